@@ -1,0 +1,184 @@
+// machine.ini is our own host-side file; it is parsed here with a small reader of its own,
+// independent of the profile API that the programs use on the machine's drives.
+#include "kernel/machine_config.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace kernel {
+
+namespace {
+
+std::string trim(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool parse_uint(std::string_view text, uint64_t& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
+}
+
+bool parse_drive(const std::string& value, DriveConfig& drive) {
+    std::istringstream words(value);
+    std::string kind;
+    words >> kind;
+    kind = lower(kind);
+    if (kind == "floppy")
+        drive.kind = DriveKind::Floppy;
+    else if (kind == "fixed")
+        drive.kind = DriveKind::Fixed;
+    else if (kind == "cdrom")
+        drive.kind = DriveKind::CdRom;
+    else if (kind == "none")
+        drive.kind = DriveKind::None;
+    else
+        return false;
+    std::string word;
+    while (words >> word) {
+        uint64_t capacity = 0;
+        if (lower(word) == "absent")
+            drive.absent = true;
+        else if (parse_uint(word, capacity))
+            drive.capacity = capacity;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool parse_setting(MachineConfig& config, const std::string& section, const std::string& key,
+                   const std::string& value) {
+    if (section == "machine") {
+        if (key == "dos") {
+            auto dot = value.find('.');
+            uint64_t major = 0;
+            uint64_t minor = 0;
+            if (dot == std::string::npos || !parse_uint(value.substr(0, dot), major) ||
+                !parse_uint(value.substr(dot + 1), minor) || major > 255 || minor > 255)
+                return false;
+            config.dos_version = static_cast<uint16_t>((major << 8) | minor);
+            return true;
+        }
+        if (key == "colors") {
+            uint64_t colors = 0;
+            if (!parse_uint(value, colors) || colors < 2 || colors > 1u << 24)
+                return false;
+            config.colors = static_cast<int>(colors);
+            return true;
+        }
+        if (key == "screen") {
+            auto x = lower(value).find('x');
+            uint64_t w = 0;
+            uint64_t h = 0;
+            if (x == std::string::npos || !parse_uint(value.substr(0, x), w) ||
+                !parse_uint(value.substr(x + 1), h) || w < 320 || h < 200 || w > 4096 || h > 4096)
+                return false;
+            config.screen_width = static_cast<int>(w);
+            config.screen_height = static_cast<int>(h);
+            return true;
+        }
+        return true; // unknown keys are kept for later versions
+    }
+    if (section == "drives") {
+        if (key.size() != 1 || !std::isalpha(static_cast<unsigned char>(key[0])))
+            return false;
+        return parse_drive(value, config.drive(key[0]));
+    }
+    return true;
+}
+
+} // namespace
+
+const DriveConfig& MachineConfig::drive(char letter) const {
+    return drives[static_cast<size_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A')];
+}
+
+DriveConfig& MachineConfig::drive(char letter) {
+    return drives[static_cast<size_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A')];
+}
+
+std::optional<MachineConfig> load_machine_config(const std::string& host_root, std::string* error) {
+    MachineConfig config;
+    config.host_root = host_root;
+    while (config.host_root.size() > 1 && config.host_root.back() == '/')
+        config.host_root.pop_back();
+    // Until machine.ini says otherwise, a machine has the three drives of a fresh one.
+    config.drive('A').kind = DriveKind::Floppy;
+    config.drive('A').capacity = 1457664;
+    config.drive('C').kind = DriveKind::Fixed;
+    config.drive('D').kind = DriveKind::CdRom;
+
+    std::ifstream file(config.host_root + "/machine.ini");
+    if (file) {
+        std::string line;
+        std::string section;
+        int number = 0;
+        while (std::getline(file, line)) {
+            ++number;
+            auto comment = line.find(';');
+            if (comment != std::string::npos)
+                line.erase(comment);
+            line = trim(line);
+            if (line.empty())
+                continue;
+            if (line.front() == '[') {
+                if (line.back() != ']') {
+                    if (error)
+                        *error = "machine.ini:" + std::to_string(number) + ": unclosed section";
+                    return std::nullopt;
+                }
+                section = lower(trim(line.substr(1, line.size() - 2)));
+                continue;
+            }
+            auto eq = line.find('=');
+            if (eq == std::string::npos) {
+                if (error)
+                    *error = "machine.ini:" + std::to_string(number) + ": expected key=value";
+                return std::nullopt;
+            }
+            std::string key = lower(trim(line.substr(0, eq)));
+            std::string value = trim(line.substr(eq + 1));
+            if (!parse_setting(config, section, key, value)) {
+                if (error)
+                    *error = "machine.ini:" + std::to_string(number) + ": bad value for " + key +
+                             ": " + value;
+                return std::nullopt;
+            }
+        }
+    }
+    for (int i = 0; i < 26; ++i)
+        config.drives[static_cast<size_t>(i)].host_folder =
+            config.host_root + "/" + static_cast<char>('A' + i);
+    return config;
+}
+
+std::string default_machine_ini() {
+    return "[machine]\n"
+           "dos=6.22              ; DOS version that GetVersion reports (7.0 and above: network "
+           "paths allowed)\n"
+           "colors=16             ; what GetDeviceCaps NUMCOLORS reports (2 = monochrome "
+           "display)\n"
+           "screen=640x480\n"
+           "[drives]\n"
+           "A=floppy 1457664      ; kind and capacity in bytes; \"A=floppy absent\" = no disk in "
+           "the drive\n"
+           "C=fixed               ; \"C=fixed 2000000\" gives the disk a capacity (a full disk can "
+           "be made)\n"
+           "D=cdrom               ; read-only\n";
+}
+
+} // namespace kernel
