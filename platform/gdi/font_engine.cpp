@@ -114,6 +114,17 @@ FontInstance::FontInstance(void* face, bool bold, int pixel_size)
     // Hinted size metrics are whole pixels already (26.6 with zero fraction).
     m_ascent = static_cast<int>((ft->size->metrics.ascender + 63) >> 6);
     m_descent = static_cast<int>((-ft->size->metrics.descender + 63) >> 6);
+    // Hinting leaves the descenders shorter than the rounded-up descent: give the spare rows
+    // to the ascent, where capitals' accents need them, keeping the height.
+    int deepest = 0;
+    for (unsigned char c : {'g', 'j', 'p', 'q', 'y', ','}) {
+        const Glyph& g = glyph(c);
+        deepest = std::max(deepest, g.height - g.top);
+    }
+    if (deepest > 0 && deepest < m_descent) {
+        m_ascent += m_descent - deepest;
+        m_descent = deepest;
+    }
     m_average_width = advance('x');
     int total = 0;
     for (unsigned char c = 'A'; c <= 'Z'; ++c)
