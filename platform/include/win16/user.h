@@ -8,9 +8,13 @@
 // - Control messages use the Win16 numbering (WM_USER based), listed below per class.
 // - Drawing calls (FillRect, DrawText, GetSysColor, COLOR_*...) are in win16/gdi.h; style bits
 //   (WS_*, DS_*, BS_*, ES_*, SS_*, LBS_*, SBS_*, CS_*) are in win16/styles.h.
+// - The non-client area belongs to USER: a child with WS_BORDER gets a one-pixel black frame
+//   outside its client rectangle, WS_VSCROLL / WS_HSCROLL their bars (see Scroll bars), a
+//   caption and frame for top-level windows. A control paints its client area only.
 #pragma once
 
 #include "win16/gdi.h"
+#include "win16/kernel.h"
 #include "win16/styles.h"
 #include "win16/types.h"
 
@@ -307,20 +311,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
 BOOL EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM param);
 HTASK GetWindowTask(HWND hwnd);
 
-// Show states.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_NORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_MAXIMIZE = 3;
-constexpr int SW_SHOWNOACTIVATE = 4;
-constexpr int SW_SHOW = 5;
-constexpr int SW_MINIMIZE = 6;
-constexpr int SW_SHOWMINNOACTIVE = 7;
-constexpr int SW_SHOWNA = 8;
-constexpr int SW_RESTORE = 9;
-
+// Show states (SW_*) are in win16/kernel.h, which WinExec shares.
 BOOL ShowWindow(HWND hwnd, int show); // answers whether it was visible before
 void UpdateWindow(HWND hwnd);         // sends WM_PAINT now when the window is invalid
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
