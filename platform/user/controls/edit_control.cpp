@@ -327,13 +327,6 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         detach_state<EditState>(hwnd);
         return DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_CREATE: {
-        RECT window{};
-        GetWindowRect(hwnd, &window);
-        const RECT client = client_rect(hwnd);
-        // Where USER gives WS_BORDER no frame of its own, the control draws it.
-        s.own_border = (style_of(s) & WS_BORDER) != 0 &&
-                       window.right - window.left == client.right - client.left &&
-                       window.bottom - window.top == client.bottom - client.top;
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lparam);
         set_text(s, cs != nullptr ? cs->lpszName : nullptr);
         return 0;

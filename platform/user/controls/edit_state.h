@@ -15,7 +15,6 @@ struct EditState {
     HWND hwnd = 0;
     EditText text;
     HFONT font = 0;
-    bool own_border = false; // WS_BORDER without a non-client frame: the control draws it
     bool focused = false;
     bool modified = false;
     bool mouse_selecting = false;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "gdi/style_painter.h"
 #include "user/controls/paint_helpers.h"
 
 namespace controls::edit {
@@ -13,7 +12,6 @@ namespace {
 
 constexpr int single_line_margin = 2; // pixels between the border and the text
 constexpr int multi_line_margin = 2;
-constexpr int border_width = 1;
 
 int16_t clamp16(long v) {
     return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767));
@@ -66,9 +64,6 @@ void ensure_metrics(EditState& s) {
 RECT text_rect(EditState& s) {
     ensure_metrics(s);
     RECT rc = client_rect(s.hwnd);
-    if (s.own_border) {
-        InflateRect(&rc, -border_width, -border_width);
-    }
     if (is_multiline(s)) {
         rc.left = clamp16(rc.left + multi_line_margin);
         rc.right = clamp16(std::max<int>(rc.left, rc.right - multi_line_margin));
@@ -281,10 +276,8 @@ void paint(EditState& s, HDC dc) {
     if (!IsWindowEnabled(s.hwnd)) {
         colors.text = GetSysColor(COLOR_GRAYTEXT);
     }
-    RECT inner = client_rect(s.hwnd);
-    if (s.own_border) {
-        inner = gdi::draw_edit_border(dc, inner, gdi::BorderLook::Flat);
-    }
+    // USER draws the border (WS_BORDER) and the scroll bar outside the client area.
+    const RECT inner = client_rect(s.hwnd);
     FillRect(dc, &inner, brush);
 
     RECT clip = text_rect(s);

@@ -28,7 +28,6 @@ struct ListState {
     long top = 0;
     HFONT font = 0;
     int item_height = 0;
-    bool own_border = false;
     bool focused = false;
     bool tracking = false;
 };
@@ -59,11 +58,7 @@ int item_height(ListState& s) {
 }
 
 RECT items_rect(ListState& s) {
-    RECT rc = client_rect(s.hwnd);
-    if (s.own_border) {
-        InflateRect(&rc, -1, -1);
-    }
-    return rc;
+    return client_rect(s.hwnd);
 }
 
 long visible_items(ListState& s) {
@@ -184,10 +179,7 @@ void character(ListState& s, unsigned char c) {
 void paint(ListState& s, HDC dc) {
     const HGDIOBJ old_font = SelectObject(dc, font_or_system(s.font));
     const HBRUSH brush = control_colors(s.hwnd, dc, CTLCOLOR_LISTBOX);
-    RECT rc = client_rect(s.hwnd);
-    if (s.own_border) {
-        rc = gdi::draw_edit_border(dc, rc, gdi::BorderLook::Flat);
-    }
+    const RECT rc = client_rect(s.hwnd);
     FillRect(dc, &rc, brush);
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
@@ -262,16 +254,9 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCDESTROY:
         detach_state<ListState>(hwnd);
         return DefWindowProc(hwnd, msg, wparam, lparam);
-    case WM_CREATE: {
-        RECT window{};
-        GetWindowRect(hwnd, &window);
-        const RECT client = client_rect(hwnd);
-        s.own_border = (style_of(s) & WS_BORDER) != 0 &&
-                       window.right - window.left == client.right - client.left &&
-                       window.bottom - window.top == client.bottom - client.top;
+    case WM_CREATE:
         update_scroll_bar(s);
         return 0;
-    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
