@@ -69,9 +69,12 @@ TEST(Wrap, SpansCoverTheTextInOrder) {
         for (size_t k = pos; k < l.start; ++k) {
             ASSERT_TRUE(text[k] == '\r' || text[k] == '\n') << "offset " << k;
         }
-        EXPECT_LE(fixed_widths().measure(std::string_view(text).substr(l.start, l.length)) -
-                      (text[l.start + l.length - 1] == ' ' ? 10 : 0),
-                  230);
+        // Without the blanks that hang past the edge, every line fits.
+        std::string_view line = std::string_view(text).substr(l.start, l.length);
+        while (!line.empty() && line.back() == ' ') {
+            line.remove_suffix(1);
+        }
+        EXPECT_LE(fixed_widths().measure(line), 230);
         pos = l.start + l.length;
     }
     EXPECT_EQ(pos, text.size());
