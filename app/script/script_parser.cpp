@@ -165,7 +165,7 @@ Action read_screenshot(Arguments& args) {
         if (suffix == ".png")
             name.resize(name.size() - 4);
     }
-    if (name.empty() || name == "." || name == ".." ||
+    if (name.empty() || name[0] == '.' ||
         name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
         throw LineError{"a screenshot name is a plain file name, not \"" + name + "\""};
     return Screenshot{name};
