@@ -1,6 +1,7 @@
 #include "app/bundled_cd.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -115,6 +116,31 @@ TEST(BundledCd, DescriptionFileIsSubstantialButLeavesRoomOnAFloppy) {
     ASSERT_TRUE(description);
     EXPECT_GT(description->size(), 200u * 1024);
     EXPECT_LT(description->size(), 1024u * 1024);
+}
+
+// The language page draws it through the bitmap library, which takes a Windows bitmap file.
+TEST(BundledCd, SplashPictureIsAPalettisedBitmap) {
+    auto bmp = cd_file("visuals\\QLXSPL_C.BMP");
+    ASSERT_TRUE(bmp);
+    ASSERT_GT(bmp->size(), 54u);
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(static_cast<unsigned char>((*bmp)[at + i])) << (8 * i);
+        return v;
+    };
+    auto u16 = [&](size_t at) { return static_cast<uint16_t>(u32(at) & 0xFFFF); };
+    EXPECT_EQ(bmp->substr(0, 2), "BM");
+    EXPECT_EQ(u32(2), bmp->size());
+    EXPECT_EQ(u32(14), 40u) << "information header size";
+    uint32_t width = u32(18);
+    uint32_t height = u32(22);
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, 0u);
+    EXPECT_EQ(u16(28), 8) << "bits per pixel";
+    EXPECT_EQ(u32(30), 0u) << "uncompressed";
+    EXPECT_EQ(u32(10), 14u + 40u + 256u * 4u) << "pixels follow a 256-colour palette";
+    EXPECT_EQ(bmp->size(), u32(10) + (width + 3) / 4 * 4 * height);
 }
 
 // DOS can only reach names of up to eight characters with an extension of up to three.
