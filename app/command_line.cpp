@@ -10,7 +10,7 @@ namespace launcher {
 namespace {
 
 // What one option of `run` does to the options when it is met with its value.
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     bool takes_value;
     // Applies the value; an error text when the value is not acceptable.
@@ -66,7 +66,7 @@ std::string set_no_progman(RunOptions& options, std::string_view) {
     return {};
 }
 
-constexpr std::array<OptionSpec, 7> run_options{{
+constexpr std::array<OptionEntry, 7> run_options{{
     {"--machine", true, set_machine},
     {"--display", true, set_display},
     {"--port", true, set_port},
@@ -109,33 +109,33 @@ std::pair<std::string_view, std::optional<std::string_view>> split_option(std::s
 
 // Takes the option at args[i], its value from "=value" or from the next argument (advancing i);
 // accepted names the options that the command knows. An error text, or empty.
-std::string parse_options(std::span<const std::string_view> args, size_t& i, RunOptions& options,
-                          std::span<const std::string_view> accepted) {
+std::string parse_option(std::span<const std::string_view> args, size_t& i, RunOptions& options,
+                         std::span<const std::string_view> accepted) {
     auto [name, inline_value] = split_option(args[i]);
-    const OptionSpec* spec = nullptr;
+    const OptionEntry* entry = nullptr;
     for (const auto& candidate : run_options)
         if (candidate.name == name)
-            spec = &candidate;
+            entry = &candidate;
     bool allowed = false;
     for (auto accepted_name : accepted)
         allowed = allowed || accepted_name == name;
-    if (!spec || !allowed)
+    if (!entry || !allowed)
         return "unknown option " + std::string(name);
-    if (!spec->takes_value) {
+    if (!entry->takes_value) {
         if (inline_value)
             return std::string(name) + " takes no value";
-        return spec->apply(options, {});
+        return entry->apply(options, {});
     }
     std::string_view value;
     if (inline_value)
         value = *inline_value;
-    else if (i + 1 < args.size())
+    else if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
         value = args[++i];
     else
         return std::string(name) + " needs a value";
     if (value.empty())
         return std::string(name) + " needs a value";
-    return spec->apply(options, value);
+    return entry->apply(options, value);
 }
 
 constexpr std::array<std::string_view, 7> all_run_options{
@@ -150,7 +150,7 @@ ParsedCommandLine parse_run(std::span<const std::string_view> args, bool command
         if (is_help(args[i]))
             return help("run");
         if (is_option(args[i])) {
-            if (auto error = parse_options(args, i, line.run, all_run_options); !error.empty())
+            if (auto error = parse_option(args, i, line.run, all_run_options); !error.empty())
                 return failure(error);
             continue;
         }
@@ -220,8 +220,8 @@ ParsedCommandLine parse_groups(std::span<const std::string_view> args) {
             return help("groups");
         if (!is_option(args[i]))
             return failure("unexpected argument \"" + std::string(args[i]) + "\" for groups");
-        if (auto error = parse_options(args, i, line.run, groups_options); !error.empty())
-            return failure(error + " for groups");
+        if (auto error = parse_option(args, i, line.run, groups_options); !error.empty())
+            return failure(error.starts_with("unknown") ? error + " for groups" : error);
     }
     line.machine = line.run.machine;
     line.run = RunOptions{};

@@ -205,34 +205,34 @@ Action read_expect_ended(Arguments& args) {
     return step;
 }
 
-struct StepSpec {
+struct StepEntry {
     std::string_view name;
     StepReader read;
 };
 
 constexpr std::array action_steps{
-    StepSpec{"click", with_target<Click>}, StepSpec{"dblclick", read_dblclick},
-    StepSpec{"select", read_select},       StepSpec{"type", read_type},
-    StepSpec{"fill", read_fill},           StepSpec{"key", read_key},
-    StepSpec{"close", read_close},         StepSpec{"start", read_start},
-    StepSpec{"open", read_open},           StepSpec{"screenshot", read_screenshot},
+    StepEntry{"click", with_target<Click>}, StepEntry{"dblclick", read_dblclick},
+    StepEntry{"select", read_select},       StepEntry{"type", read_type},
+    StepEntry{"fill", read_fill},           StepEntry{"key", read_key},
+    StepEntry{"close", read_close},         StepEntry{"start", read_start},
+    StepEntry{"open", read_open},           StepEntry{"screenshot", read_screenshot},
 };
 
 constexpr std::array expectations{
-    StepSpec{"window", read_expect_window},
-    StepSpec{"dialog", read_expect_dialog},
-    StepSpec{"text", read_expect_text},
-    StepSpec{"control", read_expect_control},
-    StepSpec{"focus", with_target<ExpectFocus>},
-    StepSpec{"enabled", with_target<ExpectEnabled>},
-    StepSpec{"disabled", with_target<ExpectDisabled>},
-    StepSpec{"ended", read_expect_ended},
+    StepEntry{"window", read_expect_window},
+    StepEntry{"dialog", read_expect_dialog},
+    StepEntry{"text", read_expect_text},
+    StepEntry{"control", read_expect_control},
+    StepEntry{"focus", with_target<ExpectFocus>},
+    StepEntry{"enabled", with_target<ExpectEnabled>},
+    StepEntry{"disabled", with_target<ExpectDisabled>},
+    StepEntry{"ended", read_expect_ended},
 };
 
-const StepSpec* find(std::span<const StepSpec> specs, std::string_view name) {
-    for (const auto& spec : specs)
-        if (spec.name == name)
-            return &spec;
+const StepEntry* find(std::span<const StepEntry> entries, std::string_view name) {
+    for (const auto& entry : entries)
+        if (entry.name == name)
+            return &entry;
     return nullptr;
 }
 
@@ -248,21 +248,21 @@ Action read_action(std::span<const Token> tokens) {
             throw LineError{"expect needs what to expect: window, dialog, text, control, focus, "
                             "enabled, disabled or ended"};
         const Token& kind = tokens[1];
-        const StepSpec* spec =
+        const StepEntry* entry =
             kind.kind == Token::Kind::Word ? find(expectations, kind.value) : nullptr;
-        if (!spec)
+        if (!entry)
             throw LineError{"unknown expectation \"" + kind.value +
                             "\" (there are window, dialog, text, control, focus, enabled, "
                             "disabled and ended)"};
         std::string name = "expect " + kind.value;
         Arguments args(name, tokens.subspan(2));
-        return spec->read(args);
+        return entry->read(args);
     }
-    const StepSpec* spec = find(action_steps, head.value);
-    if (!spec)
+    const StepEntry* entry = find(action_steps, head.value);
+    if (!entry)
         throw LineError{"unknown step \"" + head.value + "\""};
     Arguments args(head.value, tokens.subspan(1));
-    return spec->read(args);
+    return entry->read(args);
 }
 
 // Every text must be one the programs could show, so that the runner can convert it.

@@ -153,6 +153,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {"--machine", "--machine needs a value"},
         {"--machine=", "--machine needs a value"},
         {"--script", "--script needs a value"},
+        {"--trace --no-progman", "--trace needs a value"},
+        {"groups --machine", "--machine needs a value"},
         {"--display", "--display needs a value"},
         {"--display tv", "--display takes auto, window, browser or headless"},
         {"--port 0", "--port takes a port number from 1 to 65535"},
