@@ -25,7 +25,8 @@ bool IsLetterChar(char c);     // A-Z, a-z
 bool IsWhiteSpaceChar(char c); // space, tab, LF, VT, FF, CR
 
 // The directory of the program's own file with its trailing backslash: 1, or 0 on failure.
-// The instance is the caller's own: both programs live in one session, so no shared copy.
+// The caller passes its instance: both programs run in one session and link this library,
+// so a handle kept here would be shared between them.
 int GetModuleDirectory(HINSTANCE instance, char* buffer, int size);
 
 bool IsDriveSpec(const char* text); // a letter, then a colon
