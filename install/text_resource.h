@@ -1,0 +1,5 @@
+#pragma once
+
+#include "win16/win16.h"
+
+void LoadTextResource(HWND dialog, int control, WORD id);
