@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace QUILLEX_PROGRAM_NAMESPACE {
+
 WORD DdeState = DdeIdle;
 HWND DdeServer = 0;
 HWND DdeClientWindow = 0;
@@ -75,3 +77,5 @@ void OnDdeAck(WPARAM sender) {
         DdeServer = sender;
     DdeState = DdeIdle;
 }
+
+} // namespace QUILLEX_PROGRAM_NAMESPACE

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace install {
+
 InstallConfigData InstallConfig;
 WORD InstallFlags;
 
@@ -321,3 +323,5 @@ int WriteConfigFile(int groups) {
     }
     return 1;
 }
+
+} // namespace install

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace install {
+
 int16_t CurrentStep;
 
 namespace {
@@ -234,3 +236,5 @@ LRESULT WIZARDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
+
+} // namespace install

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace install {
+
 int32_t TotalBytes;
 int32_t DoneBytes;
 int32_t CurrentSize;
@@ -241,3 +243,5 @@ int RunUpgrade() {
     ShowMessage(0, 0, GetMessageText(32), InstallStrings[ProductName], version_text, further);
     return 0;
 }
+
+} // namespace install

@@ -3,6 +3,8 @@
 
 #include "win16/win16.h"
 
+namespace install {
+
 // ---- Start-up and configuration strings ----------------------------------------------------
 constexpr int InstallStringCount = 12;
 enum InstallStringItem {
@@ -163,3 +165,5 @@ BOOL USERSETUPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL RASTRELINSTALLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL INSTALLMODEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace install

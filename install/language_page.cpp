@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace install {
+
 namespace {
 
 constexpr int SplashArea = 106;
@@ -74,3 +76,5 @@ BOOL GETUSERLANGUAGEPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         return FALSE;
     }
 }
+
+} // namespace install

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace install {
+
 namespace {
 
 constexpr int CommandSize = 256; // at most 255 characters
@@ -96,3 +98,5 @@ int CreateProgramGroup() {
     DdeTerminate();
     return result;
 }
+
+} // namespace install

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace install {
+
 WORD RunState = 1;
 int16_t ProgressNesting;
 HWND ProgressDialog;
@@ -247,3 +249,5 @@ LRESULT PROBARPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
+
+} // namespace install

@@ -4,6 +4,8 @@
 
 #include "text_resource.h"
 
+namespace install {
+
 int16_t CountryIndex;
 
 namespace {
@@ -124,3 +126,5 @@ BOOL LICENSEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
         return FALSE;
     }
 }
+
+} // namespace install

@@ -1,6 +1,8 @@
 // The install-mode dialog of an upgrade, the rasteriser notice page and the success dialog.
 #include "installer.h"
 
+namespace install {
+
 namespace {
 
 constexpr int UpgradeButton = 102;
@@ -91,3 +93,5 @@ BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         return FALSE;
     }
 }
+
+} // namespace install

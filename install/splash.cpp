@@ -6,6 +6,8 @@
 #include "splash.h"
 #include "win16/dibapi.h"
 
+namespace install {
+
 void DrawSplashBitmap(HWND window, const char* file_name) {
     char path[PathBufferSize];
     if (!GetModuleDirectory(hInstance, path, sizeof path))
@@ -35,3 +37,5 @@ void DrawSplashBitmap(HWND window, const char* file_name) {
     DeleteObject(bitmap);
     DeleteObject(palette);
 }
+
+} // namespace install

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace install {
+
 const char* InstallStrings[InstallStringCount] = {
     "Install",         "Korvu Systems Inc.", "Korvu Systems Incorporated", "Korvu",
     "Install",         "Install Korvu CD",   "QLX4.INI",                   "QLX.EXE",
@@ -141,3 +143,5 @@ int INSTALL_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     }
     return static_cast<int>(msg.wParam);
 }
+
+} // namespace install

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace install {
+
 namespace {
 constexpr WORD TextResourceType = 268;
 }
@@ -39,3 +41,5 @@ void LoadTextResource(HWND dialog, int control, WORD id) {
     }
     FreeResource(loaded);
 }
+
+} // namespace install

@@ -2,4 +2,8 @@
 
 #include "win16/win16.h"
 
+namespace install {
+
 void LoadTextResource(HWND dialog, int control, WORD id);
+
+} // namespace install

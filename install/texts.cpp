@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace install {
+
 namespace {
 
 char TextBufferA[TextBufferSize];
@@ -75,3 +77,5 @@ void CenterDialog(HWND window) {
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) >> 1;
     MoveWindow(window, x, y, width, height, TRUE);
 }
+
+} // namespace install

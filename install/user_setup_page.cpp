@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace install {
+
 namespace {
 
 constexpr int UserNameField = 301;
@@ -97,3 +99,5 @@ BOOL USERSETUPDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
         return FALSE;
     }
 }
+
+} // namespace install

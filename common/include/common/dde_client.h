@@ -3,6 +3,9 @@
 
 #include "win16/win16.h"
 
+// Compiled into each program: QUILLEX_PROGRAM_NAMESPACE names the program's namespace.
+namespace QUILLEX_PROGRAM_NAMESPACE {
+
 constexpr WORD DdeIdle = 0;
 constexpr WORD DdeInitiating = 1;
 constexpr WORD DdeExecuting = 2;
@@ -20,3 +23,5 @@ void OnDdeAck(WPARAM sender);
 
 // How long DdeExecute waits for an acknowledgement before it gives up, in milliseconds.
 constexpr DWORD DdeAckTimeout = 5000;
+
+} // namespace QUILLEX_PROGRAM_NAMESPACE
