@@ -32,6 +32,8 @@ extern HCURSOR HourglassCursor;
 
 int INSTALL_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
 int ReadInstallStrings(dos::FILE* file);
+// The wizard's first command for a detection result, with its message number.
+WPARAM FirstCommandFor(int detection, WORD* message);
 
 // ---- Wizard commands ------------------------------------------------------------------------
 constexpr WPARAM CMD_START_INSTALL = 580;

@@ -55,7 +55,9 @@ const char* KeepLine(const char* text) {
     return copy;
 }
 
-WPARAM FirstCommandOf(int detection, WORD* message) {
+} // namespace
+
+WPARAM FirstCommandFor(int detection, WORD* message) {
     *message = 0;
     switch (detection) {
     case 580:
@@ -79,8 +81,6 @@ WPARAM FirstCommandOf(int detection, WORD* message) {
     }
     return static_cast<WPARAM>(detection);
 }
-
-} // namespace
 
 // Lines are taken strictly by position. The last character of what a read yields is dropped,
 // normally the line end; a line that does not end in one therefore loses a real character.
@@ -128,7 +128,7 @@ int INSTALL_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     if (dos::FILE* file = dos::fopen(path, "rt")) {
         ReadInstallStrings(file);
         dos::fclose(file);
-        command = FirstCommandOf(DetectInstallation(), &message);
+        command = FirstCommandFor(DetectInstallation(), &message);
     }
     PostMessage(MainWindow, WM_COMMAND, command, MAKELPARAM(message, 0));
 
