@@ -1,5 +1,7 @@
 #include "installer_fixture.h"
 
+#include "common/paths.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
