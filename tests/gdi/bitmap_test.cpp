@@ -107,6 +107,10 @@ TEST_F(BitmapTest, AMemoryDcStartsMonochrome) {
     EXPECT_EQ(px(1, 0), 0x0000FFu);
     EXPECT_EQ(px(0, 1), 0x0000FFu);
     EXPECT_FALSE(DeleteObject(pattern)) << "selected into a DC";
+    SetPixel(memory, 3, 1, RGB(255, 0, 0));
+    SetPixel(memory, 2, 1, RGB(255, 255, 0));
+    EXPECT_EQ(GetPixel(memory, 3, 1), RGB(0, 0, 0)) << "a monochrome bitmap keeps dark as black";
+    EXPECT_EQ(GetPixel(memory, 2, 1), RGB(255, 255, 255)) << "and light as white";
     SelectObject(memory, first);
     EXPECT_TRUE(DeleteObject(pattern));
     DeleteDC(memory);
