@@ -112,8 +112,9 @@ void draw_push_button(HDC dc, const RECT& rect, const char* text, ButtonLook loo
         bevel(dc, face, 1, 2, sys(COLOR_BTNHIGHLIGHT), sys(COLOR_BTNSHADOW));
     RECT text_area = inset(face, 2);
     if (pressed) {
-        text_area.left += 2;
-        text_area.top += 2;
+        // The text moves with the face, one pixel down and right.
+        text_area.left += 1;
+        text_area.top += 1;
         text_area.right += 1;
         text_area.bottom += 1;
     }

@@ -66,4 +66,33 @@ TEST(GdiState, HandlesAreSixteenBitAndDistinct) {
     release_dc(dc);
 }
 
+TEST(SurfaceBlit, CopiesARectangleCutToBothSurfaces) {
+    Surface source(3, 2, 0x111111);
+    source.set_pixel(0, 0, 0xAA0000);
+    source.set_pixel(2, 1, 0x00BB00);
+    struct Case {
+        const char* name;
+        int sx, sy, w, h, x, y;
+        int copied; // pixels that change
+        int check_x, check_y;
+        uint32_t check; // a pixel of the destination afterwards
+    } cases[] = {
+        {"whole", 0, 0, 3, 2, 1, 1, 6, 1, 1, 0xAA0000},
+        {"past the right and bottom", 0, 0, 3, 2, 3, 3, 1, 3, 3, 0xAA0000},
+        {"negative destination", 0, 0, 3, 2, -2, -1, 1, 0, 0, 0x00BB00},
+        {"source rectangle too big", 1, 1, 10, 10, 0, 0, 2, 1, 0, 0x00BB00},
+        {"nothing", 0, 0, 0, 2, 0, 0, 0, 0, 0, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        Surface dest(4, 4, 0xFFFFFF);
+        dest.blit(source, c.sx, c.sy, c.w, c.h, c.x, c.y);
+        int changed = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                changed += dest.pixel(x, y) != 0xFFFFFF;
+        EXPECT_EQ(changed, c.copied) << c.name;
+        EXPECT_EQ(dest.pixel(c.check_x, c.check_y), c.check) << c.name;
+    }
+}
+
 } // namespace gdi::testing
