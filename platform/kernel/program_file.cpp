@@ -30,7 +30,7 @@ std::optional<std::string> parse_program_stub(std::string_view bytes) {
     if (line.substr(0, stub_prefix.size()) != stub_prefix)
         return std::nullopt;
     std::string_view name = line.substr(stub_prefix.size());
-    if (name.empty() || name.size() > 8)
+    if (name.empty() || name.size() > 32)
         return std::nullopt;
     for (char c : name)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||

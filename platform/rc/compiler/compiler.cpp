@@ -15,7 +15,7 @@ CompileResult compile_file(const std::filesystem::path& script, const std::strin
         preprocessor.read_file(options.prelude, options.prelude.string(), true);
     preprocessor.read_file(script, shown_name, false);
     std::vector<Token> tokens = preprocessor.finish_tokens();
-    ScriptParser parser(tokens, preprocessor.macros());
+    ScriptParser parser(tokens, preprocessor.macros(), preprocessor.paths());
     ResourceSet set = parser.parse();
 
     CompileResult result;

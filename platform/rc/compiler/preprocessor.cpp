@@ -71,6 +71,7 @@ void Preprocessor::read_file(const std::filesystem::path& path, const std::strin
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
     m_files_read.push_back(path);
+    m_paths[shown] = path;
 
     size_t conditions_at_start = m_conditions.size();
     bool in_block = false;

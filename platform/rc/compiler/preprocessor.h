@@ -8,6 +8,7 @@
 #include "rc/compiler/token.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class Preprocessor {
     const MacroTable& macros() const { return m_macros; }
     // Every file read, in order, for the depfile.
     const std::vector<std::filesystem::path>& files_read() const { return m_files_read; }
+    // The file behind each name that tokens carry, so that a script's data files are found
+    // beside it whatever the messages call it.
+    const std::map<std::string, std::filesystem::path>& paths() const { return m_paths; }
 
   private:
     struct Condition {
@@ -52,6 +56,7 @@ class Preprocessor {
     MacroTable m_macros;
     std::vector<Condition> m_conditions;
     std::vector<std::filesystem::path> m_files_read;
+    std::map<std::string, std::filesystem::path> m_paths;
     std::set<std::filesystem::path> m_once;
     int m_depth = 0;
 };

@@ -61,6 +61,16 @@ std::string ScriptParser::file_name(const std::string& what) {
     return m_in.next().text;
 }
 
+std::filesystem::path ScriptParser::beside(const Token& at, const std::string& file) const {
+    auto it = m_paths.find(at.file);
+    auto script = it != m_paths.end() ? it->second : std::filesystem::path(at.file);
+    return script.parent_path() / file;
+}
+
+std::string ScriptParser::shown_beside(const Token& at, const std::string& file) const {
+    return (std::filesystem::path(at.file).parent_path() / file).lexically_normal().string();
+}
+
 std::string ScriptParser::strings(const std::string& what) {
     if (m_in.peek().kind != TokenKind::String)
         fail(m_in.peek(), "expected " + what + " in quotes but found " + m_in.peek().describe());
@@ -181,6 +191,7 @@ ResourceSet ScriptParser::parse() {
             file_resource(named, name, type);
         } else if (type.kind == TokenKind::Identifier && !m_eval.macro_value(type)) {
             m_in.next();
+            skip_load_options();
             // A named type is always followed by its file; anything else is a misspelt keyword.
             if (m_in.peek().kind != TokenKind::String && !m_in.peek().is_keyword("TEXT"))
                 fail(type, "unknown resource type '" + type.text + "'");
@@ -363,13 +374,13 @@ void ScriptParser::icon(ResourceId name, const Token& statement) {
     skip_load_options();
     const Token& file_token = m_in.peek();
     std::string file = file_name("the icon's file name");
-    auto path = std::filesystem::path(file_token.file).parent_path() / file;
+    auto path = beside(file_token, file);
     bool ok = false;
     std::string text = read_whole_file(path, ok);
     if (!ok)
         fail(file_token, "cannot read icon file '" + file + "'");
     m_set.data_files.push_back(path);
-    add(format::kTypeIcon, name, compile_icon_picture(text, path.lexically_normal().string()),
+    add(format::kTypeIcon, name, compile_icon_picture(text, shown_beside(file_token, file)),
         statement);
 }
 
@@ -379,7 +390,7 @@ void ScriptParser::file_resource(ResourceId type, ResourceId name, const Token& 
     bool no_nul = text && m_in.accept_keyword("NONUL");
     const Token& file_token = m_in.peek();
     std::string file = file_name("the data file's name");
-    auto path = std::filesystem::path(file_token.file).parent_path() / file;
+    auto path = beside(file_token, file);
     bool ok = false;
     std::string content = read_whole_file(path, ok);
     if (!ok)
@@ -387,7 +398,7 @@ void ScriptParser::file_resource(ResourceId type, ResourceId name, const Token& 
     m_set.data_files.push_back(path);
     std::vector<uint8_t> data;
     if (text)
-        data = convert_text_file(content, path.lexically_normal().string(),
+        data = convert_text_file(content, shown_beside(file_token, file),
                                  no_nul ? TextEnd::None : TextEnd::Nul);
     else
         data.assign(content.begin(), content.end());

@@ -7,6 +7,7 @@
 #include "rc/compiler/resource_set.h"
 #include "rc/compiler/token.h"
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ namespace rc::compiler {
 
 class ScriptParser {
   public:
-    ScriptParser(const std::vector<Token>& tokens, const MacroTable& macros)
-        : m_in(tokens), m_eval(macros) {}
+    ScriptParser(const std::vector<Token>& tokens, const MacroTable& macros,
+                 const std::map<std::string, std::filesystem::path>& paths)
+        : m_in(tokens), m_eval(macros), m_paths(paths) {}
 
     ResourceSet parse();
 
@@ -28,6 +30,9 @@ class ScriptParser {
     std::string cp1252(const Token& string_token);
     std::string strings(const std::string& what);
     std::string file_name(const std::string& what);
+    // A file named in the script, beside the script that names it.
+    std::filesystem::path beside(const Token& at, const std::string& file) const;
+    std::string shown_beside(const Token& at, const std::string& file) const;
     int64_t expression(int64_t base = 0);
     uint16_t number16(const std::string& what, int64_t low, int64_t high);
     int16_t coordinate(const std::string& what);
@@ -50,6 +55,7 @@ class ScriptParser {
 
     TokenCursor m_in;
     ExpressionEvaluator m_eval;
+    const std::map<std::string, std::filesystem::path>& m_paths;
     ResourceSet m_set;
     std::map<std::pair<ResourceId, ResourceId>, std::pair<std::string, int>> m_defined;
 };
