@@ -27,7 +27,9 @@ class Surface {
     uint32_t* data() { return m_pixels.data(); }
     const uint32_t* data() const { return m_pixels.data(); }
     uint32_t* row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * m_width; }
-    const uint32_t* row(int y) const { return m_pixels.data() + static_cast<std::size_t>(y) * m_width; }
+    const uint32_t* row(int y) const {
+        return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+    }
 
   private:
     int m_width = 0;
