@@ -40,12 +40,8 @@ const Resource* ResourceTable::find(const ResourceId& type, const ResourceId& na
     return it == m_index.end() ? nullptr : &m_resources[it->second];
 }
 
-std::optional<std::string_view> ResourceTable::string(uint16_t id) const {
-    auto block_number = static_cast<uint16_t>(id / format::kStringsPerBlock + 1);
-    const Resource* block = find(ResourceId(format::kTypeString), ResourceId(block_number));
-    if (!block)
-        return std::nullopt;
-    ByteReader in(block->data);
+std::optional<std::string_view> string_from_block(std::span<const uint8_t> block, uint16_t id) {
+    ByteReader in(block);
     for (uint16_t i = 0; i < id % format::kStringsPerBlock; ++i)
         in.bytes(in.u16());
     uint16_t length = in.u16();
@@ -53,6 +49,14 @@ std::optional<std::string_view> ResourceTable::string(uint16_t id) const {
     if (!in.ok() || length == 0)
         return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::optional<std::string_view> ResourceTable::string(uint16_t id) const {
+    auto block_number = static_cast<uint16_t>(id / format::kStringsPerBlock + 1);
+    const Resource* block = find(ResourceId(format::kTypeString), ResourceId(block_number));
+    if (!block)
+        return std::nullopt;
+    return string_from_block(block->data, id);
 }
 
 } // namespace rc

@@ -20,6 +20,9 @@ struct Resource {
     std::span<const uint8_t> data;
 };
 
+// String id out of the data of its string block (id / 16 + 1); nothing when it is empty.
+std::optional<std::string_view> string_from_block(std::span<const uint8_t> block, uint16_t id);
+
 class ResourceTable {
   public:
     // Nothing when the blob is not a well-formed resource blob.
