@@ -43,12 +43,18 @@ char derive_character(int vk, uint8_t modifiers) {
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
         return static_cast<char>('0' + vk - VK_NUMPAD0);
     switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_TAB: return '\t';
-    case VK_BACK: return '\b';
-    case VK_ESCAPE: return 0x1B;
-    default: return 0;
+    case VK_SPACE:
+        return ' ';
+    case VK_RETURN:
+        return '\r';
+    case VK_TAB:
+        return '\t';
+    case VK_BACK:
+        return '\b';
+    case VK_ESCAPE:
+        return 0x1B;
+    default:
+        return 0;
     }
 }
 
@@ -66,22 +72,29 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 UINT client_message(InputKind kind, MouseButton button, bool double_clicks) {
     bool right = button == MouseButton::Right;
     switch (kind) {
-    case InputKind::MouseDown: return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-    case InputKind::MouseUp: return right ? WM_RBUTTONUP : WM_LBUTTONUP;
+    case InputKind::MouseDown:
+        return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case InputKind::MouseUp:
+        return right ? WM_RBUTTONUP : WM_LBUTTONUP;
     case InputKind::DoubleClick:
         if (!double_clicks)
             return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
         return right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
-    default: return WM_MOUSEMOVE;
+    default:
+        return WM_MOUSEMOVE;
     }
 }
 
 UINT non_client_message(InputKind kind) {
     switch (kind) {
-    case InputKind::MouseDown: return WM_NCLBUTTONDOWN;
-    case InputKind::MouseUp: return WM_NCLBUTTONUP;
-    case InputKind::DoubleClick: return WM_NCLBUTTONDBLCLK;
-    default: return WM_NCMOUSEMOVE;
+    case InputKind::MouseDown:
+        return WM_NCLBUTTONDOWN;
+    case InputKind::MouseUp:
+        return WM_NCLBUTTONUP;
+    case InputKind::DoubleClick:
+        return WM_NCLBUTTONDBLCLK;
+    default:
+        return WM_NCMOUSEMOVE;
     }
 }
 
@@ -184,7 +197,8 @@ void route_key(const InputEvent& e) {
     else {
         char ch = e.character ? e.character : derive_character(e.virtual_key, e.modifiers);
         if (ch)
-            lParam |= key_char_present | (static_cast<LPARAM>(static_cast<uint8_t>(ch)) << key_char_shift);
+            lParam |= key_char_present |
+                      (static_cast<LPARAM>(static_cast<uint8_t>(ch)) << key_char_shift);
     }
     post(target, message, static_cast<WPARAM>(e.virtual_key), lParam);
 }

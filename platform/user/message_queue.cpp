@@ -230,8 +230,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     if (!has_state() || !msg)
         return FALSE;
-    return wait_for_message(msg, hwnd, first, last, (remove & PM_REMOVE) != 0, true) ? TRUE
-                                                                                    : FALSE;
+    return wait_for_message(msg, hwnd, first, last, (remove & PM_REMOVE) != 0, true) ? TRUE : FALSE;
 }
 
 void WaitMessage() {

@@ -28,7 +28,8 @@ RECT offset(RECT r, int dx, int dy) {
 
 RECT client_local(const Window& w) {
     RECT c = client_rect_in_window(w);
-    return RECT{0, 0, static_cast<int16_t>(c.right - c.left), static_cast<int16_t>(c.bottom - c.top)};
+    return RECT{0, 0, static_cast<int16_t>(c.right - c.left),
+                static_cast<int16_t>(c.bottom - c.top)};
 }
 
 // Pre-order over the visible windows of every top-level window (bottom to top).
@@ -71,9 +72,8 @@ void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool ver
     }
     gdi::draw_scroll_arrow(dc, first, vertical ? gdi::ScrollArrow::Up : gdi::ScrollArrow::Left,
                            false, disabled);
-    gdi::draw_scroll_arrow(dc, second,
-                           vertical ? gdi::ScrollArrow::Down : gdi::ScrollArrow::Right, false,
-                           disabled);
+    gdi::draw_scroll_arrow(dc, second, vertical ? gdi::ScrollArrow::Down : gdi::ScrollArrow::Right,
+                           false, disabled);
     gdi::draw_scroll_track(dc, track, false);
     int track_length = length - 2 * arrow;
     if (disabled || track_length < arrow)
@@ -119,9 +119,9 @@ void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool
     if (empty(r))
         return;
     if (window.invalid) {
-        window.update = RECT{std::min(window.update.left, r.left), std::min(window.update.top, r.top),
-                             std::max(window.update.right, r.right),
-                             std::max(window.update.bottom, r.bottom)};
+        window.update =
+            RECT{std::min(window.update.left, r.left), std::min(window.update.top, r.top),
+                 std::max(window.update.right, r.right), std::max(window.update.bottom, r.bottom)};
     } else {
         window.update = r;
         window.invalid = true;

@@ -56,6 +56,8 @@ class Session {
     bool pump_input(WaitKind wait);
 
   private:
+    std::optional<int> run_task(std::string_view module_name, std::string_view module_file,
+                                std::string_view arguments, int show, HINSTANCE* instance_out);
     void destroy_task_windows(HINSTANCE task);
 
     UserState m_state;
@@ -66,6 +68,7 @@ class Session {
     kernel::KernelScope m_kernel_scope;
     gdi::GdiScope m_gdi_scope;
     UserScope m_user_scope;
+    int m_run_depth = 0;
 };
 
 // ---- What scripts look at ----

@@ -63,6 +63,12 @@ struct Accelerators {
     std::vector<Entry> entries;
 };
 
+struct IconPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // 0xAARRGGBB, alpha 0 or 0xFF
+};
+
 struct UserState {
     Session* session = nullptr;
     kernel::Kernel* kernel = nullptr;
@@ -93,7 +99,7 @@ struct UserState {
     HMENU next_menu = 0x0100;
     std::map<HACCEL, Accelerators> accelerators;
     HACCEL next_accel = 0x0100;
-    std::map<HICON, int> icons; // icon handle to resource bookkeeping (system icons < 0x100)
+    std::map<HICON, IconPicture> icons; // a program's icons; the system's are below 0x0100
     HICON next_icon = 0x0100;
     std::vector<WNDPROC> proc_tokens;
     std::vector<DLGPROC> dlgproc_tokens;

@@ -50,9 +50,15 @@ struct DialogState {
     int in_proc = 0;
     LONG msg_result = 0;
     LONG user_data = 0;
-    // A message box: its text and style, for the trace and the scripts.
+    // A message box: its text for the trace and the scripts, and how it draws itself.
     bool message_box = false;
     std::string message_text;
+    UINT box_style = 0;
+    std::vector<std::string> box_lines;
+    POINT box_text_at{};
+    int box_line_height = 0;
+    POINT box_icon_at{};
+    std::vector<int> box_buttons;
 };
 
 struct Window {
@@ -61,10 +67,10 @@ struct Window {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD ex_style = 0;
-    HWND parent = 0; // children only
-    HWND owner = 0;  // top-level windows only
+    HWND parent = 0;            // children only
+    HWND owner = 0;             // top-level windows only
     std::vector<HWND> children; // z-order, top first (creation order)
-    HINSTANCE task = 0; // instance of the task that made it
+    HINSTANCE task = 0;         // instance of the task that made it
     HINSTANCE instance = 0;
     UINT id = 0;
     RECT rect{}; // children: in the parent's client coordinates; top-level: on the screen

@@ -116,13 +116,20 @@ WORD GetClassWord(HWND hwnd, int index) {
         return 0;
     WindowClass& c = *w->cls;
     switch (index) {
-    case GCW_HBRBACKGROUND: return c.background;
-    case GCW_HCURSOR: return c.cursor;
-    case GCW_HICON: return c.icon;
-    case GCW_HMODULE: return c.instance;
-    case GCW_CBWNDEXTRA: return static_cast<WORD>(c.window_extra);
-    case GCW_CBCLSEXTRA: return static_cast<WORD>(c.class_extra);
-    case GCW_STYLE: return static_cast<WORD>(c.style);
+    case GCW_HBRBACKGROUND:
+        return c.background;
+    case GCW_HCURSOR:
+        return c.cursor;
+    case GCW_HICON:
+        return c.icon;
+    case GCW_HMODULE:
+        return c.instance;
+    case GCW_CBWNDEXTRA:
+        return static_cast<WORD>(c.window_extra);
+    case GCW_CBCLSEXTRA:
+        return static_cast<WORD>(c.class_extra);
+    case GCW_STYLE:
+        return static_cast<WORD>(c.style);
     default:
         if (index >= 0 && static_cast<size_t>(index) + 2 <= c.extra.size())
             return static_cast<WORD>(c.extra[index] | (c.extra[index + 1] << 8));
@@ -137,10 +144,18 @@ WORD SetClassWord(HWND hwnd, int index, WORD value) {
     WORD old = GetClassWord(hwnd, index);
     WindowClass& c = *w->cls;
     switch (index) {
-    case GCW_HBRBACKGROUND: c.background = value; break;
-    case GCW_HCURSOR: c.cursor = value; break;
-    case GCW_HICON: c.icon = value; break;
-    case GCW_STYLE: c.style = value; break;
+    case GCW_HBRBACKGROUND:
+        c.background = value;
+        break;
+    case GCW_HCURSOR:
+        c.cursor = value;
+        break;
+    case GCW_HICON:
+        c.icon = value;
+        break;
+    case GCW_STYLE:
+        c.style = value;
+        break;
     default:
         if (index >= 0 && static_cast<size_t>(index) + 2 <= c.extra.size()) {
             c.extra[index] = static_cast<uint8_t>(value & 0xFF);

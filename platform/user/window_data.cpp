@@ -28,7 +28,8 @@ bool contains(const RECT& r, POINT p) {
 } // namespace
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
-    SendMessage(hwnd, WM_SETTEXT, 0, static_cast<LPARAM>(reinterpret_cast<intptr_t>(text ? text : "")));
+    SendMessage(hwnd, WM_SETTEXT, 0,
+                static_cast<LPARAM>(reinterpret_cast<intptr_t>(text ? text : "")));
 }
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
@@ -48,9 +49,12 @@ WORD GetWindowWord(HWND hwnd, int index) {
     if (!w)
         return 0;
     switch (index) {
-    case GWW_HINSTANCE: return w->instance;
-    case GWW_HWNDPARENT: return w->is_child() ? w->parent : w->owner;
-    case GWW_ID: return static_cast<WORD>(w->id);
+    case GWW_HINSTANCE:
+        return w->instance;
+    case GWW_HWNDPARENT:
+        return w->is_child() ? w->parent : w->owner;
+    case GWW_ID:
+        return static_cast<WORD>(w->id);
     default:
         if (index >= 0 && static_cast<size_t>(index) + 2 <= w->extra.size())
             return static_cast<WORD>(w->extra[index] | (w->extra[index + 1] << 8));
@@ -64,8 +68,12 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
         return 0;
     WORD old = GetWindowWord(hwnd, index);
     switch (index) {
-    case GWW_HINSTANCE: w->instance = value; break;
-    case GWW_ID: w->id = value; break;
+    case GWW_HINSTANCE:
+        w->instance = value;
+        break;
+    case GWW_ID:
+        w->id = value;
+        break;
     case GWW_HWNDPARENT:
         if (!w->is_child())
             w->owner = value;
@@ -85,17 +93,23 @@ LONG GetWindowLong(HWND hwnd, int index) {
         return 0;
     if (w->dialog) {
         switch (index) {
-        case dwl_msgresult: return w->dialog->msg_result;
+        case dwl_msgresult:
+            return w->dialog->msg_result;
         case dwl_dlgproc:
             return token_of(reinterpret_cast<WNDPROC>(reinterpret_cast<void*>(w->dialog->proc)));
-        case dwl_user: return w->dialog->user_data;
-        default: break;
+        case dwl_user:
+            return w->dialog->user_data;
+        default:
+            break;
         }
     }
     switch (index) {
-    case GWL_WNDPROC: return token_of(w->proc);
-    case GWL_STYLE: return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(w->ex_style);
+    case GWL_WNDPROC:
+        return token_of(w->proc);
+    case GWL_STYLE:
+        return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(w->ex_style);
     default:
         if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
             uint32_t v = 0;
@@ -114,13 +128,18 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     LONG old = GetWindowLong(hwnd, index);
     if (w->dialog) {
         switch (index) {
-        case dwl_msgresult: w->dialog->msg_result = value; return old;
+        case dwl_msgresult:
+            w->dialog->msg_result = value;
+            return old;
         case dwl_dlgproc:
             if (WNDPROC p = proc_from_token(value))
                 w->dialog->proc = reinterpret_cast<DLGPROC>(reinterpret_cast<void*>(p));
             return old;
-        case dwl_user: w->dialog->user_data = value; return old;
-        default: break;
+        case dwl_user:
+            w->dialog->user_data = value;
+            return old;
+        default:
+            break;
         }
     }
     switch (index) {
@@ -132,7 +151,9 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
         w->style = static_cast<DWORD>(value);
         w->frame_dirty = true;
         break;
-    case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
+    case GWL_EXSTYLE:
+        w->ex_style = static_cast<DWORD>(value);
+        break;
     default:
         if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
             auto v = static_cast<uint32_t>(value);
@@ -193,11 +214,16 @@ HWND GetWindow(HWND hwnd, UINT relation) {
         return 0;
     auto it = std::find(siblings->begin(), siblings->end(), hwnd);
     switch (relation) {
-    case GW_HWNDFIRST: return siblings->front();
-    case GW_HWNDLAST: return siblings->back();
-    case GW_HWNDNEXT: return it != siblings->end() && it + 1 != siblings->end() ? *(it + 1) : 0;
-    case GW_HWNDPREV: return it != siblings->end() && it != siblings->begin() ? *(it - 1) : 0;
-    default: return 0;
+    case GW_HWNDFIRST:
+        return siblings->front();
+    case GW_HWNDLAST:
+        return siblings->back();
+    case GW_HWNDNEXT:
+        return it != siblings->end() && it + 1 != siblings->end() ? *(it + 1) : 0;
+    case GW_HWNDPREV:
+        return it != siblings->end() && it != siblings->begin() ? *(it - 1) : 0;
+    default:
+        return 0;
     }
 }
 
@@ -247,7 +273,8 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
             continue;
         if (!proc(h, param))
             return FALSE;
-        if (!EnumChildWindows(h, proc, param) && find_window(h) && !find_window(h)->children.empty())
+        if (!EnumChildWindows(h, proc, param) && find_window(h) &&
+            !find_window(h)->children.empty())
             return FALSE;
     }
     return TRUE;

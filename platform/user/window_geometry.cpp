@@ -64,8 +64,7 @@ gdi::FrameLook frame_look(const Window& window) {
     look.system_menu = look.caption && (window.style & WS_SYSMENU) != 0;
     if (window.style & WS_THICKFRAME)
         look.kind = gdi::FrameKind::Sizing;
-    else if ((window.ex_style & WS_EX_DLGMODALFRAME) ||
-             (window.style & WS_CAPTION) == WS_DLGFRAME)
+    else if ((window.ex_style & WS_EX_DLGMODALFRAME) || (window.style & WS_CAPTION) == WS_DLGFRAME)
         look.kind = gdi::FrameKind::Dialog;
     else if ((window.style & WS_BORDER) || look.caption)
         look.kind = gdi::FrameKind::Thin;
@@ -107,7 +106,8 @@ RECT hscroll_rect_in_window(const Window& window) {
     if (!has_hscroll(window))
         return RECT{0, 0, 0, 0};
     RECT c = client_rect_in_window(window);
-    return RECT{c.left, c.bottom, c.right, static_cast<int16_t>(c.bottom + gdi::scroll_arrow_height)};
+    return RECT{c.left, c.bottom, c.right,
+                static_cast<int16_t>(c.bottom + gdi::scroll_arrow_height)};
 }
 
 RECT window_rect_screen(const Window& window) {
@@ -117,7 +117,8 @@ RECT window_rect_screen(const Window& window) {
     POINT origin = parent ? client_origin_screen(*parent) : POINT{0, 0};
     RECT r = window.rect;
     return RECT{static_cast<int16_t>(r.left + origin.x), static_cast<int16_t>(r.top + origin.y),
-                static_cast<int16_t>(r.right + origin.x), static_cast<int16_t>(r.bottom + origin.y)};
+                static_cast<int16_t>(r.right + origin.x),
+                static_cast<int16_t>(r.bottom + origin.y)};
 }
 
 POINT client_origin_screen(const Window& window) {
@@ -212,7 +213,8 @@ void GetClientRect(HWND hwnd, RECT* rect) {
         return;
     }
     RECT c = client_rect_in_window(*w);
-    *rect = RECT{0, 0, static_cast<int16_t>(c.right - c.left), static_cast<int16_t>(c.bottom - c.top)};
+    *rect =
+        RECT{0, 0, static_cast<int16_t>(c.right - c.left), static_cast<int16_t>(c.bottom - c.top)};
 }
 
 void ScreenToClient(HWND hwnd, POINT* point) {

@@ -14,8 +14,9 @@ int g_default_position = 0;
 void send_size_and_move(Window& w) {
     HWND hwnd = w.handle;
     RECT c = client_rect_in_window(w);
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
-                MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+    SendMessage(
+        hwnd, WM_SIZE, SIZE_RESTORED,
+        MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
     if (Window* again = find_window(hwnd)) {
         POINT origin = again->is_child() ? POINT{again->rect.left, again->rect.top}
                                          : client_origin_screen(*again);
@@ -40,8 +41,8 @@ void remove_from_parent(Window& w) {
 } // namespace
 
 HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
-                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                   void* param, BeforeCreate before, void* context) {
+                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
+                   BeforeCreate before, void* context) {
     if (!has_state())
         return 0;
     UserState& s = state();
@@ -96,9 +97,10 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
         w.menu = menu;
         if (!w.menu && !cls->menu_name.empty()) {
             const std::string& name = cls->menu_name;
-            w.menu = name[0] == '#' ? LoadMenu(cls->instance, MAKEINTRESOURCE(static_cast<WORD>(
-                                                                  std::stoi(name.substr(1)))))
-                                    : LoadMenu(cls->instance, name.c_str());
+            w.menu = name[0] == '#'
+                         ? LoadMenu(cls->instance,
+                                    MAKEINTRESOURCE(static_cast<WORD>(std::stoi(name.substr(1)))))
+                         : LoadMenu(cls->instance, name.c_str());
         }
     }
     w.rect = RECT{static_cast<int16_t>(x), static_cast<int16_t>(y),
@@ -153,10 +155,10 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
 
 using namespace user;
 
-HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
-    return create_window(0, class_name, title, style, x, y, width, height, parent, menu,
-                         instance, param);
+HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    return create_window(0, class_name, title, style, x, y, width, height, parent, menu, instance,
+                         param);
 }
 
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
@@ -218,9 +220,10 @@ BOOL DestroyWindow(HWND hwnd) {
         if (other->owner == hwnd)
             other->owner = 0;
     for (auto& [task, queue] : s.queues)
-        queue.posted.erase(std::remove_if(queue.posted.begin(), queue.posted.end(),
-                                          [&](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
-                           queue.posted.end());
+        queue.posted.erase(
+            std::remove_if(queue.posted.begin(), queue.posted.end(),
+                           [&](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
+            queue.posted.end());
     s.windows.erase(hwnd);
     return TRUE;
 }
@@ -295,10 +298,9 @@ BOOL ShowWindow(HWND hwnd, int show) {
             activate_next(hwnd);
         return was_visible;
     }
-    bool minimize =
-        show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE;
-    bool activate = !w->is_child() && !minimize && show != SW_SHOWNA &&
-                    show != SW_SHOWNOACTIVATE && show != SW_SHOWMINNOACTIVE;
+    bool minimize = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE;
+    bool activate = !w->is_child() && !minimize && show != SW_SHOWNA && show != SW_SHOWNOACTIVATE &&
+                    show != SW_SHOWMINNOACTIVE;
     if (!was_visible) {
         SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
         w = find_window(hwnd);

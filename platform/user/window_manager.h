@@ -17,11 +17,11 @@ WindowClass* find_class(LPCSTR name, HINSTANCE instance);
 // CreateWindowEx with a step run on the new window before it gets WM_NCCREATE.
 using BeforeCreate = void (*)(Window& window, void* context);
 HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
-                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                   void* param, BeforeCreate before = nullptr, void* context = nullptr);
+                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
+                   BeforeCreate before = nullptr, void* context = nullptr);
 Window* top_level_of(Window* window);
 bool is_descendant(HWND ancestor, HWND hwnd); // hwnd is ancestor or lies inside it
-bool is_visible(const Window& window);         // it and all its ancestors
+bool is_visible(const Window& window);        // it and all its ancestors
 gdi::FrameLook frame_look(const Window& window);
 RECT window_rect_screen(const Window& window);
 RECT client_rect_in_window(const Window& window); // the client area, window-relative

@@ -367,10 +367,13 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         s.font = static_cast<HFONT>(wparam);
         s.metrics_valid = false;
         invalidate_layout(s);
-        if (s.focused) {
+        if (s.focused && !(is_multiline(s) && is_read_only(s))) {
+            // The caret takes the new font's height.
+            ensure_metrics(s);
             DestroyCaret();
-            s.focused = false;
-            SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+            CreateCaret(hwnd, 0, 1, s.line_height);
+            update_caret(s);
+            ShowCaret(hwnd);
         }
         update_scroll_bar(s);
         if (LOWORD(lparam) != 0) {

@@ -13,6 +13,7 @@ namespace {
 
 struct StaticState {
     HFONT font = 0;
+    HICON icon = 0; // SS_ICON: the icon its text names, or the one STM_SETICON gave
 };
 
 // The colour of each frame or rectangle kind, as the system colours name them.
@@ -80,6 +81,22 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCDESTROY:
         detach_state<StaticState>(hwnd);
         return DefWindowProc(hwnd, msg, wparam, lparam);
+    case WM_CREATE: {
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lparam);
+        if (kind == SS_ICON && cs != nullptr && cs->lpszName != nullptr &&
+            cs->lpszName[0] != '\0') {
+            s->icon = LoadIcon(cs->hInstance, cs->lpszName);
+        }
+        return 0;
+    }
+    case STM_SETICON: {
+        const HICON old = s->icon;
+        s->icon = static_cast<HICON>(wparam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return old;
+    }
+    case STM_GETICON:
+        return s->icon;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST:
@@ -115,6 +132,9 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             }
         } else if (kind == SS_ICON) {
             FillRect(dc, &rc, control_background(hwnd, dc));
+            if (s->icon != 0) {
+                DrawIcon(dc, 0, 0, s->icon);
+            }
         } else {
             const HGDIOBJ old_font = SelectObject(dc, font_or_system(s->font));
             paint_text(hwnd, dc, style);
