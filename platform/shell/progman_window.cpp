@@ -188,7 +188,12 @@ BOOL register_window_classes(HINSTANCE instance) {
     item.hCursor = LoadCursor(0, IDC_ARROW);
     item.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
     item.lpszClassName = item_class;
-    return RegisterClass(&main) && RegisterClass(&group) && RegisterClass(&item);
+    // The classes may be left from an earlier run of the program in this session.
+    WNDCLASS existing{};
+    for (const WNDCLASS* wc : {&main, &group, &item})
+        if (!RegisterClass(wc) && !GetClassInfo(instance, wc->lpszClassName, &existing))
+            return FALSE;
+    return TRUE;
 }
 
 void rebuild_group_windows() {
