@@ -7,6 +7,8 @@
 // ---- Version and directories -------------------------------------------------------------
 // Low word: Windows version (major in the low byte); high word: DOS version (major high).
 DWORD GetVersion();
+// Milliseconds since the system started; it wraps after about 49 days.
+DWORD GetTickCount();
 // Both copy "C:\WINDOWS" style paths without a trailing backslash; they return the length
 // of the path, or the size the buffer would need (with the NUL) when it is too small.
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
