@@ -88,6 +88,9 @@ TEST_F(ConfigFileTest, ReadingCutsTextsToTheirWidthsAndStripsDirectories) {
         "[Installations]\r\nTotalInst=1\r\n[UserPay]\r\nDealerName=" + std::string(40, 'n') +
             "\r\nCardName= -12x\r\nPaymentMethod=70000\r\n[SetupInfo]\r\nPrinterFonts=C:\\F\\\\\r\n"
             "FirstUpgrade=0\r\nCopyAFMs=1\r\n[Install1]\r\nWorking=C:\\W\\\r\n");
+    // Without a recorded CD root the disk identification is looked for in the root of the
+    // current drive.
+    put("C/DISK_ID", "QLXCD 033410\r\n");
     EXPECT_EQ(install::DetectInstallation(), 610);
     EXPECT_EQ(std::string(install::InstallConfig.DealerName), std::string(29, 'n'));
     EXPECT_EQ(install::InstallConfig.CardName, -12);
@@ -107,7 +110,8 @@ TEST_F(ConfigFileTest, AFreshFileHoldsTheHeaderThenEveryKeyInOrder) {
     ASSERT_EQ(install::WriteConfigFile(0), 1);
 
     const std::string text = get("C/WINDOWS/QLX4.INI");
-    EXPECT_EQ(text.substr(0, 33), ";\r\n; Quillex INITIALIZATION FILE\r\n;\r\n\r\n");
+    const std::string header = ";\r\n; Quillex INITIALIZATION FILE\r\n;\r\n\r\n";
+    EXPECT_EQ(text.substr(0, header.size()), header);
     const std::vector<std::string> expected = {
         "[UserPay]",       "DealerName=",       "DealerAddress=",   "DealerPhone=",
         "DealerFax=",      "VATNumber=",        "DealerNumber=",    "CardName=8100",

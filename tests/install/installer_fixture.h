@@ -24,6 +24,8 @@ class InstallerFixture : public kernel_test::MachineFixture {
         m_kernel->tasks().set_current(task->instance);
         install::hInstance = task->instance;
         install::LanguageOffset = 0;
+        install::InstallConfig = {};
+        install::InstallFlags = 0;
         std::copy(std::begin(install::InstallStrings), std::end(install::InstallStrings),
                   std::begin(m_saved_strings));
         put("D/DISK_ID", "QLXCD 033410\r\n");

@@ -52,7 +52,7 @@ TEST_F(InstallStringsTest, ALongLineIsSplitAfter253Characters) {
     const std::string long_line(300, 'x');
     auto strings = read(long_line + "\r\nsecond\r\n");
     EXPECT_EQ(strings[0], std::string(252, 'x'));
-    EXPECT_EQ(strings[1], std::string(300 - 253 - 1, 'x'));
+    EXPECT_EQ(strings[1], std::string(300 - 253, 'x'));
     EXPECT_EQ(strings[2], "second");
 }
 
@@ -62,6 +62,8 @@ TEST_F(InstallStringsTest, AShortFileKeepsTheDefaultsOfTheMissingLines) {
     EXPECT_EQ(strings[1], "Company");
     EXPECT_EQ(strings[6], "QLX4.INI");
     EXPECT_EQ(strings[11], "Quillex");
+    std::copy(std::begin(m_saved_strings), std::end(m_saved_strings),
+              std::begin(install::InstallStrings));
     strings = read("");
     EXPECT_EQ(strings[0], "Install");
 }
