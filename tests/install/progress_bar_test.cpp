@@ -38,6 +38,8 @@ class ProgressBarTest : public ::testing::TestWithParam<int> {
         m_bar = CreateWindow("ALON", "", WS_CHILD | WS_VISIBLE, 20, 20, 202, 17, m_parent, 0,
                              install::hInstance, nullptr);
         ASSERT_NE(m_bar, 0);
+        UpdateWindow(m_parent);
+        UpdateWindow(m_bar);
     }
     void TearDown() override {
         DestroyWindow(m_parent);
