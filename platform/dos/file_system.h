@@ -1,0 +1,206 @@
+// The DOS file services over the machine's drive folders: path resolution, confinement,
+// attributes, handles, searches and free space. The program-facing C-library services in
+// win16/dos.h, the kernel's profile files and the launcher all go through the current one.
+#pragma once
+
+#include "dos/dos_error.h"
+#include "kernel/machine_config.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// How host files are reached beneath a drive folder.
+enum class Confinement {
+    Auto,          // openat2 with RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS where the kernel has it
+    Openat2,       // openat2 only (fails every call where the kernel lacks it)
+    ComponentWalk, // one component at a time with O_NOFOLLOW, on any kernel
+};
+
+// Where hidden, system and archive bits are kept.
+enum class AttributeStore {
+    Auto,              // the user.DOSATTRIB extended attribute, else the side file
+    ExtendedAttribute, // the extended attribute only
+    SideFile,          // DIR/.dosattrib/<letter>, a text file of ours per drive
+};
+
+struct FileSystemOptions {
+    Confinement confinement = Confinement::Auto;
+    AttributeStore attributes = AttributeStore::Auto;
+    int handle_limit = 20; // DOS's FILES=20; handles 0 to 4 are the standard devices
+};
+
+// Every service passes through one check, named by this, before it touches the host; a fault
+// injector installed there can make any service fail at the Nth call or for a given path.
+enum class Service {
+    Open,
+    Close,
+    Read,
+    Write,
+    Seek,
+    Stat,
+    Unlink,
+    Rename,
+    MakeDir,
+    RemoveDir,
+    ChangeDir,
+    CurrentDir,
+    Find,
+    DiskFree,
+    SetAttributes,
+    ReadFile,
+    ReplaceFile,
+};
+using FaultHook = std::function<DosError(Service service, std::string_view dos_path)>;
+
+// DOS attribute bits.
+namespace attr {
+constexpr uint8_t read_only = 0x01;
+constexpr uint8_t hidden = 0x02;
+constexpr uint8_t system = 0x04;
+constexpr uint8_t volume = 0x08;
+constexpr uint8_t directory = 0x10;
+constexpr uint8_t archive = 0x20;
+} // namespace attr
+
+// What the services know of one directory entry.
+struct EntryInfo {
+    std::string name;       // the DOS name (cp1252), as a search reports it
+    uint8_t attributes = 0; // attr bits, directory included
+    uint32_t size = 0;      // 0 for a directory
+    uint16_t dos_time = 0;  // hours << 11 | minutes << 5 | seconds / 2, local time
+    uint16_t dos_date = 0;  // (year - 1980) << 9 | month << 5 | day
+};
+
+// Free space as DOS reports it; the product of the first three is at most about 2 GB.
+struct DiskFreeInfo {
+    uint16_t total_clusters = 0;
+    uint16_t avail_clusters = 0;
+    uint16_t sectors_per_cluster = 0;
+    uint16_t bytes_per_sector = 0;
+};
+
+enum class Access { Read, Write, ReadWrite };
+
+enum class Creation {
+    OpenExisting,     // fails when missing
+    OpenOrCreate,     // creates when missing
+    CreateNew,        // fails with FileExists when present
+    CreateOrTruncate, // creates when missing, empties when present
+    TruncateExisting, // fails when missing, empties when present
+};
+
+struct OpenRequest {
+    Access access = Access::Read;
+    Creation creation = Creation::OpenExisting;
+    bool append = false;    // every write goes to the end
+    bool read_only = false; // a file created by this open gets the read-only attribute
+};
+
+enum class SeekOrigin { Start = 0, Current = 1, End = 2 };
+
+class FileSystem {
+  public:
+    explicit FileSystem(kernel::MachineConfig machine, FileSystemOptions options = {});
+    ~FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
+    const kernel::MachineConfig& machine() const;
+    void set_fault_hook(FaultHook hook);
+
+    // --- Paths. A DOS path is cp1252 text: an optional drive ("C:"), then components
+    // separated by backslashes (forward slashes are taken too); without a root it starts at
+    // the drive's current directory. Host paths are UTF-8.
+
+    // "C:\DIR\NAME" for the path, upper case as DOS shows it; the entry need not exist, but
+    // its directory must.
+    std::optional<std::string> full_path(std::string_view dos_path, DosError* error);
+    // The absolute host path of an entry beneath its drive folder: the existing file's host
+    // name, or the name a new file would get. For the launcher; nothing outside the drive
+    // folder is ever answered.
+    std::optional<std::string> host_path(std::string_view dos_path, DosError* error);
+    std::optional<EntryInfo> stat(std::string_view dos_path, DosError* error);
+    bool exists(std::string_view dos_path);
+
+    // --- Whole files, for the kernel's profile files and the program loader.
+
+    // The whole file, binary. *dos_error (may be null) gets 0 or the DOS error.
+    std::optional<std::string> read_file(std::string_view dos_path, int* dos_error);
+    // Writes a temporary file in the same directory and renames it over the target, so that a
+    // failure never leaves a torn file. Answers 0 or the DOS error (AccessDenied for a
+    // read-only drive or file, DiskFull when it does not fit; the temporary is removed).
+    int replace_file(std::string_view dos_path, std::string_view bytes);
+
+    // --- Directory entries.
+    DosError make_directory(std::string_view dos_path);
+    DosError remove_directory(std::string_view dos_path);
+    DosError remove_file(std::string_view dos_path);
+    DosError rename(std::string_view from, std::string_view to); // same drive only
+    // Sets read-only, hidden, system and archive (volume and directory bits are ignored).
+    DosError set_attributes(std::string_view dos_path, uint8_t attributes);
+
+    // --- Current drive and directories. Drives are numbered 1 = A; 0 means the current one.
+    DosError change_directory(std::string_view dos_path); // the drive named, not the current
+    std::optional<std::string> current_directory(int drive, DosError* error); // "C:\QLX4"
+    int current_drive() const;
+    DosError set_current_drive(int drive);
+
+    // --- Handles: numbers from 5 below the handle limit; -1 on failure with *error set.
+    int open(std::string_view dos_path, const OpenRequest& request, DosError* error);
+    DosError close(int handle);
+    // Bytes read (0 at the end of the file), or -1.
+    int64_t read(int handle, void* buffer, size_t count, DosError* error);
+    // Bytes written, fewer than count when the disk is full (then *error is DiskFull), or -1.
+    int64_t write(int handle, const void* buffer, size_t count, DosError* error);
+    // The new position, or -1.
+    int64_t seek(int handle, int64_t offset, SeekOrigin origin, DosError* error);
+    int64_t file_length(int handle, DosError* error);
+    bool is_open(int handle) const;
+
+    // --- Searches. A pattern's last component may hold * and ?; a search state lives in the
+    // FileSystem under the id that find_first answers, until it reports NoMoreFiles.
+    DosError find_first(std::string_view dos_pattern, uint8_t attributes, EntryInfo* entry,
+                        uint32_t* search_id);
+    DosError find_next(uint32_t search_id, EntryInfo* entry);
+
+    // --- Free space of drive (1 = A, 0 = current).
+    DosError disk_free(int drive, DiskFreeInfo* info);
+
+    // --- The C library's error state of the session (errno and the DOS code behind it).
+    void set_error(DosError error);
+    void set_c_error(int c_error);
+    int c_error() const;
+    DosError dos_error() const;
+
+    // The state behind the services, for this layer's own source files.
+    struct Impl;
+    Impl& internals() { return *m_impl; }
+
+  private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The current file system: the one the session or a test installed. fs() must only be
+// called while one is installed; current_fs() answers null when none is.
+FileSystem& fs();
+FileSystem* current_fs();
+
+// Installs a file system as the current one for its lifetime, restoring the previous one.
+class ScopedFileSystem {
+  public:
+    explicit ScopedFileSystem(FileSystem& file_system);
+    ~ScopedFileSystem();
+    ScopedFileSystem(const ScopedFileSystem&) = delete;
+    ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+  private:
+    FileSystem* m_previous;
+};
+
+} // namespace dos

@@ -1,0 +1,94 @@
+// The kernel layer's state: the machine, the modules linked into the launcher, the running
+// tasks, the atom table, global memory, the program starter and the trace.
+#pragma once
+
+#include "kernel/atom_table.h"
+#include "kernel/global_heap.h"
+#include "kernel/machine_config.h"
+#include "kernel/modules.h"
+#include "kernel/trace.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kernel {
+
+// What WinExec hands to the session once the program file has been read: the session runs
+// the task (it needs the window system's loop) and answers WinExec's result, the new
+// instance handle (32 or more) or an error code below 32.
+struct ProgramStart {
+    const ModuleImage* module = nullptr;
+    std::string module_file; // full DOS path, upper case: D:\INSTALL.EXE
+    std::string arguments;   // the command line after the program's name
+    int show = 1;
+};
+using ProgramStarter = std::function<UINT(const ProgramStart&)>;
+
+class Kernel {
+  public:
+    explicit Kernel(MachineConfig config = {});
+    Kernel(const Kernel&) = delete;
+    Kernel& operator=(const Kernel&) = delete;
+
+    const MachineConfig& machine() const { return m_machine; }
+
+    ModuleTable& modules() { return m_modules; }
+    const ModuleTable& modules() const { return m_modules; }
+    TaskList& tasks() { return m_tasks; }
+    const TaskList& tasks() const { return m_tasks; }
+
+    // A module start: the task of a registered module (null when the name is unknown),
+    // traced as a start line. The session makes it current while its entry runs.
+    Task* start_task(std::string_view module_name, std::string_view module_file,
+                     std::string_view arguments = {});
+    // The task's end with the entry's exit code, traced as an end line.
+    void end_task(HINSTANCE instance, int exit_code);
+    AtomTable& atoms() { return m_atoms; }
+    GlobalHeap& global_heap() { return m_global_heap; }
+
+    void set_program_starter(ProgramStarter starter) { m_starter = std::move(starter); }
+    const ProgramStarter& program_starter() const { return m_starter; }
+
+    // No sink (the default) means nothing is traced.
+    void set_trace(std::unique_ptr<TraceSink> sink) { m_trace = std::move(sink); }
+    TraceSink* trace() { return m_trace.get(); }
+
+  private:
+    MachineConfig m_machine;
+    ModuleTable m_modules;
+    TaskList m_tasks;
+    AtomTable m_atoms;
+    GlobalHeap m_global_heap;
+    ProgramStarter m_starter;
+    std::unique_ptr<TraceSink> m_trace;
+};
+
+// The current kernel. kernel() may only be called while one is installed; the
+// program-facing functions check current_kernel() and fail quietly without one.
+Kernel* current_kernel();
+Kernel& kernel();
+
+// Installs a kernel as the current one for its lifetime, restoring the previous one after.
+class KernelScope {
+  public:
+    explicit KernelScope(Kernel& kernel);
+    ~KernelScope();
+    KernelScope(const KernelScope&) = delete;
+    KernelScope& operator=(const KernelScope&) = delete;
+
+  private:
+    Kernel* m_previous;
+};
+
+// Short ways to the current kernel's pieces, for the other layers.
+void set_program_starter(ProgramStarter starter);
+// The compiled resources of the module of an instance or module handle; empty when the
+// handle is unknown or the module has none.
+std::span<const unsigned char> module_resources(HINSTANCE instance);
+// The running task of the calling program, or null outside any task.
+Task* current_task();
+
+} // namespace kernel
