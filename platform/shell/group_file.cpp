@@ -1,0 +1,391 @@
+// Group files and PROGMAN.INI, as Program Manager keeps them in the Windows directory.
+//
+// Both are INI-style texts in the Windows ANSI code page with CR LF line ends (LF alone is
+// read too). Blank lines and lines starting with ';' are comments. Section names and keys
+// are compared without regard to case; unknown sections and keys are skipped, so that a
+// later version may add some.
+//
+// PROGMAN.INI lists the groups in their order:
+//
+//     [Groups]
+//     Group1=QUILLEX.GRP
+//     Group2=C:\GROUPS\TOOLS.GRP
+//
+// Keys GroupN (N = 1, 2, ...) are taken in the order of their numbers; values lose white
+// space at either end, as the profile functions read them. A relative file name is in the
+// Windows directory.
+//
+// A group file holds one group:
+//
+//     ; Program group
+//     [Group]
+//     Name=Quillex
+//     Window=normal               normal, minimized or maximized
+//     [Item1]
+//     Command=D:\QLX.EXE
+//     Title=Korvu Purchaser
+//     IconPath=                   empty: the program's own icon
+//     IconIndex=0
+//     Position=                   empty: placed by the window; else X,Y
+//     Directory=
+//     HotKey=0
+//     Minimize=0                  1: the program starts minimised
+//
+// [Group] with a non-empty Name is required; every other key has the default shown. Each
+// item is a section [ItemN]; items keep the order of their sections (the number only keeps
+// the names apart), at most 50 of them, and each needs a Command. Values are taken exactly
+// as they stand after the '=', except that %HH (two hex digits) stands for the byte HH: the
+// writer uses it for '%', for control characters and for a space at either end of a value,
+// so that every text comes back byte for byte.
+#include "shell/group_file.h"
+
+#include "kernel/ansi_text.h"
+#include "shell/decimal.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+constexpr const char* line_end = "\r\n";
+
+struct WindowName {
+    GroupWindow window;
+    const char* name;
+};
+const WindowName window_names[] = {
+    {GroupWindow::Normal, "normal"},
+    {GroupWindow::Minimized, "minimized"},
+    {GroupWindow::Maximized, "maximized"},
+};
+
+bool needs_escape(std::string_view value, size_t i) {
+    auto c = static_cast<unsigned char>(value[i]);
+    bool edge = i == 0 || i + 1 == value.size();
+    return c == '%' || c < 0x20 || c == 0x7F || (c == ' ' && edge);
+}
+
+std::string escape(std::string_view value) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (needs_escape(value, i)) {
+            auto c = static_cast<unsigned char>(value[i]);
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// A '%' without two hex digits after it is kept as it is.
+std::string unescape(std::string_view value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size() && hex_digit(value[i + 1]) >= 0 &&
+            hex_digit(value[i + 2]) >= 0) {
+            out += static_cast<char>(hex_digit(value[i + 1]) * 16 + hex_digit(value[i + 2]));
+            i += 2;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+bool is_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// One line of an INI-style text, its line end removed.
+struct Line {
+    size_t number;
+    std::string_view text;
+};
+
+std::vector<Line> split_lines(std::string_view text) {
+    std::vector<Line> lines;
+    size_t number = 1;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back({number++, line});
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool is_comment_or_blank(std::string_view line) {
+    std::string_view trimmed = trim(line);
+    return trimmed.empty() || trimmed.front() == ';';
+}
+
+// The name of a "[Section]" line, or none when the line is not one.
+std::optional<std::string_view> section_name(std::string_view line) {
+    std::string_view trimmed = trim(line);
+    if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') {
+        return std::nullopt;
+    }
+    return trim(trimmed.substr(1, trimmed.size() - 2));
+}
+
+// "Prefix" followed by one or more digits; the number, or none.
+std::optional<unsigned long> numbered(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 6 ||
+        !kernel::ansi_equal_nocase(name.substr(0, prefix.size()), prefix)) {
+        return std::nullopt;
+    }
+    unsigned long number = 0;
+    for (char c : name.substr(prefix.size())) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return number;
+}
+
+class GroupFileReader {
+  public:
+    std::optional<ProgramGroup> read(std::string_view text, std::string* error) {
+        enum class Section { None, Group, Item, Other } section = Section::None;
+        bool seen_group = false;
+        for (const Line& line : split_lines(text)) {
+            m_line = line.number;
+            if (is_comment_or_blank(line.text)) {
+                continue;
+            }
+            if (auto name = section_name(line.text)) {
+                if (kernel::ansi_equal_nocase(*name, "Group")) {
+                    section = Section::Group;
+                    seen_group = true;
+                } else if (numbered(*name, "Item")) {
+                    if (m_group.items.size() >= max_items_per_group) {
+                        return fail(error, "more than 50 items");
+                    }
+                    m_group.items.emplace_back();
+                    m_has_command.push_back(false);
+                    section = Section::Item;
+                } else {
+                    section = Section::Other;
+                }
+                continue;
+            }
+            size_t equals = line.text.find('=');
+            if (equals == std::string_view::npos) {
+                return fail(error, "a line that is neither a section nor key=value");
+            }
+            if (section == Section::None) {
+                return fail(error, "a key before the first section");
+            }
+            std::string_view key = trim(line.text.substr(0, equals));
+            std::string value = unescape(line.text.substr(equals + 1));
+            bool ok = section == Section::Group  ? group_key(key, value)
+                      : section == Section::Item ? item_key(key, value)
+                                                 : true;
+            if (!ok) {
+                return fail(error, "bad value for " + std::string(key));
+            }
+        }
+        m_line = 0;
+        if (!seen_group || m_group.name.empty()) {
+            return fail(error, "no [Group] with a Name");
+        }
+        if (std::find(m_has_command.begin(), m_has_command.end(), false) != m_has_command.end()) {
+            return fail(error, "an item without a Command");
+        }
+        return std::move(m_group);
+    }
+
+  private:
+    std::optional<ProgramGroup> fail(std::string* error, const std::string& reason) {
+        if (error != nullptr) {
+            *error = m_line > 0 ? "line " + std::to_string(m_line) + ": " + reason : reason;
+        }
+        return std::nullopt;
+    }
+
+    bool group_key(std::string_view key, const std::string& value) {
+        if (kernel::ansi_equal_nocase(key, "Name")) {
+            m_group.name = value;
+        } else if (kernel::ansi_equal_nocase(key, "Window")) {
+            auto it = std::find_if(
+                std::begin(window_names), std::end(window_names),
+                [&](const WindowName& w) { return kernel::ansi_equal_nocase(w.name, value); });
+            if (it == std::end(window_names)) {
+                return false;
+            }
+            m_group.window = it->window;
+        }
+        return true;
+    }
+
+    bool item_key(std::string_view key, const std::string& value) {
+        ProgramItem& item = m_group.items.back();
+        auto is = [&](const char* name) { return kernel::ansi_equal_nocase(key, name); };
+        if (is("Command")) {
+            item.command_line = value;
+            m_has_command.back() = !value.empty();
+        } else if (is("Title")) {
+            item.title = value;
+        } else if (is("IconPath")) {
+            item.icon_path = value;
+        } else if (is("Directory")) {
+            item.default_directory = value;
+        } else if (is("IconIndex")) {
+            return assign(item.icon_index, value, 0, 32767);
+        } else if (is("HotKey")) {
+            return assign(item.hot_key, value, 0, 65535);
+        } else if (is("Minimize")) {
+            int flag = 0;
+            bool ok = assign(flag, value, 0, 1);
+            item.minimize = flag != 0;
+            return ok;
+        } else if (is("Position")) {
+            return assign_position(item, value);
+        }
+        return true;
+    }
+
+    static bool assign(int& field, std::string_view value, int low, int high) {
+        auto number = parse_decimal(value, low, high);
+        if (number) {
+            field = *number;
+        }
+        return number.has_value();
+    }
+
+    static bool assign_position(ProgramItem& item, std::string_view value) {
+        if (value.empty()) {
+            item.position.reset();
+            return true;
+        }
+        size_t comma = value.find(',');
+        if (comma == std::string_view::npos) {
+            return false;
+        }
+        auto x = parse_decimal(value.substr(0, comma), -32768, 32767);
+        auto y = parse_decimal(value.substr(comma + 1), -32768, 32767);
+        if (!x || !y) {
+            return false;
+        }
+        item.position = ItemPosition{*x, *y};
+        return true;
+    }
+
+    ProgramGroup m_group;
+    std::vector<bool> m_has_command;
+    size_t m_line = 0;
+};
+
+void put(std::string& out, const char* key, std::string_view value) {
+    out += key;
+    out += '=';
+    out += escape(value);
+    out += line_end;
+}
+
+} // namespace
+
+std::string write_group_file(const ProgramGroup& group) {
+    std::string out = std::string("; Program group") + line_end + "[Group]" + line_end;
+    put(out, "Name", group.name);
+    for (const WindowName& w : window_names) {
+        if (w.window == group.window) {
+            put(out, "Window", w.name);
+        }
+    }
+    for (size_t i = 0; i < group.items.size(); ++i) {
+        const ProgramItem& item = group.items[i];
+        out += "[Item" + std::to_string(i + 1) + "]" + line_end;
+        put(out, "Command", item.command_line);
+        put(out, "Title", item.title);
+        put(out, "IconPath", item.icon_path);
+        put(out, "IconIndex", std::to_string(item.icon_index));
+        put(out, "Position",
+            item.position
+                ? std::to_string(item.position->x) + "," + std::to_string(item.position->y)
+                : std::string());
+        put(out, "Directory", item.default_directory);
+        put(out, "HotKey", std::to_string(item.hot_key));
+        put(out, "Minimize", item.minimize ? "1" : "0");
+    }
+    return out;
+}
+
+std::optional<ProgramGroup> read_group_file(std::string_view text, std::string* error) {
+    return GroupFileReader().read(text, error);
+}
+
+std::string write_progman_ini(const std::vector<ProgramGroup>& groups) {
+    std::string out = std::string("[Groups]") + line_end;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        out += "Group" + std::to_string(i + 1) + "=" + groups[i].file_name + line_end;
+    }
+    return out;
+}
+
+std::vector<std::string> read_progman_ini(std::string_view text) {
+    std::vector<std::pair<unsigned long, std::string>> entries;
+    bool in_groups = false;
+    for (const Line& line : split_lines(text)) {
+        if (is_comment_or_blank(line.text)) {
+            continue;
+        }
+        if (auto name = section_name(line.text)) {
+            in_groups = kernel::ansi_equal_nocase(*name, "Groups");
+            continue;
+        }
+        size_t equals = line.text.find('=');
+        if (!in_groups || equals == std::string_view::npos) {
+            continue;
+        }
+        auto number = numbered(trim(line.text.substr(0, equals)), "Group");
+        std::string_view value = trim(line.text.substr(equals + 1));
+        if (number && *number > 0 && !value.empty()) {
+            entries.emplace_back(*number, std::string(value));
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> files;
+    for (auto& entry : entries) {
+        files.push_back(std::move(entry.second));
+    }
+    return files;
+}
+
+} // namespace shell

@@ -1,0 +1,261 @@
+#include "shell/program_groups.h"
+
+#include "kernel/ansi_text.h"
+#include "shell/decimal.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+// The effect of ShowGroup's show commands 1 to 8, numbered as ShowWindow's: the window's
+// new state (none: as it was) and whether the group becomes the active one.
+struct ShowEffect {
+    std::optional<GroupWindow> window;
+    bool activates;
+};
+const ShowEffect show_effects[] = {
+    {GroupWindow::Normal, true},     // 1 restore and activate
+    {GroupWindow::Minimized, true},  // 2 minimise, active
+    {GroupWindow::Maximized, true},  // 3 maximise, active
+    {GroupWindow::Normal, false},    // 4 restore, not activated
+    {std::nullopt, true},            // 5 show as it is, active
+    {GroupWindow::Minimized, false}, // 6 minimise
+    {GroupWindow::Minimized, false}, // 7 minimise, not activated
+    {std::nullopt, false},           // 8 show as it is, not activated
+};
+
+// An omitted (empty) argument takes the default.
+std::optional<int> number_or(const std::vector<std::string>& arguments, size_t index, int fallback,
+                             int low, int high) {
+    if (index >= arguments.size() || arguments[index].empty()) {
+        return fallback;
+    }
+    return parse_decimal(arguments[index], low, high);
+}
+
+std::string text_or_empty(const std::vector<std::string>& arguments, size_t index) {
+    return index < arguments.size() ? arguments[index] : std::string();
+}
+
+// The title of an item added without one: its program's file name without the extension.
+std::string default_title(std::string_view command_line) {
+    std::string_view program = command_line.substr(0, command_line.find(' '));
+    size_t slash = program.find_last_of("\\/:");
+    if (slash != std::string_view::npos) {
+        program.remove_prefix(slash + 1);
+    }
+    size_t dot = program.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) {
+        program = program.substr(0, dot);
+    }
+    return std::string(program.empty() ? command_line : program);
+}
+
+bool has_control_character(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+} // namespace
+
+const ProgramGroups::Opcode ProgramGroups::opcodes[] = {
+    {"CreateGroup", 1, 2, &ProgramGroups::create_group},
+    {"DeleteGroup", 1, 1, &ProgramGroups::delete_group},
+    {"ShowGroup", 2, 2, &ProgramGroups::show_group},
+    {"AddItem", 1, 9, &ProgramGroups::add_item},
+};
+
+ExecuteResult ProgramGroups::execute(std::string_view command_text) {
+    ParseResult parsed = parse_commands(command_text);
+    if (!parsed.ok()) {
+        return {false, 0,
+                "at " + std::to_string(parsed.error->offset) + ": " + parsed.error->message};
+    }
+    return execute(parsed.commands);
+}
+
+ExecuteResult ProgramGroups::execute(const std::vector<Command>& commands) {
+    ExecuteResult result;
+    for (const Command& command : commands) {
+        const Opcode* opcode = nullptr;
+        for (const Opcode& candidate : opcodes) {
+            if (kernel::ansi_equal_nocase(candidate.name, command.opcode)) {
+                opcode = &candidate;
+            }
+        }
+        std::string reason;
+        if (opcode == nullptr) {
+            reason = "unknown command";
+        } else if (command.arguments.size() < opcode->min_arguments ||
+                   command.arguments.size() > opcode->max_arguments) {
+            reason = "wrong number of arguments";
+        } else if (std::any_of(command.arguments.begin(), command.arguments.end(),
+                               has_control_character)) {
+            // Names and paths end up in files and on screen, one per line.
+            reason = "control character in an argument";
+        } else {
+            reason = (this->*opcode->handler)(command.arguments);
+        }
+        if (!reason.empty()) {
+            result.ok = false;
+            result.reason = command.opcode + ": " + reason;
+            return result;
+        }
+        ++result.carried_out;
+    }
+    return result;
+}
+
+const ProgramGroup* ProgramGroups::find(std::string_view name) const {
+    auto index = index_of(name);
+    return index ? &m_groups[*index] : nullptr;
+}
+
+const ProgramGroup* ProgramGroups::active_group() const {
+    return m_active ? &m_groups[*m_active] : nullptr;
+}
+
+bool ProgramGroups::add_loaded(ProgramGroup group) {
+    if (group.name.empty() || index_of(group.name)) {
+        return false;
+    }
+    m_groups.push_back(std::move(group));
+    return true;
+}
+
+std::optional<size_t> ProgramGroups::index_of(std::string_view name) const {
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (kernel::ansi_equal_nocase(m_groups[i].name, name)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Up to eight letters and digits of the name, with a number in place of the last ones when
+// another group has the file already.
+std::string ProgramGroups::unused_file_name(std::string_view group_name) const {
+    std::string base;
+    for (char c : group_name) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if ((letter || (c >= '0' && c <= '9')) && base.size() < 8) {
+            base += kernel::ansi_upper(c);
+        }
+    }
+    if (base.empty()) {
+        base = "GROUP";
+    }
+    auto taken = [&](const std::string& file) {
+        return std::any_of(m_groups.begin(), m_groups.end(), [&](const ProgramGroup& g) {
+            return kernel::ansi_equal_nocase(g.file_name, file);
+        });
+    };
+    std::string candidate = base + ".GRP";
+    for (int n = 1; taken(candidate); ++n) {
+        std::string suffix = std::to_string(n);
+        candidate = base.substr(0, 8 - suffix.size()) + suffix + ".GRP";
+    }
+    return candidate;
+}
+
+std::string ProgramGroups::create_group(const std::vector<std::string>& arguments) {
+    const std::string& name = arguments[0];
+    if (name.empty()) {
+        return "no group name";
+    }
+    if (auto index = index_of(name)) {
+        m_active = index;
+        return {};
+    }
+    ProgramGroup group;
+    group.name = name;
+    std::string file = text_or_empty(arguments, 1);
+    group.file_name = file.empty() ? unused_file_name(name) : file;
+    m_groups.push_back(std::move(group));
+    m_active = m_groups.size() - 1;
+    return {};
+}
+
+std::string ProgramGroups::delete_group(const std::vector<std::string>& arguments) {
+    auto index = index_of(arguments[0]);
+    if (!index) {
+        return "no such group";
+    }
+    m_groups.erase(m_groups.begin() + static_cast<std::ptrdiff_t>(*index));
+    // Nothing is active after the active group goes; AddItem needs a CreateGroup first.
+    if (m_active == index) {
+        m_active.reset();
+    } else if (m_active && *m_active > *index) {
+        --*m_active;
+    }
+    return {};
+}
+
+std::string ProgramGroups::show_group(const std::vector<std::string>& arguments) {
+    auto index = index_of(arguments[0]);
+    if (!index) {
+        return "no such group";
+    }
+    auto command = parse_decimal(arguments[1], 1, 8);
+    if (!command) {
+        return "show command not 1 to 8";
+    }
+    const ShowEffect& effect = show_effects[*command - 1];
+    if (effect.window) {
+        m_groups[*index].window = *effect.window;
+    }
+    if (effect.activates) {
+        m_active = index;
+    }
+    return {};
+}
+
+std::string ProgramGroups::add_item(const std::vector<std::string>& arguments) {
+    if (!m_active) {
+        return "no active group";
+    }
+    ProgramGroup& group = m_groups[*m_active];
+    if (group.items.size() >= max_items_per_group) {
+        return "group full";
+    }
+    ProgramItem item;
+    item.command_line = arguments[0];
+    if (item.command_line.empty()) {
+        return "no command line";
+    }
+    item.title = text_or_empty(arguments, 1);
+    if (item.title.empty()) {
+        item.title = default_title(item.command_line);
+    }
+    item.icon_path = text_or_empty(arguments, 2);
+    auto icon_index = number_or(arguments, 3, 0, 0, 32767);
+    if (!icon_index) {
+        return "bad icon index";
+    }
+    item.icon_index = *icon_index;
+    // X and Y come together; both omitted lets the window place the item.
+    std::string x = text_or_empty(arguments, 4);
+    std::string y = text_or_empty(arguments, 5);
+    if (!x.empty() || !y.empty()) {
+        auto px = parse_decimal(x, -32768, 32767);
+        auto py = parse_decimal(y, -32768, 32767);
+        if (!px || !py) {
+            return "bad position";
+        }
+        item.position = ItemPosition{*px, *py};
+    }
+    item.default_directory = text_or_empty(arguments, 6);
+    auto hot_key = number_or(arguments, 7, 0, 0, 65535);
+    auto minimize = number_or(arguments, 8, 0, 0, 1);
+    if (!hot_key || !minimize) {
+        return !hot_key ? "bad hot key" : "bad minimise flag";
+    }
+    item.hot_key = *hot_key;
+    item.minimize = *minimize != 0;
+    group.items.push_back(std::move(item));
+    return {};
+}
+
+} // namespace shell
