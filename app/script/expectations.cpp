@@ -10,9 +10,15 @@ namespace script {
 
 namespace {
 
+// A text in a message, cut short: a long edit's content would drown the reason.
 std::string quoted(const std::string& text) {
+    constexpr size_t shown = 80;
     std::string out = "\"";
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // Cut only at a character's first byte, so that the message stays valid UTF-8.
+        if (i >= shown && (static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            return out + "...\"";
         if (c == '\n')
             out += "\\n";
         else if (c == '\t')
