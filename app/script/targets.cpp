@@ -56,10 +56,7 @@ std::string window_text(HWND hwnd) {
 }
 
 bool text_names_control(std::string_view shown, std::string_view wanted) {
-    if (shown == wanted)
-        return true;
-    // A script that writes the '&' means the exact text; one without it means what is shown.
-    return wanted.find('&') == std::string_view::npos && without_mnemonics(shown) == wanted;
+    return shown == wanted || without_mnemonics(shown) == wanted;
 }
 
 std::string normalise_line_ends(std::string_view text) {
