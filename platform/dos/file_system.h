@@ -118,12 +118,13 @@ class FileSystem {
     // separated by backslashes (forward slashes are taken too); without a root it starts at
     // the drive's current directory. Host paths are UTF-8.
 
-    // "C:\DIR\NAME" for the path, upper case as DOS shows it; the entry need not exist, but
-    // its directory must.
+    // "C:\DIR\NAME" for the path as DOS shows it (8.3 names in upper case); the entry need not
+    // exist, but its directory must.
     std::optional<std::string> full_path(std::string_view dos_path, DosError* error);
     // The absolute host path of an entry beneath its drive folder: the existing file's host
-    // name, or the name a new file would get. For the launcher; nothing outside the drive
-    // folder is ever answered.
+    // name, or the name a new file would get. For the launcher's own host-side work; nothing
+    // outside the drive folder is ever answered, but what is done with the answer is no
+    // longer confined, so the programs' file work goes through the services instead.
     std::optional<std::string> host_path(std::string_view dos_path, DosError* error);
     std::optional<EntryInfo> stat(std::string_view dos_path, DosError* error);
     bool exists(std::string_view dos_path);
@@ -172,8 +173,17 @@ class FileSystem {
     // --- Free space of drive (1 = A, 0 = current).
     DosError disk_free(int drive, DiskFreeInfo* info);
 
-  private:
+    // --- The C library's error state of the session (errno and the DOS code behind it).
+    void set_error(DosError error);
+    void set_c_error(int c_error);
+    int c_error() const;
+    DosError dos_error() const;
+
+    // The state behind the services, for this layer's own source files.
     struct Impl;
+    Impl& internals() { return *m_impl; }
+
+  private:
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -1,0 +1,314 @@
+#include "app/command_line.h"
+
+#include "app/program_names.h"
+
+#include <array>
+#include <charconv>
+
+namespace launcher {
+
+namespace {
+
+// What one option of `run` does to the options when it is met with its value.
+struct OptionEntry {
+    std::string_view name;
+    bool takes_value;
+    // Applies the value; an error text when the value is not acceptable.
+    std::string (*apply)(RunOptions&, std::string_view value);
+};
+
+std::string set_display(RunOptions& options, std::string_view value) {
+    constexpr std::array<std::pair<std::string_view, Display>, 4> modes{{
+        {"auto", Display::Auto},
+        {"window", Display::Window},
+        {"browser", Display::Browser},
+        {"headless", Display::Headless},
+    }};
+    for (const auto& [name, mode] : modes)
+        if (value == name) {
+            options.display = mode;
+            return {};
+        }
+    return "--display takes auto, window, browser or headless, not \"" + std::string(value) + "\"";
+}
+
+std::string set_port(RunOptions& options, std::string_view value) {
+    unsigned port = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+    if (ec != std::errc() || end != value.data() + value.size() || port < 1 || port > 65535)
+        return "--port takes a port number from 1 to 65535, not \"" + std::string(value) + "\"";
+    options.port = static_cast<uint16_t>(port);
+    return {};
+}
+
+std::string set_machine(RunOptions& options, std::string_view value) {
+    options.machine = value;
+    return {};
+}
+
+std::string set_script(RunOptions& options, std::string_view value) {
+    options.script = value;
+    return {};
+}
+
+std::string set_trace(RunOptions& options, std::string_view value) {
+    options.trace = value;
+    return {};
+}
+
+std::string set_screenshots(RunOptions& options, std::string_view value) {
+    options.screenshots = value;
+    return {};
+}
+
+std::string set_no_progman(RunOptions& options, std::string_view) {
+    options.progman = false;
+    return {};
+}
+
+constexpr std::array<OptionEntry, 7> run_options{{
+    {"--machine", true, set_machine},
+    {"--display", true, set_display},
+    {"--port", true, set_port},
+    {"--script", true, set_script},
+    {"--trace", true, set_trace},
+    {"--screenshots", true, set_screenshots},
+    {"--no-progman", false, set_no_progman},
+}};
+
+bool is_help(std::string_view arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+bool is_option(std::string_view arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
+
+ParsedCommandLine failure(std::string error) {
+    return {std::nullopt, std::move(error)};
+}
+
+ParsedCommandLine success(CommandLine command_line) {
+    return {std::move(command_line), {}};
+}
+
+ParsedCommandLine help(std::string topic) {
+    CommandLine line;
+    line.command = Command::Help;
+    line.help_topic = std::move(topic);
+    return success(std::move(line));
+}
+
+// Splits "--name=value" into its parts; "--name" alone has no value.
+std::pair<std::string_view, std::optional<std::string_view>> split_option(std::string_view arg) {
+    auto eq = arg.find('=');
+    if (eq == std::string_view::npos)
+        return {arg, std::nullopt};
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+}
+
+// Takes the option at args[i], its value from "=value" or from the next argument (advancing i);
+// accepted names the options that the command knows. An error text, or empty.
+std::string parse_option(std::span<const std::string_view> args, size_t& i, RunOptions& options,
+                         std::span<const std::string_view> accepted) {
+    auto [name, inline_value] = split_option(args[i]);
+    const OptionEntry* entry = nullptr;
+    for (const auto& candidate : run_options)
+        if (candidate.name == name)
+            entry = &candidate;
+    bool allowed = false;
+    for (auto accepted_name : accepted)
+        allowed = allowed || accepted_name == name;
+    if (!entry || !allowed)
+        return "unknown option " + std::string(name);
+    if (!entry->takes_value) {
+        if (inline_value)
+            return std::string(name) + " takes no value";
+        return entry->apply(options, {});
+    }
+    std::string_view value;
+    if (inline_value)
+        value = *inline_value;
+    else if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
+        value = args[++i];
+    else
+        return std::string(name) + " needs a value";
+    if (value.empty())
+        return std::string(name) + " needs a value";
+    return entry->apply(options, value);
+}
+
+constexpr std::array<std::string_view, 7> all_run_options{
+    "--machine", "--display", "--port", "--script", "--trace", "--screenshots", "--no-progman"};
+constexpr std::array<std::string_view, 1> groups_options{"--machine"};
+
+// command_named tells whether "run" was written, so that a mistyped command is named as such.
+ParsedCommandLine parse_run(std::span<const std::string_view> args, bool command_named) {
+    CommandLine line;
+    std::optional<std::string_view> program;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (is_help(args[i]))
+            return help("run");
+        if (is_option(args[i])) {
+            if (auto error = parse_option(args, i, line.run, all_run_options); !error.empty())
+                return failure(error);
+            continue;
+        }
+        if (program)
+            return failure("unexpected argument \"" + std::string(args[i]) +
+                           "\" (one program at a time)");
+        program = args[i];
+    }
+    if (program) {
+        auto path = resolve_program(*program);
+        std::string programs =
+            "a DOS path such as D:\\INSTALL.EXE, or " + std::string(program_short_names());
+        if (!path && !command_named && *program == args[0])
+            return failure("\"" + std::string(*program) +
+                           "\" is neither a command (run, demo, machine, groups) nor a program (" +
+                           programs + ")");
+        if (!path)
+            return failure("unknown program \"" + std::string(*program) + "\": give " + programs);
+        line.run.program = *path;
+    } else {
+        line.run.program = std::string(default_program);
+    }
+    return success(std::move(line));
+}
+
+ParsedCommandLine parse_demo(std::span<const std::string_view> args) {
+    CommandLine line;
+    line.command = Command::Demo;
+    for (auto arg : args) {
+        if (is_help(arg))
+            return help("demo");
+        if (is_option(arg))
+            return failure("unknown option " + std::string(arg) + " for demo");
+        if (!line.directory.empty())
+            return failure("demo takes one folder, not \"" + std::string(arg) + "\" as well");
+        line.directory = arg;
+    }
+    return success(std::move(line));
+}
+
+ParsedCommandLine parse_machine(std::span<const std::string_view> args) {
+    for (auto arg : args)
+        if (is_help(arg))
+            return help("machine");
+    if (args.empty())
+        return failure("machine needs a subcommand: machine create DIR");
+    if (args[0] != "create")
+        return failure("unknown machine subcommand \"" + std::string(args[0]) +
+                       "\" (there is: create DIR)");
+    if (args.size() < 2 || args[1].empty())
+        return failure("machine create needs the folder to make");
+    if (is_option(args[1]))
+        return failure("unknown option " + std::string(args[1]) + " for machine create");
+    if (args.size() > 2)
+        return failure("unexpected argument \"" + std::string(args[2]) + "\" after the folder");
+    CommandLine line;
+    line.command = Command::MachineCreate;
+    line.directory = args[1];
+    return success(std::move(line));
+}
+
+ParsedCommandLine parse_groups(std::span<const std::string_view> args) {
+    CommandLine line;
+    line.command = Command::Groups;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (is_help(args[i]))
+            return help("groups");
+        if (!is_option(args[i]))
+            return failure("unexpected argument \"" + std::string(args[i]) + "\" for groups");
+        if (auto error = parse_option(args, i, line.run, groups_options); !error.empty())
+            return failure(error.starts_with("unknown") ? error + " for groups" : error);
+    }
+    line.machine = line.run.machine;
+    line.run = RunOptions{};
+    return success(std::move(line));
+}
+
+constexpr std::string_view overview_help =
+    "usage: quillex [run] [PROGRAM] [options]   run PROGRAM in a session (default "
+    "D:\\INSTALL.EXE)\n"
+    "       quillex demo [DIR]                  unattended walkthrough on a fresh machine\n"
+    "       quillex machine create DIR          make a fresh machine\n"
+    "       quillex groups [--machine DIR]      print Program Manager's groups\n"
+    "\n"
+    "PROGRAM is a DOS path on the machine, or install, kestrim, progman or controls.\n"
+    "'quillex COMMAND --help' tells more about a command.\n";
+
+constexpr std::string_view run_help =
+    "usage: quillex [run] [PROGRAM] [options]\n"
+    "Runs PROGRAM (a DOS path on the machine, or install, kestrim, progman or controls;\n"
+    "default D:\\INSTALL.EXE) in a Windows session on a machine.\n"
+    "\n"
+    "  --machine DIR       the machine folder (default ./machine, made on first use)\n"
+    "  --display MODE      auto, window, browser or headless (auto: a window where a\n"
+    "                      display server is reachable, else the browser)\n"
+    "  --port N            the browser page's port on 127.0.0.1\n"
+    "  --script FILE       play FILE's steps instead of waiting for a user\n"
+    "  --trace FILE        write one line per platform event to FILE (- = standard output)\n"
+    "  --screenshots DIR   where a script's screenshot steps save their pictures\n"
+    "  --no-progman        run without Program Manager\n"
+    "\n"
+    "Exit status: the program's exit code; 2 for a usage error; 3 when a script fails.\n";
+
+constexpr std::string_view demo_help =
+    "usage: quillex demo [DIR]\n"
+    "Makes a fresh machine in DIR and walks through an installation, a backup, an uninstall\n"
+    "and a restore unattended, saving screenshots on the way.\n";
+
+constexpr std::string_view machine_help =
+    "usage: quillex machine create DIR\n"
+    "Makes a fresh machine in DIR, which must not exist or be empty: DIR/machine.ini,\n"
+    "DIR/C (the hard disk, with C:\\WINDOWS), DIR/D (the bundled CD) and DIR/A (an empty\n"
+    "floppy).\n";
+
+constexpr std::string_view groups_help =
+    "usage: quillex groups [--machine DIR]\n"
+    "Prints each Program Manager group of the machine (default ./machine), followed by one\n"
+    "line per item: a tab, the title, a tab, the command line.\n";
+
+} // namespace
+
+ParsedCommandLine parse_command_line(std::span<const std::string_view> args) {
+    if (args.empty())
+        return parse_run(args, false);
+    std::string_view first = args[0];
+    auto rest = args.subspan(1);
+    if (is_help(first))
+        return help("");
+    if (first == "help") {
+        if (rest.size() > 1)
+            return failure("help takes one command");
+        std::string topic = rest.empty() ? "" : std::string(rest[0]);
+        if (!topic.empty() && topic != "run" && topic != "demo" && topic != "machine" &&
+            topic != "groups")
+            return failure("no help on \"" + topic + "\" (commands: run, demo, machine, groups)");
+        return help(topic);
+    }
+    if (first == "run")
+        return parse_run(rest, true);
+    if (first == "demo")
+        return parse_demo(rest);
+    if (first == "machine")
+        return parse_machine(rest);
+    if (first == "groups")
+        return parse_groups(rest);
+    return parse_run(args, false);
+}
+
+std::string help_text(std::string_view topic) {
+    if (topic == "run")
+        return std::string(run_help);
+    if (topic == "demo")
+        return std::string(demo_help);
+    if (topic == "machine")
+        return std::string(machine_help);
+    if (topic == "groups")
+        return std::string(groups_help);
+    return std::string(overview_help);
+}
+
+} // namespace launcher

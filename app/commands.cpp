@@ -1,0 +1,65 @@
+#include "app/commands.h"
+
+#include "app/machine_folder.h"
+#include "app/modules.h"
+#include "app/session_run.h"
+
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+namespace {
+
+int machine_create(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    MachineResult result = create_machine(line.directory);
+    switch (result.status) {
+    case MachineStatus::Created:
+    case MachineStatus::Existing:
+        std::fprintf(out, "made a fresh machine in %s\n", line.directory.c_str());
+        return exit_ok;
+    case MachineStatus::NotEmpty:
+        std::fprintf(err, "quillex: %s\n", result.error.c_str());
+        return exit_usage;
+    case MachineStatus::Failed:
+        break;
+    }
+    std::fprintf(err, "quillex: %s\n", result.error.c_str());
+    return exit_failure;
+}
+
+int not_yet(const char* what, std::FILE* err) {
+    std::fprintf(err, "quillex: %s is not available yet in this build\n", what);
+    return exit_failure;
+}
+
+} // namespace
+
+int run_command(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    switch (line.command) {
+    case Command::Help:
+        std::fputs(help_text(line.help_topic).c_str(), out);
+        return exit_ok;
+    case Command::MachineCreate:
+        return machine_create(line, out, err);
+    case Command::Run:
+        return run_session(line.run, register_modules, out, err);
+    case Command::Demo:
+        return not_yet("demo", err);
+    case Command::Groups:
+        return not_yet("groups", err);
+    }
+    return exit_failure;
+}
+
+int launcher_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ParsedCommandLine parsed = parse_command_line(args);
+    if (!parsed.command_line) {
+        std::fprintf(err, "quillex: %s\nTry 'quillex --help'.\n", parsed.error.c_str());
+        return exit_usage;
+    }
+    return run_command(*parsed.command_line, out, err);
+}
+
+} // namespace launcher

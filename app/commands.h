@@ -1,0 +1,22 @@
+// The launcher's commands, carried out on a parsed command line.
+#pragma once
+
+#include "app/command_line.h"
+
+#include <cstdio>
+
+namespace launcher {
+
+// Exit statuses of the launcher itself; a session ends with its program's exit code instead.
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_failure = 1;
+inline constexpr int exit_usage = 2;
+inline constexpr int exit_script_failed = 3;
+
+// Carries out the command; messages go to out and err. Returns the process exit status.
+int run_command(const CommandLine& command_line, std::FILE* out, std::FILE* err);
+
+// parse_command_line and run_command together, reporting a usage error on err.
+int launcher_main(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+} // namespace launcher

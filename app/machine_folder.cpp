@@ -1,0 +1,112 @@
+#include "app/machine_folder.h"
+
+#include "app/bundled_cd.h"
+#include "kernel/machine_config.h"
+
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+namespace launcher {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool write_file(const fs::path& path, std::span<const unsigned char> data, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool write_text(const fs::path& path, std::string_view text, std::string& error) {
+    return write_file(path, {reinterpret_cast<const unsigned char*>(text.data()), text.size()},
+                      error);
+}
+
+bool make_folder(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) {
+        error = "cannot make " + path.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+// A folder that may be made into a machine: absent, or an empty folder.
+bool is_free(const fs::path& dir, std::error_code& ec) {
+    if (!fs::exists(dir, ec))
+        return !ec;
+    return fs::is_directory(dir, ec) && fs::is_empty(dir, ec) && !ec;
+}
+
+MachineResult failed(std::string error) {
+    return {MachineStatus::Failed, std::move(error)};
+}
+
+MachineResult fill_machine(const fs::path& dir) {
+    std::string error;
+    const fs::path windows = dir / "C" / "WINDOWS";
+    if (!make_folder(dir / "A", error) || !make_folder(windows, error) ||
+        !make_folder(dir / "D", error))
+        return failed(error);
+    if (!write_text(dir / "machine.ini", kernel::default_machine_ini(), error) ||
+        !write_text(windows / "SYSTEM.INI", default_system_ini(), error) ||
+        !write_text(windows / "PROGMAN.EXE", "QUILLEX PROGRAM PROGMAN\r\n", error) ||
+        !write_text(windows / "CONTROLS.EXE", "QUILLEX PROGRAM CONTROLS\r\n", error))
+        return failed(error);
+    for (const auto& file : bundled_cd()) {
+        fs::path target = dir / "D" / fs::path(file.path);
+        if (!make_folder(target.parent_path(), error) || !write_file(target, file.data, error))
+            return failed(error);
+    }
+    return {MachineStatus::Created, {}};
+}
+
+} // namespace
+
+MachineResult create_machine(const std::string& dir) {
+    std::error_code ec;
+    if (!is_free(dir, ec)) {
+        if (ec)
+            return failed("cannot look at " + dir + ": " + ec.message());
+        return {MachineStatus::NotEmpty,
+                dir + " already exists and is not empty; a machine is made in a new folder"};
+    }
+    return fill_machine(dir);
+}
+
+MachineResult ensure_machine(const std::string& dir) {
+    std::error_code ec;
+    if (fs::exists(fs::path(dir) / "machine.ini", ec))
+        return {MachineStatus::Existing, {}};
+    if (!is_free(dir, ec)) {
+        if (ec)
+            return failed("cannot look at " + dir + ": " + ec.message());
+        return {MachineStatus::NotEmpty,
+                dir + " is not a machine (it has no machine.ini) and is not empty"};
+    }
+    return fill_machine(dir);
+}
+
+std::string default_system_ini() {
+    return "[boot]\r\n"
+           "shell=progman.exe\r\n"
+           "\r\n"
+           "[boot.description]\r\n"
+           "display.drv=VGA\r\n"
+           "keyboard.typ=Enhanced 101 or 102 key US and Non US keyboards\r\n"
+           "language.dll=English (American)\r\n"
+           "codepage=437\r\n"
+           "woafont.fon=English (437)\r\n"
+           "aspect=100,96,96\r\n";
+}
+
+} // namespace launcher

@@ -1,0 +1,33 @@
+// Making machine folders on the host: the drives of a fresh emulated PC, its settings and
+// a copy of the bundled CD.
+#pragma once
+
+#include <string>
+
+namespace launcher {
+
+enum class MachineStatus {
+    Created,  // a fresh machine was made
+    Existing, // the folder already holds a machine (ensure_machine only)
+    NotEmpty, // the folder exists and is not empty, or is not a folder
+    Failed,   // the host refused (message in error)
+};
+
+struct MachineResult {
+    MachineStatus status = MachineStatus::Failed;
+    std::string error; // for NotEmpty and Failed: what to tell the user
+};
+
+// Makes a fresh machine in dir, which must not exist or be an empty folder:
+// dir/machine.ini, dir/C/WINDOWS with SYSTEM.INI and the program files of Program Manager and
+// the window-system sample, dir/D with every file of the bundled CD, an empty dir/A.
+MachineResult create_machine(const std::string& dir);
+
+// The machine in dir, made first when dir does not exist or is empty. A folder that holds
+// other things but no machine.ini is refused (NotEmpty) rather than filled.
+MachineResult ensure_machine(const std::string& dir);
+
+// The text of C:\WINDOWS\SYSTEM.INI on a fresh machine (CR LF line ends).
+std::string default_system_ini();
+
+} // namespace launcher

@@ -1,0 +1,19 @@
+// The programs linked into the launcher, registered with a session's kernel by module name.
+#pragma once
+
+#include <functional>
+
+namespace kernel {
+class Kernel;
+}
+
+namespace launcher {
+
+// Registers every module this build has. The integrator adds each program here as its branch
+// arrives: the installer, the utility, Program Manager and the stand-ins.
+void register_modules(kernel::Kernel& kernel);
+
+// What a session is given to register its modules (register_modules, or a test's own).
+using ModuleRegistration = std::function<void(kernel::Kernel&)>;
+
+} // namespace launcher

@@ -1,0 +1,262 @@
+#include "app/script/actions.h"
+
+#include "app/script/targets.h"
+#include "kernel/codepage.h"
+#include "user/session.h"
+
+#include <win16/win16.h>
+
+namespace script {
+
+namespace {
+
+using user::InputEvent;
+using user::InputKind;
+
+uint8_t modifiers_of(const KeyPress& key) {
+    return static_cast<uint8_t>((key.shift ? user::modifier::kShift : 0) |
+                                (key.ctrl ? user::modifier::kControl : 0) |
+                                (key.alt ? user::modifier::kAlt : 0));
+}
+
+void press_key(std::vector<InputEvent>& out, int vk, uint8_t modifiers, char character = 0) {
+    out.push_back(user::key_event(InputKind::KeyDown, vk, modifiers, character));
+    out.push_back(user::key_event(InputKind::KeyUp, vk, modifiers, character));
+}
+
+void click_at(std::vector<InputEvent>& out, POINT point) {
+    out.push_back(user::mouse_event(InputKind::MouseDown, point));
+    out.push_back(user::mouse_event(InputKind::MouseUp, point));
+}
+
+// The press, release, second press and release that a double click is.
+void double_click_at(std::vector<InputEvent>& out, POINT point) {
+    click_at(out, point);
+    out.push_back(user::mouse_event(InputKind::DoubleClick, point));
+    out.push_back(user::mouse_event(InputKind::MouseUp, point));
+}
+
+PlannedInput failed(std::string error) {
+    PlannedInput planned;
+    planned.error = std::move(error);
+    return planned;
+}
+
+bool class_is(HWND hwnd, std::string_view name) {
+    std::string cls = user::class_name_of(hwnd);
+    if (cls.size() != name.size())
+        return false;
+    for (size_t i = 0; i < cls.size(); ++i) {
+        char c = cls[i] >= 'A' && cls[i] <= 'Z' ? static_cast<char>(cls[i] - 'A' + 'a') : cls[i];
+        if (c != name[i])
+            return false;
+    }
+    return true;
+}
+
+// The control a step acts on: found, and in a state where a user could operate it.
+FoundControl operable(const Target& target) {
+    FoundControl found = find_control(user::active_target(), target);
+    if (found.hwnd != 0 && !IsWindowEnabled(found.hwnd))
+        return {0, "the control " + describe(target) + " is disabled"};
+    return found;
+}
+
+std::optional<std::string> to_cp1252(const std::string& text) {
+    return codepage::utf8_to_cp1252(text);
+}
+
+// The row of a list box item: the exact text first, then the list's own case-blind search.
+LRESULT find_item(HWND list, const std::string& item) {
+    const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT row = 0; row < count; ++row) {
+        const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+        if (length < 0 || static_cast<size_t>(length) != item.size())
+            continue;
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<size_t>(length));
+        if (text == item)
+            return row;
+    }
+    return SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+POINT client_point_to_screen(HWND hwnd, int x, int y) {
+    POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    ClientToScreen(hwnd, &p);
+    return p;
+}
+
+// A click on one of the list's scroll arrows, the way a user brings a row into view.
+PlannedInput scroll_towards(HWND list, bool down, const std::string& item_utf8) {
+    RECT client;
+    GetClientRect(list, &client);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    POINT arrow = client_point_to_screen(list, client.right + bar / 2,
+                                         down ? client.bottom - 3 : client.top + 2);
+    const LRESULT hit = SendMessage(
+        list, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(arrow.x), static_cast<WORD>(arrow.y)));
+    if (hit != HTVSCROLL)
+        return failed("the item \"" + item_utf8 +
+                      "\" is out of view and the list has no scroll bar");
+    PlannedInput planned;
+    click_at(planned.events, arrow);
+    planned.again = true;
+    return planned;
+}
+
+// Where a click on a list box item lands, or the scroll-arrow click that brings it nearer.
+PlannedInput on_list_item(const Target& target, const std::string& item_utf8, bool twice) {
+    FoundControl found = operable(target);
+    if (found.hwnd == 0)
+        return failed(found.error);
+    const HWND list = found.hwnd;
+    if (!class_is(list, "listbox"))
+        return failed("the control " + describe(target) + " is not a list box");
+    auto item = to_cp1252(item_utf8);
+    if (!item)
+        return failed("the item \"" + item_utf8 +
+                      "\" has characters that the programs cannot show");
+    const LRESULT row = find_item(list, *item);
+    if (row == LB_ERR)
+        return failed("the list box " + describe(target) + " has no item \"" + item_utf8 + "\"");
+    RECT rect{};
+    if (SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(&rect)) == LB_ERR) {
+        // Without item rectangles, the rows stand at item height times their distance from the top.
+        const LRESULT height = SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+        const LRESULT top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+        rect.top = static_cast<int16_t>(height * (row - top));
+        rect.bottom = static_cast<int16_t>(rect.top + height);
+        RECT client;
+        GetClientRect(list, &client);
+        rect.right = client.right;
+    }
+    RECT client;
+    GetClientRect(list, &client);
+    const int middle = (rect.top + rect.bottom) / 2;
+    if (rect.top < client.top)
+        return scroll_towards(list, false, item_utf8);
+    if (middle >= client.bottom)
+        return scroll_towards(list, true, item_utf8);
+    const POINT point = client_point_to_screen(list, (rect.left + rect.right) / 2, middle);
+    PlannedInput planned;
+    if (twice)
+        double_click_at(planned.events, point);
+    else
+        click_at(planned.events, point);
+    return planned;
+}
+
+PlannedInput click(const Target& target, bool twice) {
+    FoundControl found = operable(target);
+    if (found.hwnd == 0)
+        return failed(found.error);
+    PlannedInput planned;
+    const POINT centre = user::window_center(found.hwnd);
+    if (twice)
+        double_click_at(planned.events, centre);
+    else
+        click_at(planned.events, centre);
+    return planned;
+}
+
+// Focus the edit by clicking it, select all its text from the keyboard, then type: typing
+// replaces a selection, and Delete clears it when there is nothing to type.
+PlannedInput fill(const Fill& step) {
+    FoundControl found = operable(step.target);
+    if (found.hwnd == 0)
+        return failed(found.error);
+    if (!class_is(found.hwnd, "edit"))
+        return failed("the control " + describe(step.target) + " is not an edit control");
+    auto text = to_cp1252(step.text);
+    if (!text)
+        return failed("the text \"" + step.text +
+                      "\" has characters that the programs cannot show");
+    PlannedInput planned;
+    click_at(planned.events, user::window_center(found.hwnd));
+    const bool multiline = (GetWindowLong(found.hwnd, GWL_STYLE) & ES_MULTILINE) != 0;
+    const uint8_t ctrl = multiline ? user::modifier::kControl : 0;
+    press_key(planned.events, VK_HOME, ctrl);
+    press_key(planned.events, VK_END, static_cast<uint8_t>(ctrl | user::modifier::kShift));
+    if (text->empty())
+        press_key(planned.events, VK_DELETE, 0);
+    for (auto& e : typing(*text))
+        planned.events.push_back(e);
+    return planned;
+}
+
+} // namespace
+
+std::vector<InputEvent> typing(std::string_view cp1252_text) {
+    std::vector<InputEvent> out;
+    for (char c : cp1252_text) {
+        if (c >= 'a' && c <= 'z')
+            press_key(out, c - 'a' + 'A', 0, c);
+        else if (c >= 'A' && c <= 'Z')
+            press_key(out, c, user::modifier::kShift, c);
+        else if (c >= '0' && c <= '9')
+            press_key(out, c, 0, c);
+        else if (c == ' ')
+            press_key(out, VK_SPACE, 0, c);
+        else if (c == '\n')
+            press_key(out, VK_RETURN, 0, '\r');
+        else if (c == '\t')
+            press_key(out, VK_TAB, 0, '\t');
+        else // a key of its own on some keyboard: only the character it makes matters
+            press_key(out, 0, 0, c);
+    }
+    return out;
+}
+
+PlannedInput plan_input(const Action& action) {
+    if (auto* step = std::get_if<Click>(&action))
+        return click(step->target, false);
+    if (auto* step = std::get_if<DoubleClick>(&action))
+        return step->item ? on_list_item(step->target, *step->item, true)
+                          : click(step->target, true);
+    if (auto* step = std::get_if<Select>(&action))
+        return on_list_item(step->target, step->item, false);
+    if (auto* step = std::get_if<Type>(&action)) {
+        auto text = to_cp1252(step->text);
+        if (!text)
+            return failed("the text \"" + step->text +
+                          "\" has characters that the programs cannot show");
+        PlannedInput planned;
+        planned.events = typing(*text);
+        return planned;
+    }
+    if (auto* step = std::get_if<Fill>(&action))
+        return fill(*step);
+    if (auto* step = std::get_if<Key>(&action)) {
+        PlannedInput planned;
+        press_key(planned.events, step->key.virtual_key, modifiers_of(step->key));
+        return planned;
+    }
+    if (std::holds_alternative<Close>(action)) {
+        if (user::active_target() == 0)
+            return failed("there is no active window to close");
+        PlannedInput planned;
+        InputEvent e;
+        e.kind = InputKind::SystemClose;
+        planned.events.push_back(e);
+        return planned;
+    }
+    if (auto* step = std::get_if<Start>(&action)) {
+        auto program = to_cp1252(step->program);
+        if (!program)
+            return failed("the program \"" + step->program + "\" is no DOS path");
+        PlannedInput planned;
+        InputEvent e;
+        e.kind = InputKind::StartProgram;
+        e.command_line = *program;
+        planned.events.push_back(e);
+        return planned;
+    }
+    return failed("this step is not input");
+}
+
+} // namespace script

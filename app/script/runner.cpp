@@ -1,0 +1,166 @@
+#include "app/script/runner.h"
+
+#include "app/script/actions.h"
+#include "user/session.h"
+
+#include <filesystem>
+
+namespace script {
+
+namespace {
+
+// A list of a few thousand rows is scrolled one line per click; this bounds a step that
+// could never reach its item.
+constexpr int max_repeats = 5000;
+
+user::InputEvent end_session() {
+    user::InputEvent e;
+    e.kind = user::InputKind::EndSession;
+    return e;
+}
+
+bool is_check(const Action& action) {
+    return is_expectation(action) || std::holds_alternative<Screenshot>(action) ||
+           std::holds_alternative<Open>(action);
+}
+
+} // namespace
+
+std::string ScriptFailure::to_string(const std::string& script_name) const {
+    if (line == 0)
+        return script_name + ": " + reason;
+    return script_name + ":" + std::to_string(line) + ": " + step + ": " + reason;
+}
+
+ScriptRunner::ScriptRunner(std::vector<Step> steps, RunnerSettings settings)
+    : m_steps(std::move(steps)), m_settings(std::move(settings)) {}
+
+std::optional<user::InputEvent> ScriptRunner::next_event(user::WaitKind wait) {
+    if (m_failure)
+        return end_session();
+    const bool busy = wait == user::WaitKind::Busy;
+    for (;;) {
+        if (!m_pending.empty()) {
+            if (busy && m_current->timing != Timing::Busy)
+                return std::nullopt;
+            user::InputEvent e = m_pending.front();
+            m_pending.pop_front();
+            return e;
+        }
+        if (m_again) {
+            // The step looks at the window again now that its last input has been taken in.
+            m_again = false;
+            if (busy && m_current->timing != Timing::Busy)
+                return std::nullopt;
+            PlannedInput planned = plan_input(m_current->action);
+            if (!planned.error.empty() || ++m_repeats > max_repeats) {
+                fail(m_current,
+                     planned.error.empty() ? "the step makes no progress" : planned.error);
+                return end_session();
+            }
+            m_pending.assign(planned.events.begin(), planned.events.end());
+            m_again = planned.again;
+            continue;
+        }
+        if (m_next < m_steps.size()) {
+            if (busy && m_steps[m_next].timing != Timing::Busy)
+                return std::nullopt;
+            if (!take_steps(wait))
+                return end_session();
+            continue;
+        }
+        if (busy)
+            return std::nullopt;
+        if (!m_program.exit_code)
+            fail(nullptr, "the script ended while the program waits for input");
+        return end_session();
+    }
+}
+
+bool ScriptRunner::take_steps(user::WaitKind wait) {
+    const bool busy = wait == user::WaitKind::Busy;
+    while (m_next < m_steps.size()) {
+        const Step& step = m_steps[m_next];
+        if (busy && step.timing != Timing::Busy)
+            return true;
+        ++m_next;
+        if (is_check(step.action)) {
+            if (!play_check(step))
+                return false;
+            continue;
+        }
+        PlannedInput planned = plan_input(step.action);
+        if (!planned.error.empty())
+            return fail(&step, planned.error);
+        m_current = &step;
+        m_pending.assign(planned.events.begin(), planned.events.end());
+        m_again = planned.again;
+        m_repeats = 0;
+        if (!m_pending.empty() || m_again)
+            return true;
+    }
+    return true;
+}
+
+bool ScriptRunner::play_check(const Step& step) {
+    if (auto* shot = std::get_if<Screenshot>(&step.action)) {
+        std::string error = screenshot(*shot);
+        return error.empty() || fail(&step, error);
+    }
+    if (std::holds_alternative<Open>(step.action)) {
+        return fail(&step, m_settings.program_manager
+                               ? "opening a Program Manager item is not built yet"
+                               : "Program Manager is not running in this session, so there is "
+                                 "no item to open");
+    }
+    std::string reason = check_expectation(step.action, m_program);
+    return reason.empty() || fail(&step, reason);
+}
+
+void ScriptRunner::finish() {
+    m_pending.clear();
+    m_again = false;
+    while (!m_failure && m_next < m_steps.size()) {
+        const Step& step = m_steps[m_next++];
+        if (is_check(step.action))
+            play_check(step);
+        else
+            fail(&step, "the program has ended, so there is nothing to act on");
+    }
+}
+
+bool ScriptRunner::fail(const Step* step, std::string reason) {
+    if (m_failure)
+        return false;
+    ScriptFailure failure;
+    if (step) {
+        failure.line = step->line;
+        failure.step = step->source;
+    }
+    failure.reason = std::move(reason);
+    if (m_session)
+        failure.picture = m_session->text_picture();
+    m_failure = std::move(failure);
+    m_pending.clear();
+    m_again = false;
+    return false;
+}
+
+std::string ScriptRunner::screenshot(const Screenshot& step) {
+    if (!m_session)
+        return "there is no screen to save";
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        m_settings.screenshots.empty() ? fs::path("screenshots") : fs::path(m_settings.screenshots);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return "cannot make the screenshots folder " + folder.string() + ": " + ec.message();
+    std::string error;
+    const std::string path = (folder / (step.name + ".png")).string();
+    if (!m_session->screenshot(path, &error))
+        return "cannot save " + path + ": " + error;
+    return {};
+}
+
+} // namespace script

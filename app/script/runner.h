@@ -1,0 +1,75 @@
+// The script runner: the input source that plays a script. At every idle wait it carries out
+// the next step on the active window; a busy step also runs at the next busy wait, and a plain
+// step never does. A step that fails ends the session, and the failure says why.
+#pragma once
+
+#include "app/script/expectations.h"
+#include "app/script/step.h"
+
+#include "user/input_source.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace user {
+class Session;
+}
+
+namespace script {
+
+struct ScriptFailure {
+    int line = 0;        // the step's line; 0 when the script ran out
+    std::string step;    // the step as written
+    std::string reason;  // what was found instead
+    std::string picture; // the screen's text picture when it failed
+
+    // "script.txt:12: expect window "Setup": the active window is "Read Me""
+    std::string to_string(const std::string& script_name) const;
+};
+
+struct RunnerSettings {
+    std::string screenshots;      // host folder for screenshot steps, made when first needed
+    bool program_manager = false; // whether Program Manager runs, for open steps
+};
+
+class ScriptRunner final : public user::InputSource {
+  public:
+    ScriptRunner(std::vector<Step> steps, RunnerSettings settings);
+
+    // The session whose screen screenshot steps save and failures picture.
+    void attach(user::Session* session) { m_session = session; }
+
+    std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
+
+    // The program has ended: expect ended steps check this code from now on.
+    void program_ended(int exit_code) { m_program.exit_code = exit_code; }
+    // Plays the steps left once nothing waits for input any more: expectations and
+    // screenshots still work, any other step fails for want of a program.
+    void finish();
+
+    const std::optional<ScriptFailure>& failure() const { return m_failure; }
+    bool all_played() const { return m_next >= m_steps.size() && m_pending.empty(); }
+
+  private:
+    // Carries out steps until one makes input; false when none is left or one failed.
+    bool take_steps(user::WaitKind wait);
+    // One step without input of its own (expectation, screenshot, open); false on failure.
+    bool play_check(const Step& step);
+    bool fail(const Step* step, std::string reason);
+    std::string screenshot(const Screenshot& step);
+
+    std::vector<Step> m_steps;
+    RunnerSettings m_settings;
+    user::Session* m_session = nullptr;
+    size_t m_next = 0;               // the next step to take
+    const Step* m_current = nullptr; // the step whose input is pending
+    std::deque<user::InputEvent> m_pending;
+    bool m_again = false; // m_current looks again once its input is given
+    int m_repeats = 0;
+    ProgramState m_program;
+    std::optional<ScriptFailure> m_failure;
+};
+
+} // namespace script

@@ -1,0 +1,100 @@
+#include "app/script/targets.h"
+
+#include "kernel/codepage.h"
+#include "user/session.h"
+
+#include <win16/win16.h>
+
+namespace script {
+
+namespace {
+
+void collect(HWND parent, std::vector<HWND>& out) {
+    for (HWND child : user::child_controls(parent)) {
+        out.push_back(child);
+        collect(child, out);
+    }
+}
+
+std::string without_mnemonics(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 == text.size())
+                break;
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool is_static(HWND hwnd) {
+    std::string name = user::class_name_of(hwnd);
+    for (char& c : name)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name == "static";
+}
+
+} // namespace
+
+std::vector<HWND> visible_controls(HWND window) {
+    std::vector<HWND> out;
+    if (window != 0)
+        collect(window, out);
+    return out;
+}
+
+std::string window_text(HWND hwnd) {
+    const int length = GetWindowTextLength(hwnd);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const int copied = GetWindowText(hwnd, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(copied < 0 ? 0 : copied));
+    return codepage::cp1252_to_utf8(text);
+}
+
+bool text_names_control(std::string_view shown, std::string_view wanted) {
+    return shown == wanted || without_mnemonics(shown) == wanted;
+}
+
+std::string normalise_line_ends(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+std::string describe(const Target& target) {
+    if (target.kind == Target::Kind::Id)
+        return std::to_string(target.id);
+    return "\"" + target.text + "\"";
+}
+
+FoundControl find_control(HWND window, const Target& target) {
+    if (window == 0)
+        return {0, "there is no active window"};
+    std::vector<HWND> matches;
+    for (HWND control : visible_controls(window)) {
+        const bool match = target.kind == Target::Kind::Id
+                               ? GetDlgCtrlID(control) == target.id
+                               : text_names_control(window_text(control), target.text);
+        if (match)
+            matches.push_back(control);
+    }
+    if (matches.empty()) {
+        std::string caption = window_text(window);
+        return {0, "no control " + describe(target) + " in the window \"" + caption + "\""};
+    }
+    for (HWND control : matches)
+        if (!is_static(control))
+            return {control, {}};
+    return {matches.front(), {}};
+}
+
+} // namespace script

@@ -1,0 +1,43 @@
+// Finding what a script step names in the active window, and reading the texts it compares.
+// Every text handed out here is UTF-8; the programs' cp1252 is converted on the way.
+#pragma once
+
+#include "app/script/step.h"
+
+#include <win16/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace script {
+
+// The visible controls inside a window, depth first in z (tab) order, so that the controls
+// of a page shown as a child dialog are found as well as the window's own.
+std::vector<HWND> visible_controls(HWND window);
+
+// A window's text (caption or control text) in UTF-8.
+std::string window_text(HWND hwnd);
+
+// Whether a control showing `shown` (UTF-8) is the one a script names `wanted`: the same
+// text as written, or the text without its mnemonic marks ("&Continue" shows as "Continue",
+// "&&" as "&").
+bool text_names_control(std::string_view shown, std::string_view wanted);
+
+// The text as a user reads it: CR LF line ends become LF.
+std::string normalise_line_ends(std::string_view text);
+
+// How a message calls a target: 101 or "&Continue".
+std::string describe(const Target& target);
+
+struct FoundControl {
+    HWND hwnd = 0;
+    std::string error; // set when hwnd is 0
+};
+
+// The control a target names inside window. Several controls may show the same text (a label
+// and a button, say); a control that can be operated wins over a static text, and otherwise
+// the first in tab order.
+FoundControl find_control(HWND window, const Target& target);
+
+} // namespace script

@@ -1,0 +1,224 @@
+#include "app/session_run.h"
+
+#include "app/commands.h"
+#include "app/machine_folder.h"
+#include "app/script/runner.h"
+#include "app/script/script_parser.h"
+#include "dos/file_system.h"
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
+#include "kernel/program_file.h"
+#include "user/session.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace launcher {
+
+namespace {
+
+constexpr std::string_view progman_module = "PROGMAN";
+constexpr std::string_view progman_file = "C:\\WINDOWS\\PROGMAN.EXE";
+
+// The input of a session that nobody plays: a headless screen has no user, so the first time
+// the program waits for input the session ends, and the picture of that moment says where.
+class NoUser final : public user::InputSource {
+  public:
+    void attach(user::Session* session) { m_session = session; }
+    void program_ended() { m_program_ended = true; }
+
+    std::optional<user::InputEvent> next_event(user::WaitKind wait) override {
+        if (wait == user::WaitKind::Idle && !m_program_ended && m_picture.empty() && m_session)
+            m_picture = m_session->text_picture();
+        return std::nullopt;
+    }
+    const std::string& picture() const { return m_picture; }
+
+  private:
+    user::Session* m_session = nullptr;
+    bool m_program_ended = false;
+    std::string m_picture;
+};
+
+// With Program Manager as the session's first task, the program starts from within its loop
+// the first time it waits, as if the user had started it from there; the input after that is
+// the script's or nobody's.
+class AfterShell final : public user::InputSource {
+  public:
+    AfterShell(user::InputSource& inner, std::function<void()> start)
+        : m_inner(inner), m_start(std::move(start)) {}
+
+    std::optional<user::InputEvent> next_event(user::WaitKind wait) override {
+        if (m_start && wait == user::WaitKind::Idle) {
+            std::function<void()> start = std::move(m_start);
+            m_start = nullptr;
+            start();
+        }
+        if (m_start)
+            return std::nullopt; // the shell is busy setting up; nothing is played yet
+        return m_inner.next_event(wait);
+    }
+
+  private:
+    user::InputSource& m_inner;
+    std::function<void()> m_start;
+};
+
+std::string_view exec_reason(UINT error) {
+    switch (error) {
+    case kernel::exec_file_not_found:
+        return "file not found";
+    case kernel::exec_path_not_found:
+        return "path not found";
+    case kernel::exec_invalid_program:
+        return "not a program file of a linked-in program";
+    default:
+        return "out of memory";
+    }
+}
+
+const char* display_name(Display display) {
+    switch (display) {
+    case Display::Window:
+        return "window";
+    case Display::Browser:
+        return "browser";
+    case Display::Auto:
+        return "auto";
+    case Display::Headless:
+        break;
+    }
+    return "headless";
+}
+
+} // namespace
+
+int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                std::FILE* err) {
+    if (options.display != Display::Headless) {
+        std::fprintf(err,
+                     "quillex: the window and browser displays are not built yet, so --display "
+                     "%s cannot show the session; use --display headless (with --script FILE "
+                     "to play it)\n",
+                     display_name(options.display));
+        return exit_failure;
+    }
+
+    std::optional<script::ParsedScript> parsed;
+    if (!options.script.empty()) {
+        parsed = script::load_script(options.script);
+        for (const auto& error : parsed->errors)
+            std::fprintf(err, "%s\n", error.to_string().c_str());
+        if (!parsed->ok())
+            return exit_usage;
+    }
+
+    MachineResult machine = ensure_machine(options.machine);
+    if (machine.status == MachineStatus::NotEmpty || machine.status == MachineStatus::Failed) {
+        std::fprintf(err, "quillex: %s\n", machine.error.c_str());
+        return machine.status == MachineStatus::NotEmpty ? exit_usage : exit_failure;
+    }
+    if (machine.status == MachineStatus::Created)
+        std::fprintf(out, "made a fresh machine in %s\n", options.machine.c_str());
+
+    std::string error;
+    std::error_code ec;
+    const std::string root = std::filesystem::absolute(options.machine, ec).string();
+    std::optional<kernel::MachineConfig> config = kernel::load_machine_config(root, &error);
+    if (!config) {
+        std::fprintf(err, "quillex: the machine in %s: %s\n", options.machine.c_str(),
+                     error.c_str());
+        return exit_failure;
+    }
+
+    dos::FileSystem file_system(*config);
+    dos::ScopedFileSystem file_system_scope(file_system);
+    kernel::Kernel kernel(*config);
+    if (!options.trace.empty()) {
+        auto sink = kernel::TraceSink::open(options.trace, &error);
+        if (!sink) {
+            std::fprintf(err, "quillex: cannot write the trace to %s: %s\n", options.trace.c_str(),
+                         error.c_str());
+            return exit_failure;
+        }
+        kernel.set_trace(std::move(sink));
+    }
+    registration(kernel);
+    std::unique_ptr<gdi::Gdi> gdi;
+    try {
+        gdi = std::make_unique<gdi::Gdi>(*config);
+    } catch (const std::runtime_error& failure) {
+        std::fprintf(err, "quillex: cannot set up the screen: %s\n", failure.what());
+        return exit_failure;
+    }
+
+    const bool with_shell = options.progman && kernel.modules().find(progman_module) != nullptr;
+    std::unique_ptr<script::ScriptRunner> runner;
+    NoUser no_user;
+    if (parsed)
+        runner = std::make_unique<script::ScriptRunner>(
+            std::move(parsed->steps), script::RunnerSettings{options.screenshots, with_shell});
+    user::InputSource& played = runner ? static_cast<user::InputSource&>(*runner) : no_user;
+
+    std::optional<int> exit_code;
+    bool started = false;
+    user::Session* session_ptr = nullptr;
+    kernel::ProgramLookup program;
+    auto run_program = [&] {
+        started = true;
+        exit_code = session_ptr->run_module(program.module_name, program.module_file);
+        if (exit_code) {
+            if (runner)
+                runner->program_ended(*exit_code);
+            no_user.program_ended();
+        }
+    };
+    AfterShell after_shell(played, run_program);
+    user::HeadlessFrontEnd front_end;
+    user::Session session(kernel, *gdi, with_shell ? after_shell : played, front_end);
+    session_ptr = &session;
+    if (runner)
+        runner->attach(&session);
+    no_user.attach(&session);
+
+    program = kernel::read_program_file(options.program);
+    if (program.error != 0) {
+        std::fprintf(err, "quillex: cannot start %s: %.*s (error %u)\n", options.program.c_str(),
+                     static_cast<int>(exec_reason(program.error).size()),
+                     exec_reason(program.error).data(), program.error);
+        return exit_failure;
+    }
+
+    if (with_shell)
+        session.run_module(progman_module, progman_file);
+    else
+        run_program();
+
+    if (runner && exit_code && !runner->failure())
+        runner->finish();
+    if (runner && runner->failure()) {
+        const script::ScriptFailure& failure = *runner->failure();
+        std::fprintf(err, "quillex: %s\n", failure.to_string(options.script).c_str());
+        if (!failure.picture.empty())
+            std::fprintf(err, "The screen at that moment:\n%s", failure.picture.c_str());
+        return exit_script_failed;
+    }
+    if (exit_code)
+        return *exit_code;
+    if (!started) {
+        std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
+                     options.program.c_str());
+        return exit_failure;
+    }
+    std::fprintf(err,
+                 "quillex: %s waits for input, and the headless display has no user to give it; "
+                 "the session was ended (--script FILE plays one)\n",
+                 options.program.c_str());
+    if (!no_user.picture().empty())
+        std::fprintf(err, "The screen at that moment:\n%s", no_user.picture().c_str());
+    return exit_failure;
+}
+
+} // namespace launcher

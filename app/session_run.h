@@ -1,0 +1,19 @@
+// `quillex run`: one session on a machine, from the machine folder to the program's exit code.
+#pragma once
+
+#include "app/command_line.h"
+#include "app/modules.h"
+
+#include <cstdio>
+
+namespace launcher {
+
+// Opens (or makes) the machine, builds the layers, registers the modules, starts Program
+// Manager when it is linked in and wanted, then runs the program to its end. Answers the
+// program's exit code, exit_usage for a script that does not parse, exit_script_failed when
+// the script fails, exit_failure when the session cannot be set up or nobody is there to
+// give the program its input.
+int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                std::FILE* err);
+
+} // namespace launcher

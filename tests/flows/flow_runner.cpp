@@ -1,0 +1,95 @@
+// flow_runner: plays one flow. It makes a fresh machine in WORK/machine, runs the launcher on
+// it headless with the flow's script and a trace, and checks the exit status and the trace.
+//
+//   flow_runner --work DIR --script FILE [--program P] [--status N] [--trace EXPECTED]
+#include "app/commands.h"
+#include "app/machine_folder.h"
+#include "trace_match.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string work, script, program = "install", expected_trace;
+    int status = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        std::string value = argv[i + 1];
+        if (option == "--work")
+            work = value;
+        else if (option == "--script")
+            script = value;
+        else if (option == "--program")
+            program = value;
+        else if (option == "--status")
+            status = std::stoi(value);
+        else if (option == "--trace")
+            expected_trace = value;
+    }
+    if (work.empty() || script.empty()) {
+        std::fputs("usage: flow_runner --work DIR --script FILE [--program P] [--status N] "
+                   "[--trace EXPECTED]\n",
+                   stderr);
+        return 2;
+    }
+
+    namespace fs = std::filesystem;
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string machine = (fs::path(work) / "machine").string();
+    const std::string trace = (fs::path(work) / "trace.txt").string();
+    auto made = launcher::create_machine(machine);
+    if (made.status != launcher::MachineStatus::Created) {
+        std::fprintf(stderr, "flow: cannot make the machine: %s\n", made.error.c_str());
+        return 1;
+    }
+
+    std::vector<std::string> args = {"quillex",
+                                     "run",
+                                     program,
+                                     "--machine",
+                                     machine,
+                                     "--display",
+                                     "headless",
+                                     "--script",
+                                     script,
+                                     "--trace",
+                                     trace,
+                                     "--screenshots",
+                                     (fs::path(work) / "screenshots").string()};
+    std::vector<char*> argv_run;
+    for (auto& arg : args)
+        argv_run.push_back(arg.data());
+    int result =
+        launcher::launcher_main(static_cast<int>(argv_run.size()), argv_run.data(), stdout, stderr);
+
+    int failures = 0;
+    if (result != status) {
+        std::fprintf(stderr, "flow: exit status %d, expected %d\n", result, status);
+        ++failures;
+    }
+    if (!expected_trace.empty()) {
+        std::string mismatch =
+            flows::match_trace(read_file(trace), flows::expected_lines(read_file(expected_trace)));
+        if (!mismatch.empty()) {
+            std::fprintf(stderr, "flow: trace of %s\n%s", script.c_str(), mismatch.c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
