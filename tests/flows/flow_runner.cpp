@@ -4,6 +4,7 @@
 //   flow_runner --work DIR --script FILE [--program P] [--status N] [--trace EXPECTED]
 #include "app/commands.h"
 #include "app/machine_folder.h"
+#include "machine_files.h"
 #include "trace_match.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ std::string read_file(const std::filesystem::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string work, script, program = "install", expected_trace;
+    std::string work, script, program = "install", expected_trace, setup, check;
     int status = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
             status = std::stoi(value);
         else if (option == "--trace")
             expected_trace = value;
+        else if (option == "--setup")
+            setup = value;
+        else if (option == "--check")
+            check = value;
     }
     if (work.empty() || script.empty()) {
         std::fputs("usage: flow_runner --work DIR --script FILE [--program P] [--status N] "
@@ -57,6 +62,13 @@ int main(int argc, char** argv) {
     if (made.status != launcher::MachineStatus::Created) {
         std::fprintf(stderr, "flow: cannot make the machine: %s\n", made.error.c_str());
         return 1;
+    }
+    if (!setup.empty()) {
+        const std::string failed = flows::apply_setup(machine, read_file(setup));
+        if (!failed.empty()) {
+            std::fprintf(stderr, "flow: setup %s\n%s", setup.c_str(), failed.c_str());
+            return 1;
+        }
     }
 
     std::vector<std::string> args = {"quillex",
@@ -88,6 +100,13 @@ int main(int argc, char** argv) {
             flows::match_trace(read_file(trace), flows::expected_lines(read_file(expected_trace)));
         if (!mismatch.empty()) {
             std::fprintf(stderr, "flow: trace of %s\n%s", script.c_str(), mismatch.c_str());
+            ++failures;
+        }
+    }
+    if (!check.empty()) {
+        const std::string failed = flows::check_machine(machine, read_file(check));
+        if (!failed.empty()) {
+            std::fprintf(stderr, "flow: machine after %s\n%s", script.c_str(), failed.c_str());
             ++failures;
         }
     }
