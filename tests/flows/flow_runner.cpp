@@ -27,6 +27,7 @@ std::string read_file(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
     std::string work, script, program = "install", expected_trace, setup, check;
+    std::vector<std::string> extra;
     int status = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
             setup = value;
         else if (option == "--check")
             check = value;
+        else if (option == "--arg")
+            extra.push_back(value);
     }
     if (work.empty() || script.empty()) {
         std::fputs("usage: flow_runner --work DIR --script FILE [--program P] [--status N] "
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
                                      trace,
                                      "--screenshots",
                                      (fs::path(work) / "screenshots").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv_run;
     for (auto& arg : args)
         argv_run.push_back(arg.data());
