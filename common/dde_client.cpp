@@ -47,20 +47,23 @@ int DdeExecute(const char* command) {
         return -1;
     }
     const DWORD start = GetTickCount();
-    bool answered = true;
     while (DdeState == DdeExecuting) {
+        if (GetTickCount() - start > DdeAckTimeout) {
+            // The partner may still read the block, so it is left to it; the conversation
+            // ends so that a late answer cannot end the wait of a later command.
+            DdeState = DdeIdle;
+            DdeTerminate();
+            return -1;
+        }
         MSG msg;
         if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
-        } else if (GetTickCount() - start > DdeAckTimeout) {
-            answered = false;
-            DdeState = DdeIdle;
         }
     }
     GlobalUnlock(block);
     GlobalFree(block);
-    return answered ? 0 : -1;
+    return 0;
 }
 
 int DdeTerminate() {

@@ -138,13 +138,18 @@ bool WriteSettingsGroup() {
     }
     // The language and the purchase file are recorded without testing the result.
     WriteNumber(SectionSettings, "Language", LanguageOffset);
+    // A working directory too long to take the file name leaves the key alone rather than
+    // recording a cut path.
     char purchase[PathBufferSize];
     CopyBounded(purchase, InstallConfig.Working, sizeof purchase);
     const size_t length = std::strlen(purchase);
-    if (length == 0 || purchase[length - 1] != '\\')
-        AppendBounded(purchase, "\\", sizeof purchase);
-    AppendBounded(purchase, "purchase.fil", sizeof purchase);
-    Write(SectionSettings, "PurchaseFile", purchase);
+    const bool needs_backslash = length == 0 || purchase[length - 1] != '\\';
+    if (length + (needs_backslash ? 1 : 0) + std::strlen("purchase.fil") < sizeof purchase) {
+        if (needs_backslash)
+            AppendBounded(purchase, "\\", sizeof purchase);
+        AppendBounded(purchase, "purchase.fil", sizeof purchase);
+        Write(SectionSettings, "PurchaseFile", purchase);
+    }
     return true;
 }
 

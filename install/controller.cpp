@@ -66,8 +66,10 @@ void FinishWizard() {
             Post(CMD_INSTALLED, 0);
         return;
     }
-    if (RunModal(static_cast<WORD>(InstallModeDialogBase + LanguageOffset), 0,
-                 INSTALLMODEDLGPROC) == 2) {
+    // An install-mode dialog that cannot be made is no consent to the upgrade.
+    const int mode =
+        RunModal(static_cast<WORD>(InstallModeDialogBase + LanguageOffset), 0, INSTALLMODEDLGPROC);
+    if (mode == 2 || mode == -1) {
         DestroyWindow(MainWindow);
         return;
     }
@@ -99,9 +101,11 @@ void OnBack() {
 }
 
 // The accelerator Ctrl+N carries no message number; it asks the pages' question. A stop
-// question that the user declines after a failed run leaves neither a page nor the progress
-// dialog, and no further command comes: the installer then ends rather than linger unseen.
+// question posted by a failed run leaves neither a page nor the progress dialog when it is
+// declined, and no further command comes: the installer then ends rather than linger unseen.
 void OnCancel(WORD message) {
+    const bool after_failed_run = StopQuestionPosted;
+    StopQuestionPosted = false;
     if (message == 0)
         message = 30;
     if (AskQuestion(CurrentPage, MB_YESNO, GetMessageText(message), InstallStrings[ProductName]) ==
@@ -110,7 +114,7 @@ void OnCancel(WORD message) {
         DestroyWindow(MainWindow);
         return;
     }
-    if (CurrentPage == 0 && ProgressDialog == 0)
+    if (after_failed_run)
         DestroyWindow(MainWindow);
 }
 
@@ -167,17 +171,25 @@ int ShowStep(int16_t row) {
     if (step.ProcInstance == nullptr)
         step.ProcInstance = reinterpret_cast<DLGPROC>(
             MakeProcInstance(reinterpret_cast<FARPROC>(step.PageProc), hInstance));
-    CurrentPage =
+    HWND page =
         CreateDialog(hInstance, MAKEINTRESOURCE(static_cast<WORD>(step.DialogId + LanguageOffset)),
                      MainWindow, step.ProcInstance);
-    if (CurrentPage == 0) {
+    if (page == 0) {
+        CurrentPage = 0;
         ShowMessage(0, 2, GetMessageText(36));
         Post(CMD_BACK, 0);
+        return 0;
     }
+    // A page that went on while it was being made has already destroyed itself.
+    CurrentPage = IsWindow(page) ? page : 0;
     return 0;
 }
 
-int AskLanguage() { return RunModal(LanguageDialog, MainWindow, GETUSERLANGUAGEPROC); }
+// A language dialog that cannot be made counts as cancelled, not as a choice.
+int AskLanguage() {
+    const int result = RunModal(LanguageDialog, MainWindow, GETUSERLANGUAGEPROC);
+    return result == -1 ? 0 : result;
+}
 
 int RastrelInstallState() { return 0; }
 
@@ -212,6 +224,8 @@ LRESULT WIZARDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         CurrentStep = 0;
         return 0;
     case WM_DESTROY:
+        // The open page goes with the main window, which owns it.
+        CurrentPage = 0;
         PostQuitMessage(0);
         return 0;
     case WM_CLOSE: {

@@ -14,6 +14,7 @@ namespace install {
 int32_t TotalBytes;
 int32_t DoneBytes;
 int32_t CurrentSize;
+bool StopQuestionPosted;
 
 namespace {
 
@@ -39,6 +40,7 @@ void SetLines() {
 }
 
 void PostStopQuestion(WORD message) {
+    StopQuestionPosted = true;
     PostMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(message, 0));
 }
 

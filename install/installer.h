@@ -155,6 +155,8 @@ extern HWND ProgressDialog;
 extern int32_t TotalBytes;
 extern int32_t DoneBytes;
 extern int32_t CurrentSize;
+// Set when a failed run has posted its stop question, which the controller then asks.
+extern bool StopQuestionPosted;
 int RunFreshInstall();
 int RunUpgrade();
 

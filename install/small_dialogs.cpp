@@ -56,9 +56,11 @@ BOOL RASTRELINSTALLDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
                            sizeof notice) > 0) {
                 SetDlgItemText(page, NoticeField, notice);
                 SetFocus(GetDlgItem(page, ContinueButton));
+                return FALSE;
             }
         }
-        return FALSE;
+        // No notice to show: the dialog manager puts the focus on the first control.
+        return TRUE;
     }
     case WM_COMMAND:
         if (wParam == ContinueButton || wParam == IDOK) {
@@ -88,7 +90,7 @@ BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             return TRUE;
         }
         // Escape (command 2) is not handled: only OK closes the dialog.
-        return TRUE;
+        return FALSE;
     default:
         return FALSE;
     }

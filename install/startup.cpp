@@ -25,7 +25,7 @@ namespace {
 
 constexpr int ModuleDirectorySize = 256;
 constexpr int LineBufferSize = 256;
-// The line reader takes at most this many characters with the line end.
+// The size given to the line reader, which takes at most 253 characters with the line end.
 constexpr int LineReadLimit = 254;
 
 BOOL RegisterMainClass(HINSTANCE instance) {

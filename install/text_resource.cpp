@@ -11,9 +11,9 @@ namespace {
 constexpr WORD TextResourceType = 268;
 }
 
-// The text runs to its first NUL or to the end of the resource, whichever comes first; a text
-// that fills its resource exactly is copied with a terminator of its own, so that nothing
-// beyond the resource is read.
+// The text runs to its first NUL or to the end of the resource, whichever comes first. The
+// edit control needs a terminated text, so the text is copied into a block of its own with a
+// terminator: a text that fills its resource exactly is never read beyond its end.
 void LoadTextResource(HWND dialog, int control, WORD id) {
     HRSRC found = FindResource(hInstance, MAKEINTRESOURCE(id), MAKEINTRESOURCE(TextResourceType));
     if (found == 0)

@@ -4,6 +4,7 @@
 //   flow_runner --work DIR --script FILE [--program P] [--status N] [--trace EXPECTED]
 #include "app/commands.h"
 #include "app/machine_folder.h"
+#include "machine_files.h"
 #include "trace_match.h"
 
 #include <cstdio>
@@ -25,7 +26,8 @@ std::string read_file(const std::filesystem::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string work, script, program = "install", expected_trace;
+    std::string work, script, program = "install", expected_trace, setup, check;
+    std::vector<std::string> extra;
     int status = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
@@ -40,6 +42,12 @@ int main(int argc, char** argv) {
             status = std::stoi(value);
         else if (option == "--trace")
             expected_trace = value;
+        else if (option == "--setup")
+            setup = value;
+        else if (option == "--check")
+            check = value;
+        else if (option == "--arg")
+            extra.push_back(value);
     }
     if (work.empty() || script.empty()) {
         std::fputs("usage: flow_runner --work DIR --script FILE [--program P] [--status N] "
@@ -58,6 +66,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flow: cannot make the machine: %s\n", made.error.c_str());
         return 1;
     }
+    if (!setup.empty()) {
+        const std::string failed = flows::apply_setup(machine, read_file(setup));
+        if (!failed.empty()) {
+            std::fprintf(stderr, "flow: setup %s\n%s", setup.c_str(), failed.c_str());
+            return 1;
+        }
+    }
 
     std::vector<std::string> args = {"quillex",
                                      "run",
@@ -72,6 +87,7 @@ int main(int argc, char** argv) {
                                      trace,
                                      "--screenshots",
                                      (fs::path(work) / "screenshots").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv_run;
     for (auto& arg : args)
         argv_run.push_back(arg.data());
@@ -88,6 +104,13 @@ int main(int argc, char** argv) {
             flows::match_trace(read_file(trace), flows::expected_lines(read_file(expected_trace)));
         if (!mismatch.empty()) {
             std::fprintf(stderr, "flow: trace of %s\n%s", script.c_str(), mismatch.c_str());
+            ++failures;
+        }
+    }
+    if (!check.empty()) {
+        const std::string failed = flows::check_machine(machine, read_file(check));
+        if (!failed.empty()) {
+            std::fprintf(stderr, "flow: machine after %s\n%s", script.c_str(), failed.c_str());
             ++failures;
         }
     }

@@ -1,0 +1,274 @@
+// `quillex run` from the command line to the exit status, with small programs of the test's
+// own: the program's exit code, the statuses of a failed script, the errors before a session,
+// the busy-step timing against a program's pump, and Program Manager started first.
+#include "app/commands.h"
+#include "app/machine_folder.h"
+#include "app/modules.h"
+#include "app/session_run.h"
+
+#include "kernel/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <win16/win16.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int ExitsWithSeven(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return 7;
+}
+
+int AsksAQuestion(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return MessageBox(0, "Carry on?", "Question", MB_YESNO | MB_ICONQUESTION);
+}
+
+LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProc(hwnd, msg, wparam, lparam);
+}
+
+HWND make_window(HINSTANCE instance, const char* title) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = plain_proc;
+    wc.hInstance = instance;
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = title;
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow(title, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, 0, 0,
+                             instance, nullptr);
+    SetFocus(hwnd);
+    return hwnd;
+}
+
+// Works for twenty rounds looking for a key without waiting, then waits for one: the exit
+// code tells when the key came, 100 + the round while busy, 1 once waiting.
+int WorksThenWaits(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    HWND hwnd = make_window(instance, "Busy");
+    MSG msg;
+    for (int round = 0; round < 20; ++round)
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_KEYDOWN)
+                return 100 + round;
+            DispatchMessage(&msg);
+        }
+    while (GetMessage(&msg, 0, 0, 0)) {
+        if (msg.message == WM_KEYDOWN) {
+            DestroyWindow(hwnd);
+            return 1;
+        }
+        DispatchMessage(&msg);
+    }
+    return 0;
+}
+
+// A stand-in shell: a window and a loop, until the session ends.
+int Shell(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    make_window(instance, "Shell");
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0))
+        DispatchMessage(&msg);
+    return 0;
+}
+
+struct Outcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string read_stream(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SessionRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("qx-run-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        ASSERT_EQ(launcher::create_machine(machine()).status, launcher::MachineStatus::Created);
+        for (const char* name : {"SEVEN", "ASK", "BUSY"})
+            std::ofstream(m_root / "m" / "C" / (std::string(name) + ".EXE"))
+                << "QUILLEX PROGRAM " << name << "\r\n";
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    std::string machine() const { return (m_root / "m").string(); }
+    std::string path(const char* name) const { return (m_root / name).string(); }
+
+    void script(const std::string& text) { std::ofstream(m_root / "t.txt") << text; }
+
+    // quillex run PROGRAM --machine M --display headless [--script t.txt] --trace trace.txt
+    Outcome run(const char* program, bool with_script, bool with_shell = false,
+                launcher::Display display = launcher::Display::Headless) {
+        launcher::RunOptions options;
+        options.program = program;
+        options.machine = machine();
+        options.display = display;
+        options.script = with_script ? path("t.txt") : "";
+        options.trace = path("trace.txt");
+        options.screenshots = path("shots");
+        options.progman = with_shell;
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        Outcome outcome;
+        outcome.status = launcher::run_session(options, register_test_modules, out, err);
+        outcome.out = read_stream(out);
+        outcome.err = read_stream(err);
+        return outcome;
+    }
+
+    static void register_test_modules(kernel::Kernel& kernel) {
+        kernel.modules().add({"SEVEN", ExitsWithSeven, nullptr, 0});
+        kernel.modules().add({"ASK", AsksAQuestion, nullptr, 0});
+        kernel.modules().add({"BUSY", WorksThenWaits, nullptr, 0});
+        kernel.modules().add({"PROGMAN", Shell, nullptr, 0});
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(SessionRunTest, TheProgramsExitCodeIsTheStatus) {
+    Outcome outcome = run("C:\\SEVEN.EXE", false);
+    EXPECT_EQ(outcome.status, 7) << outcome.err;
+    EXPECT_EQ(read_file(path("trace.txt")),
+              "start \"C:\\\\SEVEN.EXE\"\nend \"C:\\\\SEVEN.EXE\" 7\n");
+}
+
+TEST_F(SessionRunTest, AScriptAnswersAMessageBoxByItsButtons) {
+    struct Case {
+        const char* script;
+        int status;
+    };
+    const Case cases[] = {
+        {"expect window \"Question\"\nexpect text \"Carry on?\"\nclick \"Yes\"\nexpect ended 6\n",
+         IDYES},
+        {"click \"&No\"\nexpect ended\n", IDNO},
+        {"key N\n", IDNO},
+        {"screenshot question\nkey Enter\n", IDYES},
+    };
+    for (const Case& c : cases) {
+        script(c.script);
+        Outcome outcome = run("C:\\ASK.EXE", true);
+        EXPECT_EQ(outcome.status, c.status) << c.script << outcome.err;
+    }
+    EXPECT_TRUE(fs::is_regular_file(path("shots/question.png")));
+}
+
+TEST_F(SessionRunTest, AFailedScriptEndsWithStatusThreeAndSaysWhy) {
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"expect window \"Question\"\nexpect text \"Stop?\"\n",
+         "t.txt:2: expect text \"Stop?\": the window \"Question\" shows no such text"},
+        {"click \"Continue\"\n",
+         "t.txt:1: click \"Continue\": no control \"Continue\" in the window \"Question\""},
+        {"expect window \"Question\"\n",
+         "t.txt: the script ended while the program waits for input"},
+        {"click Yes\nexpect ended 7\n",
+         "t.txt:2: expect ended 7: the program ended with exit code 6, not 7"},
+        {"expect ended\n", "t.txt:1: expect ended: the program has not ended: it waits for input "
+                           "in the window \"Question\""},
+        {"open \"Korvu Purchaser\"\n", "t.txt:1: open \"Korvu Purchaser\": Program Manager is not "
+                                       "running in this session, so there is no item to open"},
+    };
+    for (const Case& c : cases) {
+        script(c.script);
+        Outcome outcome = run("C:\\ASK.EXE", true);
+        EXPECT_EQ(outcome.status, launcher::exit_script_failed) << c.script;
+        EXPECT_NE(outcome.err.find(path("") + c.reason), std::string::npos) << c.script << "\n"
+                                                                            << outcome.err;
+        if (std::string(c.reason).find("exit code") == std::string::npos) {
+            EXPECT_NE(outcome.err.find("window \"Question\" (message box)"), std::string::npos)
+                << "the screen's picture follows the reason\n"
+                << outcome.err;
+        }
+    }
+}
+
+TEST_F(SessionRunTest, ErrorsBeforeTheSessionHaveTheirOwnStatus) {
+    script("clik \"Yes\"\n");
+    Outcome outcome = run("C:\\ASK.EXE", true);
+    EXPECT_EQ(outcome.status, launcher::exit_usage);
+    EXPECT_NE(outcome.err.find("unknown step"), std::string::npos) << outcome.err;
+
+    outcome = run("C:\\MISSING.EXE", false);
+    EXPECT_EQ(outcome.status, launcher::exit_failure);
+    EXPECT_NE(outcome.err.find("cannot start C:\\MISSING.EXE: file not found (error 2)"),
+              std::string::npos)
+        << outcome.err;
+
+    outcome = run("C:\\WINDOWS\\SYSTEM.INI", false);
+    EXPECT_EQ(outcome.status, launcher::exit_failure);
+    EXPECT_NE(outcome.err.find("(error 11)"), std::string::npos) << outcome.err;
+
+    for (auto display :
+         {launcher::Display::Auto, launcher::Display::Window, launcher::Display::Browser}) {
+        outcome = run("C:\\SEVEN.EXE", false, false, display);
+        EXPECT_EQ(outcome.status, launcher::exit_failure);
+        EXPECT_NE(outcome.err.find("not built yet"), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(SessionRunTest, WithoutAScriptNobodyAnswersAWaitingProgram) {
+    Outcome outcome = run("C:\\ASK.EXE", false);
+    EXPECT_EQ(outcome.status, launcher::exit_failure);
+    EXPECT_NE(outcome.err.find("waits for input, and the headless display has no user"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("text \"Carry on?\""), std::string::npos) << outcome.err;
+}
+
+TEST_F(SessionRunTest, BusyStepsReachAProgramsPumpAndPlainStepsWaitForIdle) {
+    script("busy key Escape\n");
+    Outcome outcome = run("C:\\BUSY.EXE", true);
+    EXPECT_GE(outcome.status, 100) << "the key came while the program was busy\n" << outcome.err;
+    EXPECT_LT(outcome.status, 120) << outcome.err;
+
+    script("key Escape\nexpect ended 1\n");
+    outcome = run("C:\\BUSY.EXE", true);
+    EXPECT_EQ(outcome.status, 1) << "the key waited for the program to wait\n" << outcome.err;
+}
+
+TEST_F(SessionRunTest, ProgramManagerRunsFirstAndTheProgramStartsFromIt) {
+    script("click Yes\nexpect ended 6\nexpect window \"Shell\"\n");
+    Outcome outcome = run("C:\\ASK.EXE", true, true);
+    EXPECT_EQ(outcome.status, IDYES) << outcome.err;
+    const std::string trace = read_file(path("trace.txt"));
+    EXPECT_EQ(trace.rfind("start \"C:\\\\WINDOWS\\\\PROGMAN.EXE\"\nstart \"C:\\\\ASK.EXE\"\n", 0),
+              0u)
+        << trace;
+    EXPECT_NE(trace.find("end \"C:\\\\ASK.EXE\" 6\n"), std::string::npos) << trace;
+
+    outcome = run("C:\\ASK.EXE", true, false);
+    EXPECT_EQ(read_file(path("trace.txt")).find("PROGMAN"), std::string::npos)
+        << "--no-progman leaves it out";
+}
+
+} // namespace
