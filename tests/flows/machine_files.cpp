@@ -46,7 +46,12 @@ std::vector<std::string> tokens(const std::string& line, std::string* error) {
                 }
                 if (c == '\\' && i < line.size()) {
                     char e = line[i++];
-                    c = e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+                    if (e == 'x' && i + 2 <= line.size()) {
+                        c = static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+                        i += 2;
+                    } else {
+                        c = e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+                    }
                 }
                 token += c;
             }
