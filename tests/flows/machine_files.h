@@ -1,7 +1,7 @@
 // What a flow does to its machine before the run (setup) and expects of it afterwards
 // (check), each a small file of one statement per line; paths are relative to the machine
-// folder, with '/' ("C/WINDOWS/QLX4.INI"); texts are in double quotes with \r \n \t \" \\
-// and \xHH for a byte of the machine's code page.
+// folder, with "/" ("C/WINDOWS/QLX4.INI"); texts are in double quotes with the escapes \r \n \t
+// \" and \\ as in scripts, and \xHH for a byte of the machine's code page.
 //
 // setup:  put PATH "TEXT"       write a file (folders made as needed)
 //         remove PATH           delete a file or a whole folder
