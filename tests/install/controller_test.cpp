@@ -1,0 +1,186 @@
+// The wizard controller and the progress dialog's nesting, in a headless session on a
+// temporary machine, with the installer's own resources or a fixture that lacks a page.
+#include "installer.h"
+
+#include "app/machine_folder.h"
+#include "dos/file_system.h"
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
+#include "rc/compiled_resources.h"
+#include "user/session.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+QUILLEX_RESOURCES(installer);
+QUILLEX_RESOURCES(test_install_pages_without_country);
+QUILLEX_RESOURCES(test_install_pages_without_readme);
+
+namespace {
+
+// Plays the user: at each idle point the next step looks at the screen and gives an event.
+class Steps : public user::InputSource {
+  public:
+    using Step = std::function<std::optional<user::InputEvent>()>;
+    void add(Step step) { m_steps.push_back(std::move(step)); }
+    // A click on the active window's control with this id.
+    void click(int id) {
+        add([id]() -> std::optional<user::InputEvent> {
+            HWND control = GetDlgItem(user::active_target(), id);
+            if (control == 0)
+                return std::nullopt;
+            m_pending_up = user::mouse_event(user::InputKind::MouseUp, user::window_center(control));
+            return user::mouse_event(user::InputKind::MouseDown, user::window_center(control));
+        });
+    }
+    void look(std::function<void()> check) {
+        add([check]() -> std::optional<user::InputEvent> {
+            check();
+            return user::mouse_event(user::InputKind::MouseMove, POINT{639, 479});
+        });
+    }
+    std::optional<user::InputEvent> next_event(user::WaitKind wait) override {
+        if (wait == user::WaitKind::Busy)
+            return std::nullopt;
+        if (m_pending_up) {
+            auto up = *m_pending_up;
+            m_pending_up.reset();
+            return up;
+        }
+        if (m_steps.empty())
+            return std::nullopt;
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        return step();
+    }
+    bool done() const { return m_steps.empty(); }
+
+  private:
+    std::deque<Step> m_steps;
+    static inline std::optional<user::InputEvent> m_pending_up;
+};
+
+std::string active_text() {
+    HWND active = user::active_target();
+    if (user::is_message_box(active))
+        return user::message_box_text(active);
+    char caption[128] = "";
+    GetWindowText(active, caption, sizeof caption);
+    return caption;
+}
+
+class ControllerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("qx-controller-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        ASSERT_EQ(launcher::create_machine(m_dir.string()).status, launcher::MachineStatus::Created);
+        std::string error;
+        auto config = kernel::load_machine_config(m_dir.string(), &error);
+        ASSERT_TRUE(config) << error;
+        m_fs = std::make_unique<dos::FileSystem>(*config);
+        m_fs_scope = std::make_unique<dos::ScopedFileSystem>(*m_fs);
+        m_kernel = std::make_unique<kernel::Kernel>(*config);
+        m_gdi = std::make_unique<gdi::Gdi>(*config);
+        m_session = std::make_unique<user::Session>(*m_kernel, *m_gdi, m_steps, m_front);
+        install::InstallConfig = {};
+        install::InstallFlags = 0;
+        install::CurrentPage = 0;
+        install::ProgressDialog = 0;
+        install::ProgressNesting = 0;
+    }
+    void TearDown() override {
+        m_session.reset();
+        m_gdi.reset();
+        m_kernel.reset();
+        m_fs_scope.reset();
+        m_fs.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+    std::optional<int> run(const unsigned char* resources, size_t size) {
+        m_kernel->modules().add({"INSTALL", install::INSTALL_WinMain, resources, size});
+        return m_session->run_module("INSTALL", "D:\\INSTALL.EXE");
+    }
+
+    std::filesystem::path m_dir;
+    std::unique_ptr<dos::FileSystem> m_fs;
+    std::unique_ptr<dos::ScopedFileSystem> m_fs_scope;
+    std::unique_ptr<kernel::Kernel> m_kernel;
+    std::unique_ptr<gdi::Gdi> m_gdi;
+    Steps m_steps;
+    user::HeadlessFrontEnd m_front;
+    std::unique_ptr<user::Session> m_session;
+};
+
+TEST_F(ControllerTest, APageThatCannotBeMadeGoesBackToThePreviousPage) {
+    m_steps.click(101);
+    m_steps.look([] { EXPECT_EQ(user::dialog_resource(user::active_target()), 160); });
+    m_steps.click(200);
+    m_steps.look([] { EXPECT_EQ(active_text(), "Installation failure."); });
+    m_steps.click(IDOK);
+    m_steps.look([] { EXPECT_EQ(user::dialog_resource(user::active_target()), 160); });
+    m_steps.click(IDCANCEL);
+    m_steps.click(IDYES);
+    EXPECT_EQ(run(quillex_resources_test_install_pages_without_country,
+                  quillex_resources_test_install_pages_without_country_size),
+              0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+TEST_F(ControllerTest, NoFirstPageEndsTheInstaller) {
+    m_steps.click(101);
+    m_steps.look([] { EXPECT_EQ(active_text(), "Installation failure."); });
+    m_steps.click(IDOK);
+    EXPECT_EQ(run(quillex_resources_test_install_pages_without_readme,
+                  quillex_resources_test_install_pages_without_readme_size),
+              0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+TEST_F(ControllerTest, OtherNumbersGoToTheDefaultProcedure) {
+    // 585 and 670 change nothing: the read-me page stays and its step with it.
+    m_steps.click(101);
+    m_steps.look([] {
+        const int16_t step = install::CurrentStep;
+        const HWND page = install::CurrentPage;
+        for (WPARAM command : {585, 670, 620}) {
+            EXPECT_EQ(SendMessage(install::MainWindow, WM_COMMAND, command, 0), 0);
+            EXPECT_EQ(install::CurrentStep, step) << command;
+            EXPECT_EQ(install::CurrentPage, page) << command;
+        }
+        EXPECT_TRUE(IsWindow(install::CurrentPage));
+    });
+    m_steps.click(IDCANCEL);
+    m_steps.click(IDYES);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+TEST_F(ControllerTest, ProgressDialogNests) {
+    m_steps.click(101);
+    m_steps.look([] {
+        HWND first = install::OpenProgress(install::MainWindow, 0);
+        ASSERT_NE(first, 0);
+        EXPECT_EQ(install::OpenProgress(install::MainWindow, 0), first) << "the same dialog";
+        install::CloseProgress();
+        EXPECT_TRUE(IsWindow(first)) << "one close of two opens leaves it open";
+        install::CloseProgress();
+        EXPECT_FALSE(IsWindow(first));
+        EXPECT_EQ(install::SetProgressPos(5), 0) << "no dialog is open";
+        install::CloseProgress();
+        EXPECT_EQ(install::ProgressNesting, 0) << "never below 0";
+    });
+    m_steps.click(IDCANCEL);
+    m_steps.click(IDYES);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+} // namespace
