@@ -16,7 +16,8 @@ struct ModuleImage;
 
 namespace progman {
 
-// The program's entry, as the session runs it.
+// The program's entry, as the session runs it. A command line names a program to start
+// once the window is up ("D:\INSTALL.EXE"), as the session's first program.
 int PROGMAN_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
 // The module to register with the kernel: name PROGMAN, the entry above.
 kernel::ModuleImage module_image();

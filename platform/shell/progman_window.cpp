@@ -132,6 +132,13 @@ LRESULT main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         layout_group_windows();
         return 0;
+    case wm_start_command: {
+        shell::ProgramItem item;
+        item.command_line = program().start_command;
+        if (!item.command_line.empty())
+            start_item(item);
+        return 0;
+    }
     case WM_DESTROY:
         program().group_windows.clear();
         PostQuitMessage(0);

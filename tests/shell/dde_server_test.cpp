@@ -236,4 +236,18 @@ TEST_F(DdeServerTest, GroupsReadAtStartShowAndTheirItemsStart) {
     EXPECT_TRUE(traced("end \"D:\\\\QLX.EXE\" 0")) << trace_text();
 }
 
+TEST_F(DdeServerTest, ProgramNamedOnTheCommandLineStartsBeneathProgramManager) {
+    HWND purchaser = 0, manager = 0;
+    then([&]() -> std::optional<user::InputEvent> {
+        purchaser = FindWindow("KorvuPurchaser", "Korvu Purchaser");
+        manager = progman::main_window();
+        return close_event();
+    });
+    then_close_progman();
+    EXPECT_EQ(m_session->run_module("PROGMAN", "C:\\WINDOWS\\PROGMAN.EXE", "D:\\QLX.EXE"), 0);
+    EXPECT_NE(purchaser, 0);
+    EXPECT_NE(manager, 0) << "Program Manager runs on while the program runs";
+    EXPECT_TRUE(traced("end \"D:\\\\QLX.EXE\" 0")) << trace_text();
+}
+
 } // namespace
