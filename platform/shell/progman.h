@@ -29,5 +29,9 @@ int print_groups(const std::string& machine_dir, std::ostream& out, std::string*
 
 // The main window of the running Program Manager, 0 when none runs.
 HWND main_window();
+// The window of the item with this title (cp1252, exact) in the first group that has one,
+// 0 when there is none: a double click in its middle starts the item. Each item window's
+// text is its title, so a script may as well look for it like any control.
+HWND find_item(std::string_view title);
 
 } // namespace progman

@@ -21,6 +21,19 @@ HWND main_window() {
     return g_program.main != 0 && IsWindow(g_program.main) ? g_program.main : 0;
 }
 
+HWND find_item(std::string_view title) {
+    if (!main_window())
+        return 0;
+    for (HWND group : g_program.group_windows)
+        for (HWND item = GetWindow(group, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+            char text[256] = {};
+            GetWindowText(item, text, sizeof text);
+            if (title == text)
+                return item;
+        }
+    return 0;
+}
+
 int PROGMAN_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
     // One Program Manager per session: a second start has nothing to add.
     if (previous != 0)

@@ -205,10 +205,7 @@ TEST_F(DdeServerTest, GroupsReadAtStartShowAndTheirItemsStart) {
 
     bool purchaser_ran = false;
     std::string refusal;
-    then_double_click([] {
-        return find_descendant(find_descendant(progman::main_window(), "Quillex"),
-                               "Korvu Purchaser");
-    });
+    then_double_click([] { return progman::find_item("Korvu Purchaser"); });
     // The purchaser runs nested in the double click; its window is what the utility seeks.
     then([&]() -> std::optional<user::InputEvent> {
         HWND purchaser = FindWindow("KorvuPurchaser", "Korvu Purchaser");
@@ -234,6 +231,50 @@ TEST_F(DdeServerTest, GroupsReadAtStartShowAndTheirItemsStart) {
     EXPECT_EQ(refusal, "Cannot start \"D:\\FREE\\PC\\README.WRI\": the file is not a program.");
     EXPECT_TRUE(traced("exec \"D:\\\\FREE\\\\PC\\\\README.WRI\" 1 -> 11")) << trace_text();
     EXPECT_TRUE(traced("end \"D:\\\\QLX.EXE\" 0")) << trace_text();
+}
+
+TEST_F(DdeServerTest, GroupWindowsFollowShowAndDelete) {
+    struct Shape {
+        bool exists;
+        RECT rect;
+    };
+    auto shape = [](const char* name) {
+        Shape s{false, {}};
+        if (HWND w = find_descendant(progman::main_window(), name)) {
+            s.exists = true;
+            GetWindowRect(w, &s.rect);
+        }
+        return s;
+    };
+    Shape a_normal{}, b_minimized{}, a_maximized{}, a_deleted{};
+    RECT client{};
+    m_log.scenario = [&](HWND client_window) {
+        HWND server = initiate(client_window, "PROGMAN", "PROGMAN");
+        execute(client_window, server, "[CreateGroup(A)][AddItem(A.EXE)][CreateGroup(B)]");
+        execute(client_window, server, "[ShowGroup(B,2)]");
+        a_normal = shape("A");
+        b_minimized = shape("B");
+        execute(client_window, server, "[ShowGroup(A,3)]");
+        a_maximized = shape("A");
+        execute(client_window, server, "[DeleteGroup(A)]");
+        a_deleted = shape("A");
+        GetClientRect(progman::main_window(), &client);
+        POINT origin{0, 0};
+        ClientToScreen(progman::main_window(), &origin);
+        OffsetRect(&client, origin.x, origin.y);
+    };
+    then_event(start_event("C:\\DDETEST.EXE"));
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+
+    ASSERT_TRUE(a_normal.exists && b_minimized.exists && a_maximized.exists);
+    EXPECT_LT(b_minimized.rect.bottom - b_minimized.rect.top, 40) << "only its caption shows";
+    EXPECT_GE(b_minimized.rect.top, a_normal.rect.bottom) << "minimised groups line the bottom";
+    EXPECT_EQ(a_maximized.rect.left, client.left);
+    EXPECT_EQ(a_maximized.rect.top, client.top);
+    EXPECT_EQ(a_maximized.rect.right, client.right);
+    EXPECT_LE(a_maximized.rect.bottom, b_minimized.rect.top) << "above the minimised ones";
+    EXPECT_FALSE(a_deleted.exists);
 }
 
 TEST_F(DdeServerTest, ProgramNamedOnTheCommandLineStartsBeneathProgramManager) {
