@@ -8,6 +8,7 @@
 #include "user/window_manager.h"
 #include "win16/resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -288,6 +289,11 @@ HWND create_dialog_window(HINSTANCE instance, const DialogLayout& layout, int re
     }
     int x = origin.x + layout.client.left - left;
     int y = origin.y + layout.client.top - top;
+    // A top-level dialog keeps its caption on the screen.
+    if (!child) {
+        x = std::max(x, 0);
+        y = std::max(y, 0);
+    }
     int width = layout.client.right - layout.client.left + left + right;
     int height = layout.client.bottom - layout.client.top + top + bottom;
     std::string class_name = layout.class_name.empty() ? dialog_class_name : layout.class_name;
