@@ -205,6 +205,20 @@ TEST_F(SessionTest, TheTextPictureNamesWindowsControlsAndTheFocus) {
     EXPECT_NE(picture.find("static 65535 \"&Name:\""), std::string::npos) << picture;
 }
 
+TEST_F(SessionTest, ScriptsFindControlsByIdAndByTextWithOrWithoutTheirAmpersand) {
+    HWND dialog =
+        CreateDialog(module(), MAKEINTRESOURCE(200), 0,
+                     [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    HWND cont = GetDlgItem(dialog, 200);
+    EXPECT_EQ(user::find_control(dialog, 200), cont);
+    EXPECT_EQ(user::find_control(dialog, "&Continue"), cont);
+    EXPECT_EQ(user::find_control(dialog, "Continue"), cont);
+    EXPECT_EQ(user::find_control(dialog, "Save & Quit"), GetDlgItem(dialog, 301));
+    EXPECT_EQ(user::find_control(dialog, -1), user::find_control(dialog, "Name:"));
+    EXPECT_EQ(user::find_control(dialog, "Nothing"), 0);
+    EXPECT_EQ(user::active_target(), dialog);
+}
+
 TEST_F(SessionTest, WindowWordsAndTexts) {
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
