@@ -143,7 +143,7 @@ class DdeServerTest : public SessionFixture {
 
 TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
     HWND server = 0;
-    std::optional<Ack> created, rejected, unparsed;
+    std::optional<Ack> created, rejected, unparsed, no_block;
     m_log.scenario = [&](HWND client) {
         server = initiate(client, "PROGMAN", "PROGMAN");
         EXPECT_EQ(m_log.acks_during_send, 1) << "the answer is sent during the broadcast";
@@ -154,6 +154,11 @@ TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
                           "[AddItem(D:\\FREE\\PC\\README.WRI,Instructions)][ShowGroup(Quillex,1)]");
         rejected = execute(client, server, "[DeleteGroup(\"Nowhere\")]");
         unparsed = execute(client, server, "[CreateGroup(Half");
+        const size_t before = m_log.acks.size();
+        PostMessage(server, WM_DDE_EXECUTE, client, MAKELPARAM(0, 0x7777));
+        pump_until([&] { return m_log.acks.size() > before; });
+        if (m_log.acks.size() > before)
+            no_block = m_log.acks[before];
         PostMessage(server, WM_DDE_TERMINATE, client, 0);
         pump_until([&] { return !m_log.terminates_from.empty(); });
     };
@@ -174,6 +179,8 @@ TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
     EXPECT_EQ(created->from, server);
     EXPECT_EQ(rejected->status, 0) << "a missing group is a negative acknowledgement";
     EXPECT_EQ(unparsed->status, 0);
+    ASSERT_TRUE(no_block) << "a handle that is no block is answered too";
+    EXPECT_EQ(no_block->status, 0);
     EXPECT_EQ(m_log.terminates_from, std::vector<HWND>{server}) << "the server terminates too";
     EXPECT_NE(group_window, 0) << "the group shows in Program Manager's window";
     EXPECT_NE(item_window, 0);
