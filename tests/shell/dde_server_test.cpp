@@ -284,6 +284,32 @@ TEST_F(DdeServerTest, GroupWindowsFollowShowAndDelete) {
     EXPECT_FALSE(a_deleted.exists);
 }
 
+TEST_F(DdeServerTest, KeyboardAloneStartsAnItem) {
+    shell::ProgramGroups groups;
+    ASSERT_TRUE(groups
+                    .execute("[CreateGroup(Quillex)][AddItem(D:\\FREE\\PC\\README.WRI,"
+                             "Instructions)][AddItem(D:\\QLX.EXE,Korvu Purchaser)]")
+                    .ok);
+    ASSERT_TRUE(progman::save_groups(groups, {}));
+    HWND focus_at_start = 0, first_item = 0, purchaser = 0;
+    then([&]() -> std::optional<user::InputEvent> {
+        focus_at_start = GetFocus();
+        first_item = progman::find_item("Instructions");
+        return user::key_event(user::InputKind::KeyDown, VK_RIGHT);
+    });
+    then_event(user::key_event(user::InputKind::KeyUp, VK_RIGHT));
+    then_event(user::key_event(user::InputKind::KeyDown, VK_RETURN));
+    then([&]() -> std::optional<user::InputEvent> {
+        purchaser = FindWindow("KorvuPurchaser", "Korvu Purchaser");
+        return close_event();
+    });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    EXPECT_NE(first_item, 0);
+    EXPECT_EQ(focus_at_start, first_item) << "the first item of the group has the focus";
+    EXPECT_NE(purchaser, 0) << trace_text();
+}
+
 TEST_F(DdeServerTest, ProgramNamedOnTheCommandLineStartsBeneathProgramManager) {
     HWND purchaser = 0, manager = 0;
     then([&]() -> std::optional<user::InputEvent> {
