@@ -310,6 +310,32 @@ TEST_F(DdeServerTest, KeyboardAloneStartsAnItem) {
     EXPECT_NE(purchaser, 0) << trace_text();
 }
 
+// The utility is started from its item and removes the group it was started from: the
+// item's window goes while its double click is still being handled.
+TEST_F(DdeServerTest, ProgramStartedFromAnItemMayDeleteThatItemsGroup) {
+    shell::ProgramGroups groups;
+    ASSERT_TRUE(groups.execute("[CreateGroup(Quillex)][AddItem(C:\\DDETEST.EXE,Remover)]").ok);
+    ASSERT_TRUE(progman::save_groups(groups, {}));
+    std::optional<Ack> deleted;
+    m_log.scenario = [&](HWND client) {
+        HWND server = initiate(client, "PROGMAN", "PROGMAN");
+        deleted = execute(client, server, "[DeleteGroup(\"Quillex\")]");
+        PostMessage(server, WM_DDE_TERMINATE, client, 0);
+    };
+    HWND item_after = 0;
+    then_double_click([] { return progman::find_item("Remover"); });
+    then([&]() -> std::optional<user::InputEvent> {
+        item_after = progman::find_item("Remover");
+        return user::mouse_event(user::InputKind::MouseMove, POINT{0, 0});
+    });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->status, 0x8000);
+    EXPECT_EQ(item_after, 0);
+    EXPECT_FALSE(host_exists("C/WINDOWS/QUILLEX.GRP"));
+}
+
 TEST_F(DdeServerTest, ProgramNamedOnTheCommandLineStartsBeneathProgramManager) {
     HWND purchaser = 0, manager = 0;
     then([&]() -> std::optional<user::InputEvent> {
