@@ -100,6 +100,10 @@ bool dib_layout(const BITMAPINFOHEADER& h, DibLayout& layout, std::string* error
         return fail(error, "compression does not match bits per pixel");
     if (rle && h.biHeight < 0)
         return fail(error, "compressed bitmap stored top-down");
+    // Far more than any screen shows; a larger header is a damaged or hostile file.
+    constexpr int64_t max_pixels = int64_t{1} << 24;
+    if (int64_t{h.biWidth} * (h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight) > max_pixels)
+        return fail(error, "bitmap too large");
     layout.width = static_cast<int>(h.biWidth);
     layout.height = static_cast<int>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
     layout.bottom_up = h.biHeight > 0;
@@ -163,6 +167,31 @@ bool decode_dib(const BITMAPINFO* info, const void* bits, size_t bits_size, UINT
         }
     }
     return true;
+}
+
+bool decode_packed_dib(const void* data, size_t size, Surface& out, std::string* error,
+                       size_t* bits_offset) {
+    if (!data || size < sizeof(BITMAPINFOHEADER))
+        return fail(error, "bitmap header cut short");
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, data, sizeof header);
+    DibLayout layout;
+    if (!dib_layout(header, layout, error))
+        return false;
+    if (header.biSize > size)
+        return fail(error, "bitmap header cut short");
+    size_t table = static_cast<size_t>(layout.colors) * sizeof(RGBQUAD);
+    size_t offset = header.biSize + table;
+    if (offset > size)
+        return fail(error, "colour table cut short");
+    // The decoder reads the header in place: give it an aligned copy of header and table.
+    std::vector<uint8_t> info(offset + sizeof(RGBQUAD));
+    std::memcpy(info.data(), data, offset);
+    if (bits_offset)
+        *bits_offset = offset;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return decode_dib(reinterpret_cast<const BITMAPINFO*>(info.data()), bytes + offset,
+                      size - offset, DIB_RGB_COLORS, nullptr, out, error);
 }
 
 } // namespace gdi

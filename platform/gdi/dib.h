@@ -22,7 +22,7 @@ struct DibLayout {
 
 // Checks a header and works out its layout; false (and *error) for one this GDI cannot
 // decode: other than 1, 4, 8, 16, 24 or 32 bits, compressed other than RLE4/RLE8 at 4/8 bits,
-// not a 40-byte header, or sizes beyond 16 bits.
+// a header shorter than 40 bytes, sides beyond 16 bits or more than 16M pixels.
 bool dib_layout(const BITMAPINFOHEADER& header, DibLayout& layout, std::string* error = nullptr);
 
 // Decodes the bits into out (top row first). usage DIB_PAL_COLORS takes WORD indices into
@@ -30,5 +30,12 @@ bool dib_layout(const BITMAPINFOHEADER& header, DibLayout& layout, std::string* 
 // stops decoding there.
 bool decode_dib(const BITMAPINFO* info, const void* bits, size_t bits_size, UINT usage,
                 const Palette* palette, Surface& out, std::string* error = nullptr);
+
+// A packed bitmap, as a loaded file holds it after its file header: the BITMAPINFOHEADER,
+// the colour table (RGB quads) and the bits, in size bytes. Every part is checked against
+// size first, so that a damaged or hostile file is refused rather than read beyond.
+// *bits_offset (when given) tells where the bits begin.
+bool decode_packed_dib(const void* data, size_t size, Surface& out, std::string* error = nullptr,
+                       size_t* bits_offset = nullptr);
 
 } // namespace gdi

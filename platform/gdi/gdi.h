@@ -31,10 +31,10 @@ struct BaseUnits {
 
 class Gdi {
   public:
-    // The screen takes its size and colour count from the machine.
+    // The screen takes its size and colour count from the machine. Both constructors throw
+    // std::runtime_error when the font files cannot be found or loaded.
     explicit Gdi(const kernel::MachineConfig& machine);
-    // A bare screen for tests. Throws std::runtime_error when the fonts cannot be found.
-    Gdi(int screen_width, int screen_height, int num_colors);
+    Gdi(int screen_width, int screen_height, int num_colors); // a bare screen, for tests
     ~Gdi();
     Gdi(const Gdi&) = delete;
     Gdi& operator=(const Gdi&) = delete;

@@ -38,6 +38,17 @@ constexpr COLORREF default_colors[system_color_count] = {
     RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
 };
 
+// A monochrome display's scheme: greys have no solid colour there, so button shadows turn
+// black and grey text is 0 (the painter greys such text with a dot pattern instead).
+constexpr COLORREF mono_colors[system_color_count] = {
+    RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255), RGB(255, 255, 255),
+    RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(255, 255, 255),
+};
+
 // The twenty colours that a palette device reserves, which the default palette holds.
 constexpr PALETTEENTRY static_colors[20] = {
     {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
@@ -107,8 +118,11 @@ void Gdi::init_stock_objects() {
 
 void Gdi::init_system_colors() {
     for (int i = 0; i < system_color_count; ++i) {
-        m_sys_colors[i] = default_colors[i];
-        m_sys_brushes[i] = m_objects->add(Brush{false, default_colors[i]}, true);
+        COLORREF color = default_colors[i];
+        if (monochrome())
+            color = mono_colors[i];
+        m_sys_colors[i] = color;
+        m_sys_brushes[i] = m_objects->add(Brush{false, color}, true);
     }
 }
 

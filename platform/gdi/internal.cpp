@@ -24,7 +24,15 @@ uint32_t resolve_color(const Dc& dc, COLORREF color) {
         color = RGB(e.peRed, e.peGreen, e.peBlue);
     }
     // A true-colour screen shows a palette-relative RGB as it is.
-    return gdi().to_pixel(color & 0xFFFFFF);
+    uint32_t pixel = gdi().to_pixel(color & 0xFFFFFF);
+    if (dc.memory) {
+        const Bitmap* b = gdi().objects().get<Bitmap>(dc.attr.bitmap);
+        if (b && b->monochrome()) {
+            uint32_t r = pixel >> 16, g = (pixel >> 8) & 0xFF, bl = pixel & 0xFF;
+            pixel = (r * 299 + g * 587 + bl * 114) >= 128 * 1000 ? 0xFFFFFF : 0x000000;
+        }
+    }
+    return pixel;
 }
 
 void fill_device(Dc& dc, DeviceRect r, uint32_t pixel) {

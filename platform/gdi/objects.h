@@ -76,6 +76,7 @@ struct DcAttributes {
     COLORREF bk_color = RGB(255, 255, 255);
     int bk_mode = OPAQUE;
     int stretch_mode = BLACKONWHITE;
+    UINT text_align = TA_LEFT | TA_TOP;
     HBRUSH brush = 0;
     HPEN pen = 0;
     HFONT font = 0;

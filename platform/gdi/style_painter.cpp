@@ -112,15 +112,23 @@ void draw_push_button(HDC dc, const RECT& rect, const char* text, ButtonLook loo
         bevel(dc, face, 1, 2, sys(COLOR_BTNHIGHLIGHT), sys(COLOR_BTNSHADOW));
     RECT text_area = inset(face, 2);
     if (pressed) {
-        text_area.left += 2;
-        text_area.top += 2;
+        // The text moves with the face, one pixel down and right.
+        text_area.left += 1;
+        text_area.top += 1;
         text_area.right += 1;
         text_area.bottom += 1;
     }
     if (!text)
         text = "";
-    COLORREF color = has(look, ButtonLook::Disabled) ? sys(COLOR_GRAYTEXT) : sys(COLOR_BTNTEXT);
+    bool disabled = has(look, ButtonLook::Disabled);
+    // Without a solid grey (GetSysColor gives 0), disabled text is greyed by dots.
+    bool dither = disabled && sys(COLOR_GRAYTEXT) == 0;
+    COLORREF color = disabled && !dither ? sys(COLOR_GRAYTEXT) : sys(COLOR_BTNTEXT);
     RECT placed = centred_text(dc, text_area, text, color);
+    if (dither)
+        for (int y = placed.top; y < placed.bottom + 1; ++y)
+            for (int x = placed.left + ((y + placed.left) & 1); x < placed.right; x += 2)
+                SetPixel(dc, x, y, sys(COLOR_BTNFACE));
     if (has(look, ButtonLook::Focused) && *text) {
         RECT focus = make_rect(placed.left - 2, placed.top, placed.right + 2, placed.bottom);
         focus = detail::intersect(focus, inset(face, 1));

@@ -39,6 +39,24 @@ BOOL ExtTextOut(HDC dc_handle, int x, int y, UINT options, const RECT* rect, LPC
             width += dx[i];
     else
         width = font.text_width(run);
+    // The reference point is where the alignment says it lies on the text's cell.
+    UINT align = dc->attr.text_align;
+    if (align & TA_UPDATECP) {
+        x = dc->attr.position.x;
+        y = dc->attr.position.y;
+    }
+    if ((align & TA_CENTER) == TA_CENTER)
+        x -= width / 2;
+    else if (align & TA_RIGHT)
+        x -= width;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        y -= font.ascent();
+    else if (align & TA_BOTTOM)
+        y -= font.height();
+    if (align & TA_UPDATECP) {
+        int moved = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -width : width;
+        dc->attr.position.x = static_cast<int16_t>(dc->attr.position.x + moved);
+    }
     if (dc->attr.bk_mode == OPAQUE && !run.empty()) {
         DeviceRect cell = to_device(*dc, x, y, x + width, y + font.height());
         if (limit) {
@@ -58,6 +76,20 @@ BOOL ExtTextOut(HDC dc_handle, int x, int y, UINT options, const RECT* rect, LPC
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
     return ExtTextOut(dc, x, y, 0, nullptr, text, count < 0 ? 0 : static_cast<UINT>(count),
                       nullptr);
+}
+
+UINT SetTextAlign(HDC dc_handle, UINT align) {
+    Dc* dc = lookup_dc(dc_handle);
+    if (!dc)
+        return 0;
+    UINT previous = dc->attr.text_align;
+    dc->attr.text_align = align;
+    return previous;
+}
+
+UINT GetTextAlign(HDC dc_handle) {
+    Dc* dc = lookup_dc(dc_handle);
+    return dc ? dc->attr.text_align : 0;
 }
 
 BOOL GetTextExtentPoint(HDC dc_handle, LPCSTR text, int count, SIZE* size) {

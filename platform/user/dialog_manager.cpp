@@ -8,6 +8,7 @@
 #include "user/window_manager.h"
 #include "win16/resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -288,6 +289,11 @@ HWND create_dialog_window(HINSTANCE instance, const DialogLayout& layout, int re
     }
     int x = origin.x + layout.client.left - left;
     int y = origin.y + layout.client.top - top;
+    // A top-level dialog keeps its caption on the screen.
+    if (!child) {
+        x = std::max(x, 0);
+        y = std::max(y, 0);
+    }
     int width = layout.client.right - layout.client.left + left + right;
     int height = layout.client.bottom - layout.client.top + top + bottom;
     std::string class_name = layout.class_name.empty() ? dialog_class_name : layout.class_name;
@@ -431,6 +437,9 @@ void EndDialog(HWND dialog, int result) {
         return;
     d->ended = true;
     d->result = result;
+    // The modal loop looks at the flag after each message: make sure one comes.
+    if (d->modal)
+        PostMessage(dialog, WM_NULL, 0, 0);
 }
 
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -81,6 +81,10 @@ bool is_message_box(HWND hwnd);
 std::string message_box_text(HWND hwnd);
 // The visible child controls of a window, in tab (z) order.
 std::vector<HWND> child_controls(HWND hwnd);
+// A control of the window (searched through its children's children too) by id, or by its
+// text as shown, with or without its '&' (cp1252); 0 when none is visible.
+HWND find_control(HWND window, int id);
+HWND find_control(HWND window, const std::string& text);
 // The window's class name ("button", "edit", ...).
 std::string class_name_of(HWND hwnd);
 // Where a click on the window lands: its centre, in screen coordinates.

@@ -206,6 +206,9 @@ BOOL DestroyWindow(HWND hwnd) {
     w = find_window(hwnd);
     if (!w)
         return TRUE;
+    // A modal loop waiting for its dialog's next message learns that it has gone.
+    if (w->dialog && w->dialog->modal)
+        PostMessage(0, WM_NULL, 0, 0);
     if (s.capture == hwnd)
         s.capture = 0;
     if (s.caret.owner == hwnd)
@@ -335,6 +338,8 @@ void UpdateWindow(HWND hwnd) {
             for (auto c = x->children.rbegin(); c != x->children.rend(); ++c)
                 order.push_back(*c);
     for (HWND h : order) {
+        // A parent painted over its children's borders: they are drawn again first.
+        paint_frames();
         Window* x = find_window(h);
         if (x && x->invalid && is_visible(*x)) {
             SendMessage(h, WM_PAINT, 0, 0);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gdi/dib.h"
 #include "gdi_fixture.h"
 
 namespace gdi::testing {
@@ -107,6 +108,10 @@ TEST_F(BitmapTest, AMemoryDcStartsMonochrome) {
     EXPECT_EQ(px(1, 0), 0x0000FFu);
     EXPECT_EQ(px(0, 1), 0x0000FFu);
     EXPECT_FALSE(DeleteObject(pattern)) << "selected into a DC";
+    SetPixel(memory, 3, 1, RGB(255, 0, 0));
+    SetPixel(memory, 2, 1, RGB(255, 255, 0));
+    EXPECT_EQ(GetPixel(memory, 3, 1), RGB(0, 0, 0)) << "a monochrome bitmap keeps dark as black";
+    EXPECT_EQ(GetPixel(memory, 2, 1), RGB(255, 255, 255)) << "and light as white";
     SelectObject(memory, first);
     EXPECT_TRUE(DeleteObject(pattern));
     DeleteDC(memory);
@@ -206,6 +211,40 @@ TEST_F(BitmapTest, DeviceBitmapFromADibDrawsStretched) {
     EXPECT_EQ(px(1, 1), 0x0A141Eu);
     EXPECT_EQ(px(2, 0), 0xC86432u);
     EXPECT_TRUE(DeleteObject(device));
+}
+
+TEST_F(BitmapTest, PackedDibIsCheckedAgainstItsSize) {
+    // A 2x1 4-bit picture with a two-colour table: header, table, one padded row.
+    Dib d = dib(2, 1, 4, {RGB(0, 0, 0), RGB(255, 255, 255)});
+    std::vector<uint8_t> packed(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD) + 4);
+    std::memcpy(packed.data(), &d.header, sizeof d.header);
+    std::memcpy(packed.data() + sizeof d.header, d.colors, 2 * sizeof(RGBQUAD));
+    packed[sizeof d.header + 8] = 0x10; // white, black
+    Surface out;
+    size_t offset = 0;
+    std::string error;
+    ASSERT_TRUE(decode_packed_dib(packed.data(), packed.size(), out, &error, &offset)) << error;
+    EXPECT_EQ(offset, sizeof(BITMAPINFOHEADER) + 8);
+    EXPECT_EQ(out.pixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(out.pixel(1, 0), 0x000000u);
+    struct Case {
+        const char* name;
+        size_t size;
+    } cases[] = {{"no bits", packed.size() - 4},
+                 {"half a colour table", sizeof(BITMAPINFOHEADER) + 4},
+                 {"half a header", 20},
+                 {"nothing", 0}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> cut(packed.begin(), packed.begin() + static_cast<long>(c.size));
+        EXPECT_FALSE(decode_packed_dib(cut.data(), cut.size(), out, &error)) << c.name;
+    }
+    BITMAPINFOHEADER huge = d.header;
+    huge.biWidth = 30000;
+    huge.biHeight = 30000;
+    huge.biCompression = BI_RLE4;
+    std::memcpy(packed.data(), &huge, sizeof huge);
+    EXPECT_FALSE(decode_packed_dib(packed.data(), packed.size(), out, &error));
+    EXPECT_EQ(error, "bitmap too large");
 }
 
 } // namespace gdi::testing

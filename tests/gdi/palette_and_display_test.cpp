@@ -1,6 +1,7 @@
 // Palettes, device capabilities, system colours and the two-colour display.
 #include <cstring>
 
+#include "gdi/style_painter.h"
 #include "gdi_fixture.h"
 
 namespace gdi::testing {
@@ -146,6 +147,21 @@ TEST_F(MonochromeTest, TextAndBitmapsAreMappedToo) {
     StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, bits, reinterpret_cast<BITMAPINFO*>(&info),
                   DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(px(0, 0), 0x000000u);
+}
+
+TEST_F(MonochromeTest, SchemeHasNoGreysAndDisabledTextIsDotted) {
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(0, 0, 0));
+    EXPECT_EQ(GetSysColor(COLOR_GRAYTEXT), 0u) << "no solid grey";
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(255, 255, 255));
+    RECT r{0, 0, 60, 24}, text{10, 5, 50, 19};
+    HDC dc = make_dc(60, 24);
+    SelectObject(dc, create_point_font("Helv", 8, false));
+    draw_push_button(dc, r, "Next", ButtonLook::Normal);
+    int enabled = count_pixels(0x000000, text);
+    draw_push_button(dc, r, "Next", ButtonLook::Disabled);
+    int disabled = count_pixels(0x000000, text);
+    EXPECT_GT(disabled, 0);
+    EXPECT_LT(disabled, enabled * 3 / 4);
 }
 
 } // namespace gdi::testing

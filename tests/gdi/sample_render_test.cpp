@@ -8,8 +8,14 @@
 
 namespace gdi::testing {
 
-TEST_F(GdiTest, SampleRendersToPng) {
-    HDC dc = make_dc(420, 260, 0xC0C0C0);
+namespace {
+
+void render_sample(Surface& surface, const std::string& name) {
+    HDC dc = create_dc(
+        surface, POINT{0, 0},
+        RECT{0, 0, static_cast<int16_t>(surface.width()), static_cast<int16_t>(surface.height())});
+    RECT all{0, 0, static_cast<int16_t>(surface.width()), static_cast<int16_t>(surface.height())};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BACKGROUND));
     RECT window{10, 10, 410, 250};
     FrameLook look{FrameKind::Dialog, true, true, true};
     RECT client = frame_client_rect(window, look);
@@ -58,19 +64,40 @@ TEST_F(GdiTest, SampleRendersToPng) {
     RECT thumb{363, 167, 380, 177};
     draw_scroll_thumb(dc, thumb);
     draw_scroll_arrow(dc, down, ScrollArrow::Down, false, false);
-    draw_cursor(m_surface, 60, 215, CursorShape::Arrow);
-    draw_cursor(m_surface, 100, 215, CursorShape::Hourglass);
+    draw_cursor(surface, 60, 215, CursorShape::Arrow);
+    draw_cursor(surface, 100, 215, CursorShape::Hourglass);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(helv);
     release_dc(dc);
     std::string error;
-    ASSERT_TRUE(write_png(m_surface, "gdi_sample.png", &error)) << error;
+    ASSERT_TRUE(write_png(surface, name + ".png", &error)) << error;
     // A copy three times as large, where single pixels can be judged.
-    Surface large(m_surface.width() * 3, m_surface.height() * 3);
+    Surface large(surface.width() * 3, surface.height() * 3);
     for (int y = 0; y < large.height(); ++y)
         for (int x = 0; x < large.width(); ++x)
-            large.set_pixel(x, y, m_surface.pixel(x / 3, y / 3));
-    ASSERT_TRUE(write_png(large, "gdi_sample_x3.png", &error)) << error;
+            large.set_pixel(x, y, surface.pixel(x / 3, y / 3));
+    ASSERT_TRUE(write_png(large, name + "_x3.png", &error)) << error;
+}
+
+} // namespace
+
+TEST_F(GdiTest, SampleRendersToPng) {
+    Surface surface(420, 260);
+    render_sample(surface, "gdi_sample");
+}
+
+class MonochromeSample : public GdiTest {
+  protected:
+    MonochromeSample() : GdiTest(2) {}
+};
+
+TEST_F(MonochromeSample, RendersToPng) {
+    Surface surface(420, 260);
+    render_sample(surface, "gdi_sample_mono");
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            ASSERT_TRUE(surface.pixel(x, y) == 0 || surface.pixel(x, y) == 0xFFFFFF)
+                << x << "," << y;
 }
 
 } // namespace gdi::testing

@@ -160,4 +160,34 @@ TEST_F(TextTest, CapitalAccentsFitTheCell) {
     EXPECT_GT(count_not(0xFFFFFF, {0, 1, 20, 3}), 0) << "the dots are drawn";
 }
 
+TEST_F(TextTest, AlignmentMovesTheReferencePoint) {
+    HDC dc = helv_dc(4, 4);
+    SIZE size = extent(dc, "Abc");
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    struct Case {
+        const char* name;
+        UINT align;
+        int left, top; // of the cell, for the reference point (40, 20)
+    } cases[] = {
+        {"left top", TA_LEFT | TA_TOP, 40, 20},          {"right", TA_RIGHT, 40 - size.cx, 20},
+        {"centre", TA_CENTER, 40 - size.cx / 2, 20},     {"bottom", TA_BOTTOM, 40, 20 - size.cy},
+        {"baseline", TA_BASELINE, 40, 20 - tm.tmAscent},
+    };
+    for (const Case& c : cases) {
+        HDC d = helv_dc(100, 50, 0x00FF00);
+        SetTextAlign(d, c.align);
+        ExtTextOut(d, 40, 20, 0, nullptr, "Abc", 3, nullptr);
+        RECT cell{static_cast<int16_t>(c.left), static_cast<int16_t>(c.top),
+                  static_cast<int16_t>(c.left + size.cx), static_cast<int16_t>(c.top + size.cy)};
+        EXPECT_EQ(count_not(0x00FF00, cell), size.cx * size.cy) << c.name;
+        EXPECT_EQ(count_not(0x00FF00, {0, 0, 100, 50}), size.cx * size.cy) << c.name;
+    }
+    HDC d = helv_dc(100, 50);
+    SetTextAlign(d, TA_UPDATECP);
+    MoveTo(d, 5, 5);
+    TextOut(d, 0, 0, "Abc", 3);
+    EXPECT_EQ(LOWORD(MoveTo(d, 0, 0)), 5 + size.cx) << "the current position advances";
+}
+
 } // namespace gdi::testing
