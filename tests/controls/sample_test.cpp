@@ -1,5 +1,6 @@
 // The controls sample as a user meets it: the dialog opens with its controls filled, Show
-// answers with a message box, a list choice updates the label, and Exit ends the program.
+// answers with a message box, a list choice updates the label, the name field is filled from
+// the keyboard, and Exit ends the program.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,15 +80,38 @@ TEST(ControlsSample, ShowsEveryControlAndEndsOnExit) {
         [&] { return user::key_event(user::InputKind::KeyUp, VK_END); },
         [&] {
             EXPECT_EQ(item_text(dialog, 106), "Chosen place: T\xFCrkiye");
-            return mouse(user::InputKind::MouseDown, dialog, 2);
+            return user::key_event(user::InputKind::KeyDown, VK_TAB);
         },
+        [&] { return user::key_event(user::InputKind::KeyUp, VK_TAB); },
+        // Alt+N: the label's mnemonic takes the focus to the name field, which selects its
+        // whole text, so that typing replaces it; Enter then presses the default button.
+        [&] { return user::key_event(user::InputKind::KeyDown, 'N', user::modifier::kAlt); },
+        [&] { return user::key_event(user::InputKind::KeyUp, 'N', user::modifier::kAlt); },
+        [&] {
+            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 101));
+            EXPECT_EQ(SendDlgItemMessage(dialog, 101, EM_GETSEL, 0, 0), MAKELONG(0, 7));
+            return user::key_event(user::InputKind::KeyDown, 'A', user::modifier::kShift);
+        },
+        [&] { return user::key_event(user::InputKind::KeyUp, 'A', user::modifier::kShift); },
+        [&] { return user::key_event(user::InputKind::KeyDown, 'L'); },
+        [&] { return user::key_event(user::InputKind::KeyUp, 'L'); },
+        [&] { return user::key_event(user::InputKind::KeyDown, VK_RETURN); },
+        [&] { return user::key_event(user::InputKind::KeyUp, VK_RETURN); },
+        [&] {
+            const HWND box = user::active_target();
+            EXPECT_TRUE(user::is_message_box(box));
+            EXPECT_EQ(user::message_box_text(box), "Name: Al\nPlace: T\xFCrkiye");
+            return user::key_event(user::InputKind::KeyDown, VK_RETURN);
+        },
+        [&] { return user::key_event(user::InputKind::KeyUp, VK_RETURN); },
+        [&] { return mouse(user::InputKind::MouseDown, dialog, 2); },
         [&] { return mouse(user::InputKind::MouseUp, dialog, 2); },
     };
     StepInput input(std::move(steps));
     user::HeadlessFrontEnd front_end;
     user::Session session(kernel, gdi, input, front_end);
     EXPECT_EQ(session.run_module("CONTROLS", "D:\\CONTROLS.EXE"), 0);
-    EXPECT_EQ(input.steps_run(), 8u) << "ended by Exit, not by running out of input";
+    EXPECT_EQ(input.steps_run(), 20u) << "ended by Exit, not by running out of input";
 }
 
 } // namespace

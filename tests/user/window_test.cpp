@@ -199,7 +199,14 @@ TEST_F(SessionTest, TheTextPictureNamesWindowsControlsAndTheFocus) {
         CreateDialog(module(), MAKEINTRESOURCE(200), 0,
                      [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
     SetFocus(GetDlgItem(dialog, 200));
+    HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 10, 80, 60,
+                             dialog, static_cast<HMENU>(400), 0, nullptr);
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("first"));
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("second"));
+    SendMessage(list, LB_SETCURSEL, 1, 0);
     std::string picture = m_session->text_picture();
+    EXPECT_NE(picture.find("listbox 400 \"\" items 2 \"first\" [\"second\"]"), std::string::npos)
+        << picture;
     EXPECT_NE(picture.find("window \"Keyboard\" (dialog 200)"), std::string::npos) << picture;
     EXPECT_NE(picture.find("button 200 \"&Continue\" default focus"), std::string::npos) << picture;
     EXPECT_NE(picture.find("static 65535 \"&Name:\""), std::string::npos) << picture;
