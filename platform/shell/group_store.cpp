@@ -125,7 +125,7 @@ bool save_groups(const shell::ProgramGroups& groups,
     WritePrivateProfileString(groups_section, nullptr, nullptr, progman_ini);
     int number = 1;
     for (const shell::ProgramGroup& group : groups.groups()) {
-        char key[16];
+        char key[24];
         snprintf(key, sizeof key, "Group%d", number++);
         ok = WritePrivateProfileString(groups_section, key, group.file_name.c_str(), progman_ini) &&
              ok;

@@ -16,7 +16,8 @@ struct ModuleImage;
 
 namespace progman {
 
-// The program's entry, as the session runs it.
+// The program's entry, as the session runs it. A command line names a program to start
+// once the window is up ("D:\INSTALL.EXE"), as the session's first program.
 int PROGMAN_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
 // The module to register with the kernel: name PROGMAN, the entry above.
 kernel::ModuleImage module_image();
@@ -28,5 +29,9 @@ int print_groups(const std::string& machine_dir, std::ostream& out, std::string*
 
 // The main window of the running Program Manager, 0 when none runs.
 HWND main_window();
+// The window of the item with this title (cp1252, exact) in the first group that has one,
+// 0 when there is none: a double click in its middle starts the item. Each item window's
+// text is its title, so a script may as well look for it like any control.
+HWND find_item(std::string_view title);
 
 } // namespace progman

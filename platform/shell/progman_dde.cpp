@@ -5,6 +5,7 @@
 #include "shell/group_store.h"
 #include "shell/progman_state.h"
 
+#include <optional>
 #include <string>
 
 namespace progman {
@@ -40,11 +41,12 @@ LRESULT on_initiate(HWND main, HWND client, ATOM application_atom, ATOM topic_at
     return 0;
 }
 
-// The command text of a block, never read past the block's end.
-std::string command_text(HGLOBAL commands) {
-    const char* text = static_cast<const char*>(GlobalLock(commands));
+// The command text of a block, never read past the block's end; none for a handle that is
+// no block.
+std::optional<std::string> command_text(HGLOBAL commands) {
+    const char* text = commands ? static_cast<const char*>(GlobalLock(commands)) : nullptr;
     if (!text)
-        return {};
+        return std::nullopt;
     const DWORD size = GlobalSize(commands);
     DWORD length = 0;
     while (length < size && text[length] != '\0')
@@ -56,14 +58,18 @@ std::string command_text(HGLOBAL commands) {
 
 LRESULT on_execute(HWND main, HWND client, HGLOBAL commands) {
     ProgramState& p = program();
-    const std::string text = command_text(commands);
-    const shell::ExecuteResult result = p.groups.execute(text);
+    const std::optional<std::string> text = command_text(commands);
+    shell::ExecuteResult result;
+    if (text)
+        result = p.groups.execute(*text);
+    else
+        result = shell::ExecuteResult{false, 0, "no command block"};
     if (result.carried_out > 0) {
         save_groups(p.groups, p.saved_files);
         p.saved_files = group_file_names(p.groups);
         rebuild_group_windows();
     }
-    kernel::trace::dde_execute(text, result.ok);
+    kernel::trace::dde_execute(text.value_or(""), result.ok);
     PostMessage(client, WM_DDE_ACK, main,
                 MAKELPARAM(result.ok ? ack_positive : ack_negative, commands));
     return 0;

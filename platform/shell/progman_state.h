@@ -14,6 +14,8 @@ constexpr const char* group_class = "PMGroup";
 constexpr const char* item_class = "PMItem";
 constexpr const char* main_caption = "Program Manager";
 constexpr const char* dde_name = "PROGMAN";
+// Posted to the main window at start when Program Manager was given a program to run.
+constexpr UINT wm_start_command = WM_USER + 100;
 
 struct ProgramState {
     HINSTANCE instance = 0;
@@ -21,6 +23,7 @@ struct ProgramState {
     shell::ProgramGroups groups;
     std::vector<std::string> saved_files; // the group files on the machine as last written
     std::vector<HWND> group_windows;      // in the order of the groups
+    std::string start_command;            // the command line given at start, run once
 };
 
 ProgramState& program();

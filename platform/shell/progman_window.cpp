@@ -83,6 +83,13 @@ LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        // The arrows walk the group's items in their order.
+        if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN) {
+            const bool back = wParam == VK_LEFT || wParam == VK_UP;
+            if (HWND next = GetWindow(hwnd, back ? GW_HWNDPREV : GW_HWNDNEXT))
+                SetFocus(next);
+            return 0;
+        }
         break;
     default:
         break;
@@ -123,6 +130,17 @@ LRESULT group_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+HWND first_item_of_active_group() {
+    const ProgramState& p = program();
+    const shell::ProgramGroup* active = p.groups.active_group();
+    const auto& groups = p.groups.groups();
+    for (size_t g = 0; g < groups.size() && g < p.group_windows.size(); ++g)
+        if (!active || &groups[g] == active)
+            if (HWND item = GetWindow(p.group_windows[g], GW_CHILD))
+                return item;
+    return 0;
+}
+
 LRESULT main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DDE_INITIATE:
@@ -132,6 +150,18 @@ LRESULT main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         layout_group_windows();
         return 0;
+    case WM_SETFOCUS:
+        // The keyboard works on the items: the first of the active group takes the focus.
+        if (HWND item = first_item_of_active_group())
+            SetFocus(item);
+        return 0;
+    case wm_start_command: {
+        shell::ProgramItem item;
+        item.command_line = program().start_command;
+        if (!item.command_line.empty())
+            start_item(item);
+        return 0;
+    }
     case WM_DESTROY:
         program().group_windows.clear();
         PostQuitMessage(0);

@@ -17,7 +17,7 @@ struct Colour {
     bool operator==(const Colour&) const = default;
 };
 
-struct BmpSpec {
+struct BmpShape {
     HeaderForm form = HeaderForm::Info;
     int bit_count = 8;
     int width = 5;
@@ -27,11 +27,11 @@ struct BmpSpec {
     size_t gap = 0;      // bytes between the colour table and the pixels
 };
 
-// The colour of pixel (x, y), y counted from the top, for a spec: palettised pictures use
+// The colour of pixel (x, y), y counted from the top, for a shape: palettised pictures use
 // their table's entries in a pattern, true-colour ones a gradient.
 Colour table_entry(int index);
-int index_at(const BmpSpec& spec, int x, int y);
-Colour colour_at(const BmpSpec& spec, int x, int y);
+int index_at(const BmpShape& shape, int x, int y);
+Colour colour_at(const BmpShape& shape, int x, int y);
 
 // Offsets into a file of the Info form, for the hostile cases.
 constexpr size_t off_bits_offset = 10;
@@ -43,7 +43,7 @@ constexpr size_t bit_count_offset = 28;
 constexpr size_t compression_offset = 30;
 constexpr size_t colors_used_offset = 46;
 
-std::string build_bmp(const BmpSpec& spec);
+std::string build_bmp(const BmpShape& shape);
 void poke16(std::string& file, size_t offset, uint16_t value);
 void poke32(std::string& file, size_t offset, uint32_t value);
 

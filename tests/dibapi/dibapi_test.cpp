@@ -74,7 +74,7 @@ class DibapiTest : public ::testing::Test {
 
 struct GoodCase {
     const char* name;
-    BmpSpec spec;
+    BmpShape shape;
 };
 
 const GoodCase good_cases[] = {
@@ -98,14 +98,14 @@ TEST_F(DibapiTest, GoodPicturesComeOutPixelForPixel) {
     for (const GoodCase& c : good_cases) {
         SCOPED_TRACE(c.name);
         const size_t before = blocks();
-        HGLOBAL dib = DibLoadFile(put_picture(build_bmp(c.spec)));
+        HGLOBAL dib = DibLoadFile(put_picture(build_bmp(c.shape)));
         ASSERT_NE(dib, 0);
         HPALETTE palette = DibCreatePalette(dib);
         HBITMAP bitmap = DibToBitmap(dib, palette);
         ASSERT_NE(bitmap, 0);
-        const int expected_colours = c.spec.colors_used
-                                         ? c.spec.colors_used
-                                         : (c.spec.bit_count <= 8 ? 1 << c.spec.bit_count : 0);
+        const int expected_colours = c.shape.colors_used
+                                         ? c.shape.colors_used
+                                         : (c.shape.bit_count <= 8 ? 1 << c.shape.bit_count : 0);
         EXPECT_EQ(DibColorCount(GlobalLock(dib)), expected_colours);
         GlobalUnlock(dib);
         EXPECT_EQ(palette != 0, expected_colours != 0);
@@ -119,20 +119,20 @@ TEST_F(DibapiTest, GoodPicturesComeOutPixelForPixel) {
 
         BITMAP info{};
         ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
-        EXPECT_EQ(info.bmWidth, c.spec.width);
-        EXPECT_EQ(info.bmHeight, c.spec.height);
+        EXPECT_EQ(info.bmWidth, c.shape.width);
+        EXPECT_EQ(info.bmHeight, c.shape.height);
 
-        HDC dc = make_dc(c.spec.width + 2, c.spec.height + 2);
+        HDC dc = make_dc(c.shape.width + 2, c.shape.height + 2);
         RECT source{0, 0, info.bmWidth, info.bmHeight};
         RECT destination{1, 1, static_cast<int16_t>(1 + info.bmWidth),
                          static_cast<int16_t>(1 + info.bmHeight)};
         EXPECT_TRUE(DibPaintBitmap(dc, &destination, bitmap, &source, palette));
-        for (int y = 0; y < c.spec.height; ++y)
-            for (int x = 0; x < c.spec.width; ++x)
-                ASSERT_EQ(m_surface.pixel(x + 1, y + 1), colour_at(c.spec, x, y).pixel())
+        for (int y = 0; y < c.shape.height; ++y)
+            for (int x = 0; x < c.shape.width; ++x)
+                ASSERT_EQ(m_surface.pixel(x + 1, y + 1), colour_at(c.shape, x, y).pixel())
                     << "pixel " << x << "," << y;
         EXPECT_EQ(m_surface.pixel(0, 0), 0x123456u) << "nothing drawn outside the destination";
-        EXPECT_EQ(m_surface.pixel(c.spec.width + 1, c.spec.height + 1), 0x123456u);
+        EXPECT_EQ(m_surface.pixel(c.shape.width + 1, c.shape.height + 1), 0x123456u);
         gdi::release_dc(dc);
         DeleteObject(bitmap);
         DeleteObject(palette);
@@ -140,8 +140,8 @@ TEST_F(DibapiTest, GoodPicturesComeOutPixelForPixel) {
 }
 
 TEST_F(DibapiTest, PaintingStretchesTheSourceRectangleOverTheDestination) {
-    BmpSpec spec{HeaderForm::Info, 24, 2, 2};
-    HGLOBAL dib = DibLoadFile(put_picture(build_bmp(spec)));
+    BmpShape shape{HeaderForm::Info, 24, 2, 2};
+    HGLOBAL dib = DibLoadFile(put_picture(build_bmp(shape)));
     ASSERT_NE(dib, 0);
     HBITMAP bitmap = DibToBitmap(dib, 0);
     DibFree(dib);
@@ -151,7 +151,7 @@ TEST_F(DibapiTest, PaintingStretchesTheSourceRectangleOverTheDestination) {
     ASSERT_TRUE(DibPaintBitmap(dc, &destination, bitmap, &source, 0));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(m_surface.pixel(x, y), colour_at(spec, x / 4, y / 3).pixel())
+            ASSERT_EQ(m_surface.pixel(x, y), colour_at(shape, x / 4, y / 3).pixel())
                 << "pixel " << x << "," << y;
     gdi::release_dc(dc);
     DeleteObject(bitmap);
@@ -190,7 +190,7 @@ struct HostileCase {
     std::function<void(std::string&)> damage;
 };
 
-const BmpSpec hostile_base{HeaderForm::Info, 8, 6, 4};
+const BmpShape hostile_base{HeaderForm::Info, 8, 6, 4};
 
 const HostileCase hostile_cases[] = {
     {"empty file", [](std::string& f) { f.clear(); }},

@@ -143,7 +143,7 @@ class DdeServerTest : public SessionFixture {
 
 TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
     HWND server = 0;
-    std::optional<Ack> created, rejected, unparsed;
+    std::optional<Ack> created, rejected, unparsed, no_block;
     m_log.scenario = [&](HWND client) {
         server = initiate(client, "PROGMAN", "PROGMAN");
         EXPECT_EQ(m_log.acks_during_send, 1) << "the answer is sent during the broadcast";
@@ -154,6 +154,11 @@ TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
                           "[AddItem(D:\\FREE\\PC\\README.WRI,Instructions)][ShowGroup(Quillex,1)]");
         rejected = execute(client, server, "[DeleteGroup(\"Nowhere\")]");
         unparsed = execute(client, server, "[CreateGroup(Half");
+        const size_t before = m_log.acks.size();
+        PostMessage(server, WM_DDE_EXECUTE, client, MAKELPARAM(0, 0x7777));
+        pump_until([&] { return m_log.acks.size() > before; });
+        if (m_log.acks.size() > before)
+            no_block = m_log.acks[before];
         PostMessage(server, WM_DDE_TERMINATE, client, 0);
         pump_until([&] { return !m_log.terminates_from.empty(); });
     };
@@ -174,6 +179,8 @@ TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
     EXPECT_EQ(created->from, server);
     EXPECT_EQ(rejected->status, 0) << "a missing group is a negative acknowledgement";
     EXPECT_EQ(unparsed->status, 0);
+    ASSERT_TRUE(no_block) << "a handle that is no block is answered too";
+    EXPECT_EQ(no_block->status, 0);
     EXPECT_EQ(m_log.terminates_from, std::vector<HWND>{server}) << "the server terminates too";
     EXPECT_NE(group_window, 0) << "the group shows in Program Manager's window";
     EXPECT_NE(item_window, 0);
@@ -205,10 +212,7 @@ TEST_F(DdeServerTest, GroupsReadAtStartShowAndTheirItemsStart) {
 
     bool purchaser_ran = false;
     std::string refusal;
-    then_double_click([] {
-        return find_descendant(find_descendant(progman::main_window(), "Quillex"),
-                               "Korvu Purchaser");
-    });
+    then_double_click([] { return progman::find_item("Korvu Purchaser"); });
     // The purchaser runs nested in the double click; its window is what the utility seeks.
     then([&]() -> std::optional<user::InputEvent> {
         HWND purchaser = FindWindow("KorvuPurchaser", "Korvu Purchaser");
@@ -233,6 +237,116 @@ TEST_F(DdeServerTest, GroupsReadAtStartShowAndTheirItemsStart) {
     EXPECT_TRUE(purchaser_ran) << trace_text();
     EXPECT_EQ(refusal, "Cannot start \"D:\\FREE\\PC\\README.WRI\": the file is not a program.");
     EXPECT_TRUE(traced("exec \"D:\\\\FREE\\\\PC\\\\README.WRI\" 1 -> 11")) << trace_text();
+    EXPECT_TRUE(traced("end \"D:\\\\QLX.EXE\" 0")) << trace_text();
+}
+
+TEST_F(DdeServerTest, GroupWindowsFollowShowAndDelete) {
+    struct Shape {
+        bool exists;
+        RECT rect;
+    };
+    auto shape = [](const char* name) {
+        Shape s{false, {}};
+        if (HWND w = find_descendant(progman::main_window(), name)) {
+            s.exists = true;
+            GetWindowRect(w, &s.rect);
+        }
+        return s;
+    };
+    Shape a_normal{}, b_minimized{}, a_maximized{}, a_deleted{};
+    RECT client{};
+    m_log.scenario = [&](HWND client_window) {
+        HWND server = initiate(client_window, "PROGMAN", "PROGMAN");
+        execute(client_window, server, "[CreateGroup(A)][AddItem(A.EXE)][CreateGroup(B)]");
+        execute(client_window, server, "[ShowGroup(B,2)]");
+        a_normal = shape("A");
+        b_minimized = shape("B");
+        execute(client_window, server, "[ShowGroup(A,3)]");
+        a_maximized = shape("A");
+        execute(client_window, server, "[DeleteGroup(A)]");
+        a_deleted = shape("A");
+        GetClientRect(progman::main_window(), &client);
+        POINT origin{0, 0};
+        ClientToScreen(progman::main_window(), &origin);
+        OffsetRect(&client, origin.x, origin.y);
+    };
+    then_event(start_event("C:\\DDETEST.EXE"));
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+
+    ASSERT_TRUE(a_normal.exists && b_minimized.exists && a_maximized.exists);
+    EXPECT_LT(b_minimized.rect.bottom - b_minimized.rect.top, 40) << "only its caption shows";
+    EXPECT_GE(b_minimized.rect.top, a_normal.rect.bottom) << "minimised groups line the bottom";
+    EXPECT_EQ(a_maximized.rect.left, client.left);
+    EXPECT_EQ(a_maximized.rect.top, client.top);
+    EXPECT_EQ(a_maximized.rect.right, client.right);
+    EXPECT_LE(a_maximized.rect.bottom, b_minimized.rect.top) << "above the minimised ones";
+    EXPECT_FALSE(a_deleted.exists);
+}
+
+TEST_F(DdeServerTest, KeyboardAloneStartsAnItem) {
+    shell::ProgramGroups groups;
+    ASSERT_TRUE(groups
+                    .execute("[CreateGroup(Quillex)][AddItem(D:\\FREE\\PC\\README.WRI,"
+                             "Instructions)][AddItem(D:\\QLX.EXE,Korvu Purchaser)]")
+                    .ok);
+    ASSERT_TRUE(progman::save_groups(groups, {}));
+    HWND focus_at_start = 0, first_item = 0, purchaser = 0;
+    then([&]() -> std::optional<user::InputEvent> {
+        focus_at_start = GetFocus();
+        first_item = progman::find_item("Instructions");
+        return user::key_event(user::InputKind::KeyDown, VK_RIGHT);
+    });
+    then_event(user::key_event(user::InputKind::KeyUp, VK_RIGHT));
+    then_event(user::key_event(user::InputKind::KeyDown, VK_RETURN));
+    then([&]() -> std::optional<user::InputEvent> {
+        purchaser = FindWindow("KorvuPurchaser", "Korvu Purchaser");
+        return close_event();
+    });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    EXPECT_NE(first_item, 0);
+    EXPECT_EQ(focus_at_start, first_item) << "the first item of the group has the focus";
+    EXPECT_NE(purchaser, 0) << trace_text();
+}
+
+// The utility is started from its item and removes the group it was started from: the
+// item's window goes while its double click is still being handled.
+TEST_F(DdeServerTest, ProgramStartedFromAnItemMayDeleteThatItemsGroup) {
+    shell::ProgramGroups groups;
+    ASSERT_TRUE(groups.execute("[CreateGroup(Quillex)][AddItem(C:\\DDETEST.EXE,Remover)]").ok);
+    ASSERT_TRUE(progman::save_groups(groups, {}));
+    std::optional<Ack> deleted;
+    m_log.scenario = [&](HWND client) {
+        HWND server = initiate(client, "PROGMAN", "PROGMAN");
+        deleted = execute(client, server, "[DeleteGroup(\"Quillex\")]");
+        PostMessage(server, WM_DDE_TERMINATE, client, 0);
+    };
+    HWND item_after = 0;
+    then_double_click([] { return progman::find_item("Remover"); });
+    then([&]() -> std::optional<user::InputEvent> {
+        item_after = progman::find_item("Remover");
+        return user::mouse_event(user::InputKind::MouseMove, POINT{0, 0});
+    });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->status, 0x8000);
+    EXPECT_EQ(item_after, 0);
+    EXPECT_FALSE(host_exists("C/WINDOWS/QUILLEX.GRP"));
+}
+
+TEST_F(DdeServerTest, ProgramNamedOnTheCommandLineStartsBeneathProgramManager) {
+    HWND purchaser = 0, manager = 0;
+    then([&]() -> std::optional<user::InputEvent> {
+        purchaser = FindWindow("KorvuPurchaser", "Korvu Purchaser");
+        manager = progman::main_window();
+        return close_event();
+    });
+    then_close_progman();
+    EXPECT_EQ(m_session->run_module("PROGMAN", "C:\\WINDOWS\\PROGMAN.EXE", "D:\\QLX.EXE"), 0);
+    EXPECT_NE(purchaser, 0);
+    EXPECT_NE(manager, 0) << "Program Manager runs on while the program runs";
     EXPECT_TRUE(traced("end \"D:\\\\QLX.EXE\" 0")) << trace_text();
 }
 
