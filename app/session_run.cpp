@@ -10,6 +10,8 @@
 #include "kernel/program_file.h"
 #include "user/session.h"
 
+#include <win16/win16.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -55,6 +57,11 @@ class AfterShell final : public user::InputSource {
             std::function<void()> start = std::move(m_start);
             m_start = nullptr;
             start();
+            // The shell may have work queued by the program meanwhile: a mouse move that
+            // changes nothing lets it do that work before the script looks at the screen.
+            POINT mouse{};
+            GetCursorPos(&mouse);
+            return user::mouse_event(user::InputKind::MouseMove, mouse);
         }
         if (m_start)
             return std::nullopt; // the shell is busy setting up; nothing is played yet
