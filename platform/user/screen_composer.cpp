@@ -152,6 +152,41 @@ std::vector<HWND> child_controls(HWND hwnd) {
     return out;
 }
 
+HWND find_control(HWND window, int id) {
+    Window* w = find_window(window);
+    if (!w)
+        return 0;
+    for (HWND c : w->children) {
+        Window* child = find_window(c);
+        if (!child || !child->visible_flag())
+            continue;
+        if (static_cast<int>(static_cast<int16_t>(child->id)) == id ||
+            static_cast<int>(child->id) == id)
+            return c;
+        if (HWND inner = find_control(c, id))
+            return inner;
+    }
+    return 0;
+}
+
+HWND find_control(HWND window, const std::string& text) {
+    Window* w = find_window(window);
+    if (!w)
+        return 0;
+    for (HWND c : w->children) {
+        Window* child = find_window(c);
+        if (!child || !child->visible_flag())
+            continue;
+        char buffer[256];
+        GetWindowText(c, buffer, sizeof buffer);
+        if (text == buffer || text == strip_mnemonic(buffer))
+            return c;
+        if (HWND inner = find_control(c, text))
+            return inner;
+    }
+    return 0;
+}
+
 std::string class_name_of(HWND hwnd) {
     Window* w = find_window(hwnd);
     return w && w->cls ? w->cls->name : std::string();

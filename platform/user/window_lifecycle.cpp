@@ -338,6 +338,8 @@ void UpdateWindow(HWND hwnd) {
             for (auto c = x->children.rbegin(); c != x->children.rend(); ++c)
                 order.push_back(*c);
     for (HWND h : order) {
+        // A parent painted over its children's borders: they are drawn again first.
+        paint_frames();
         Window* x = find_window(h);
         if (x && x->invalid && is_visible(*x)) {
             SendMessage(h, WM_PAINT, 0, 0);

@@ -69,6 +69,39 @@ TEST_F(SessionTest, ClicksGoToTheChildUnderTheMouseOrToTheCapture) {
     EXPECT_EQ(LOWORD(last_up->lParam), static_cast<WORD>(280 - c.x + 50));
 }
 
+TEST_F(SessionTest, AWindowsScrollBarScrollsByLineAndPage) {
+    HWND w =
+        make_recorder("Scroll", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, 0, 20, 20, 200, 200);
+    SetScrollRange(w, SB_VERT, 0, 10, TRUE);
+    SetScrollPos(w, SB_VERT, 0, TRUE);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+    RECT window, client;
+    GetWindowRect(w, &window);
+    GetClientRect(w, &client);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    int bar_x = origin.x + client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    POINT down_arrow{static_cast<int16_t>(bar_x),
+                     static_cast<int16_t>(origin.y + client.bottom - 3)};
+    POINT low_track{static_cast<int16_t>(bar_x),
+                    static_cast<int16_t>(origin.y + client.bottom - 40)};
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(down_arrow.x, down_arrow.y)), HTVSCROLL);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(origin.x + 5, origin.y + 5)), HTCLIENT);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(window.left + 40, window.top + 8)),
+              HTCAPTION);
+    std::vector<WPARAM> codes;
+    recorder().hook = [&](HWND, UINT m, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_VSCROLL)
+            codes.push_back(wParam);
+        return std::nullopt;
+    };
+    m_input.click(down_arrow);
+    m_input.click(low_track);
+    m_input.quit();
+    run_loop();
+    EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL}));
+}
+
 TEST_F(SessionTest, PaintingErasesFirstAndValidates) {
     HWND w = make_recorder("Paint", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     UpdateWindow(w);
@@ -170,6 +203,20 @@ TEST_F(SessionTest, TheTextPictureNamesWindowsControlsAndTheFocus) {
     EXPECT_NE(picture.find("window \"Keyboard\" (dialog 200)"), std::string::npos) << picture;
     EXPECT_NE(picture.find("button 200 \"&Continue\" default focus"), std::string::npos) << picture;
     EXPECT_NE(picture.find("static 65535 \"&Name:\""), std::string::npos) << picture;
+}
+
+TEST_F(SessionTest, ScriptsFindControlsByIdAndByTextWithOrWithoutTheirAmpersand) {
+    HWND dialog =
+        CreateDialog(module(), MAKEINTRESOURCE(200), 0,
+                     [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    HWND cont = GetDlgItem(dialog, 200);
+    EXPECT_EQ(user::find_control(dialog, 200), cont);
+    EXPECT_EQ(user::find_control(dialog, "&Continue"), cont);
+    EXPECT_EQ(user::find_control(dialog, "Continue"), cont);
+    EXPECT_EQ(user::find_control(dialog, "Save & Quit"), GetDlgItem(dialog, 301));
+    EXPECT_EQ(user::find_control(dialog, -1), user::find_control(dialog, "Name:"));
+    EXPECT_EQ(user::find_control(dialog, "Nothing"), 0);
+    EXPECT_EQ(user::active_target(), dialog);
 }
 
 TEST_F(SessionTest, WindowWordsAndTexts) {
