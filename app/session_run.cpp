@@ -104,15 +104,6 @@ const char* display_name(Display display) {
 
 int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
                 std::FILE* err) {
-    if (options.display != Display::Headless) {
-        std::fprintf(err,
-                     "quillex: the window and browser displays are not built yet, so --display "
-                     "%s cannot show the session; use --display headless (with --script FILE "
-                     "to play it)\n",
-                     display_name(options.display));
-        return exit_failure;
-    }
-
     std::optional<script::ParsedScript> parsed;
     if (!options.script.empty()) {
         parsed = script::load_script(options.script);
@@ -120,6 +111,15 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
             std::fprintf(err, "%s\n", error.to_string().c_str());
         if (!parsed->ok())
             return exit_usage;
+    }
+
+    if (options.display != Display::Headless) {
+        std::fprintf(err,
+                     "quillex: the window and browser displays are not built yet, so --display "
+                     "%s cannot show the session; use --display headless (with --script FILE "
+                     "to play it)\n",
+                     display_name(options.display));
+        return exit_failure;
     }
 
     MachineResult machine = ensure_machine(options.machine);
