@@ -1,0 +1,37 @@
+// The Program Manager stand-in, a program of the session (module PROGMAN): it answers the DDE
+// conversation on "PROGMAN", keeps its groups in the Windows directory and shows them in its
+// window, where a double click starts an item. Also what the launcher needs of it.
+#pragma once
+
+#include "win16/types.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace kernel {
+struct ModuleImage;
+}
+
+namespace progman {
+
+// The program's entry, as the session runs it. A command line names a program to start
+// once the window is up ("D:\INSTALL.EXE"), as the session's first program.
+int PROGMAN_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
+// The module to register with the kernel: name PROGMAN, the entry above.
+kernel::ModuleImage module_image();
+
+// Prints the groups kept on the machine folder: each group's name on a line, then one line
+// per item, a tab, the title, a tab, the command line; in the order Program Manager keeps
+// them, in UTF-8. Answers 0, or 1 with *error set when the machine cannot be opened.
+int print_groups(const std::string& machine_dir, std::ostream& out, std::string* error = nullptr);
+
+// The main window of the running Program Manager, 0 when none runs.
+HWND main_window();
+// The window of the item with this title (cp1252, exact) in the first group that has one,
+// 0 when there is none: a double click in its middle starts the item. Each item window's
+// text is its title, so a script may as well look for it like any control.
+HWND find_item(std::string_view title);
+
+} // namespace progman
