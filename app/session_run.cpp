@@ -161,18 +161,31 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
         return exit_failure;
     }
 
-    const bool with_shell = options.progman && kernel.modules().find(progman_module) != nullptr;
+    kernel::ProgramLookup program;
+    {
+        kernel::KernelScope lookup_scope(kernel);
+        program = kernel::read_program_file(options.program);
+    }
+    if (program.error != 0) {
+        std::fprintf(err, "quillex: cannot start %s: %.*s (error %u)\n", options.program.c_str(),
+                     static_cast<int>(exec_reason(program.error).size()),
+                     exec_reason(program.error).data(), program.error);
+        return exit_failure;
+    }
+
+    // Program Manager started by name is the program itself, not a shell beneath it.
+    const bool with_shell = options.progman && program.module_name != progman_module &&
+                            kernel.modules().find(progman_module) != nullptr;
     std::unique_ptr<script::ScriptRunner> runner;
     NoUser no_user;
     if (parsed)
         runner = std::make_unique<script::ScriptRunner>(
-            std::move(parsed->steps), script::RunnerSettings{options.screenshots, with_shell});
+            std::move(parsed->steps), script::RunnerSettings{options.screenshots});
     user::InputSource& played = runner ? static_cast<user::InputSource&>(*runner) : no_user;
 
     std::optional<int> exit_code;
     bool started = false;
     user::Session* session_ptr = nullptr;
-    kernel::ProgramLookup program;
     auto run_program = [&] {
         started = true;
         exit_code = session_ptr->run_module(program.module_name, program.module_file);
@@ -189,14 +202,6 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
     if (runner)
         runner->attach(&session);
     no_user.attach(&session);
-
-    program = kernel::read_program_file(options.program);
-    if (program.error != 0) {
-        std::fprintf(err, "quillex: cannot start %s: %.*s (error %u)\n", options.program.c_str(),
-                     static_cast<int>(exec_reason(program.error).size()),
-                     exec_reason(program.error).data(), program.error);
-        return exit_failure;
-    }
 
     if (with_shell)
         session.run_module(progman_module, progman_file);
