@@ -10,6 +10,8 @@
 #include "kernel/program_file.h"
 #include "user/session.h"
 
+#include <win16/win16.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -55,6 +57,11 @@ class AfterShell final : public user::InputSource {
             std::function<void()> start = std::move(m_start);
             m_start = nullptr;
             start();
+            // The shell may have work queued by the program meanwhile: a mouse move that
+            // changes nothing lets it do that work before the script looks at the screen.
+            POINT mouse{};
+            GetCursorPos(&mouse);
+            return user::mouse_event(user::InputKind::MouseMove, mouse);
         }
         if (m_start)
             return std::nullopt; // the shell is busy setting up; nothing is played yet
@@ -97,15 +104,6 @@ const char* display_name(Display display) {
 
 int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
                 std::FILE* err) {
-    if (options.display != Display::Headless) {
-        std::fprintf(err,
-                     "quillex: the window and browser displays are not built yet, so --display "
-                     "%s cannot show the session; use --display headless (with --script FILE "
-                     "to play it)\n",
-                     display_name(options.display));
-        return exit_failure;
-    }
-
     std::optional<script::ParsedScript> parsed;
     if (!options.script.empty()) {
         parsed = script::load_script(options.script);
@@ -113,6 +111,15 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
             std::fprintf(err, "%s\n", error.to_string().c_str());
         if (!parsed->ok())
             return exit_usage;
+    }
+
+    if (options.display != Display::Headless) {
+        std::fprintf(err,
+                     "quillex: the window and browser displays are not built yet, so --display "
+                     "%s cannot show the session; use --display headless (with --script FILE "
+                     "to play it)\n",
+                     display_name(options.display));
+        return exit_failure;
     }
 
     MachineResult machine = ensure_machine(options.machine);
@@ -154,18 +161,31 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
         return exit_failure;
     }
 
-    const bool with_shell = options.progman && kernel.modules().find(progman_module) != nullptr;
+    kernel::ProgramLookup program;
+    {
+        kernel::KernelScope lookup_scope(kernel);
+        program = kernel::read_program_file(options.program);
+    }
+    if (program.error != 0) {
+        std::fprintf(err, "quillex: cannot start %s: %.*s (error %u)\n", options.program.c_str(),
+                     static_cast<int>(exec_reason(program.error).size()),
+                     exec_reason(program.error).data(), program.error);
+        return exit_failure;
+    }
+
+    // Program Manager started by name is the program itself, not a shell beneath it.
+    const bool with_shell = options.progman && program.module_name != progman_module &&
+                            kernel.modules().find(progman_module) != nullptr;
     std::unique_ptr<script::ScriptRunner> runner;
     NoUser no_user;
     if (parsed)
         runner = std::make_unique<script::ScriptRunner>(
-            std::move(parsed->steps), script::RunnerSettings{options.screenshots, with_shell});
+            std::move(parsed->steps), script::RunnerSettings{options.screenshots});
     user::InputSource& played = runner ? static_cast<user::InputSource&>(*runner) : no_user;
 
     std::optional<int> exit_code;
     bool started = false;
     user::Session* session_ptr = nullptr;
-    kernel::ProgramLookup program;
     auto run_program = [&] {
         started = true;
         exit_code = session_ptr->run_module(program.module_name, program.module_file);
@@ -182,14 +202,6 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
     if (runner)
         runner->attach(&session);
     no_user.attach(&session);
-
-    program = kernel::read_program_file(options.program);
-    if (program.error != 0) {
-        std::fprintf(err, "quillex: cannot start %s: %.*s (error %u)\n", options.program.c_str(),
-                     static_cast<int>(exec_reason(program.error).size()),
-                     exec_reason(program.error).data(), program.error);
-        return exit_failure;
-    }
 
     if (with_shell)
         session.run_module(progman_module, progman_file);

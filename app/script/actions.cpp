@@ -2,6 +2,7 @@
 
 #include "app/script/targets.h"
 #include "kernel/codepage.h"
+#include "shell/progman.h"
 #include "user/session.h"
 
 #include <win16/win16.h>
@@ -189,6 +190,36 @@ PlannedInput fill(const Fill& step) {
     return planned;
 }
 
+// A double click on the Program Manager item, after a click on Program Manager's caption when
+// another window stands over the item: what a user does to start it.
+PlannedInput open_item(const Open& step) {
+    const HWND shell = progman::main_window();
+    if (shell == 0)
+        return failed("Program Manager is not running in this session, so there is no item to "
+                      "open");
+    auto title = to_cp1252(step.title);
+    const HWND item = title ? progman::find_item(*title) : 0;
+    if (item == 0)
+        return failed("Program Manager has no item \"" + step.title + "\"");
+    if (!IsWindowVisible(item))
+        return failed("the item \"" + step.title + "\" is in a group that is not open");
+    PlannedInput planned;
+    const POINT centre = user::window_center(item);
+    if (WindowFromPoint(centre) == item) {
+        double_click_at(planned.events, centre);
+        return planned;
+    }
+    RECT frame;
+    GetWindowRect(shell, &frame);
+    const POINT caption{static_cast<int16_t>((frame.left + frame.right) / 2),
+                        static_cast<int16_t>(frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2)};
+    if (GetActiveWindow() == shell || WindowFromPoint(caption) != shell)
+        return failed("the item \"" + step.title + "\" is covered by another window");
+    click_at(planned.events, caption);
+    planned.again = true;
+    return planned;
+}
+
 } // namespace
 
 std::vector<InputEvent> typing(std::string_view cp1252_text) {
@@ -256,6 +287,8 @@ PlannedInput plan_input(const Action& action) {
         planned.events.push_back(e);
         return planned;
     }
+    if (auto* step = std::get_if<Open>(&action))
+        return open_item(*step);
     return failed("this step is not input");
 }
 

@@ -20,8 +20,8 @@ struct PlannedInput {
     std::string error; // the step cannot be carried out; events are then empty
 };
 
-// The input for an action on the active window. Screenshot, Open and the expectations are not
-// input and answer an error here.
+// The input for an action on the active window. Screenshot and the expectations are not input
+// and answer an error here.
 PlannedInput plan_input(const Action& action);
 
 // Key presses (down and up) that type a cp1252 text into the control with the focus.

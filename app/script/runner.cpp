@@ -20,8 +20,7 @@ user::InputEvent end_session() {
 }
 
 bool is_check(const Action& action) {
-    return is_expectation(action) || std::holds_alternative<Screenshot>(action) ||
-           std::holds_alternative<Open>(action);
+    return is_expectation(action) || std::holds_alternative<Screenshot>(action);
 }
 
 } // namespace
@@ -106,12 +105,6 @@ bool ScriptRunner::play_check(const Step& step) {
     if (auto* shot = std::get_if<Screenshot>(&step.action)) {
         std::string error = screenshot(*shot);
         return error.empty() || fail(&step, error);
-    }
-    if (std::holds_alternative<Open>(step.action)) {
-        return fail(&step, m_settings.program_manager
-                               ? "opening a Program Manager item is not built yet"
-                               : "Program Manager is not running in this session, so there is "
-                                 "no item to open");
     }
     std::string reason = check_expectation(step.action, m_program);
     return reason.empty() || fail(&step, reason);

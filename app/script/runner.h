@@ -30,8 +30,7 @@ struct ScriptFailure {
 };
 
 struct RunnerSettings {
-    std::string screenshots;      // host folder for screenshot steps, made when first needed
-    bool program_manager = false; // whether Program Manager runs, for open steps
+    std::string screenshots; // host folder for screenshot steps, made when first needed
 };
 
 class ScriptRunner final : public user::InputSource {
@@ -55,7 +54,7 @@ class ScriptRunner final : public user::InputSource {
   private:
     // Carries out steps until one makes input; false when none is left or one failed.
     bool take_steps(user::WaitKind wait);
-    // One step without input of its own (expectation, screenshot, open); false on failure.
+    // One step without input of its own (expectation, screenshot); false on failure.
     bool play_check(const Step& step);
     bool fail(const Step* step, std::string reason);
     std::string screenshot(const Screenshot& step);

@@ -7,6 +7,7 @@
 #include "app/session_run.h"
 
 #include "kernel/kernel.h"
+#include "shell/progman.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,38 @@ TEST_F(SessionRunTest, ProgramManagerRunsFirstAndTheProgramStartsFromIt) {
     outcome = run("C:\\ASK.EXE", true, false);
     EXPECT_EQ(read_file(path("trace.txt")).find("PROGMAN"), std::string::npos)
         << "--no-progman leaves it out";
+}
+
+// The real Program Manager with one group: an item opened by its title starts its program
+// beneath Program Manager, after the session's own program has ended.
+TEST_F(SessionRunTest, OpenDoubleClicksAProgramManagerItem) {
+    const fs::path windows = m_root / "m" / "C" / "WINDOWS";
+    std::ofstream(windows / "PROGMAN.INI") << "[Groups]\r\nGroup1=TOOLS.GRP\r\n";
+    std::ofstream(windows / "TOOLS.GRP")
+        << "[Group]\r\nName=Tools\r\n[Item1]\r\nCommand=C:\\ASK.EXE\r\nTitle=Ask me\r\n";
+    auto with_real_shell = [](kernel::Kernel& kernel) {
+        register_test_modules(kernel);
+        kernel.modules().add(progman::module_image());
+    };
+    script("expect ended 7\nopen \"Ask me\"\nexpect window \"Question\"\nclick Yes\n"
+           "open \"Nothing\"\n");
+    launcher::RunOptions options;
+    options.program = "C:\\SEVEN.EXE";
+    options.machine = machine();
+    options.display = launcher::Display::Headless;
+    options.script = path("t.txt");
+    options.trace = path("trace.txt");
+    std::FILE* err = std::tmpfile();
+    const int status = launcher::run_session(options, with_real_shell, err, err);
+    const std::string messages = read_stream(err);
+    EXPECT_EQ(status, launcher::exit_script_failed) << messages;
+    EXPECT_NE(messages.find("t.txt:5: open \"Nothing\": Program Manager has no item \"Nothing\""),
+              std::string::npos)
+        << messages;
+    const std::string trace = read_file(path("trace.txt"));
+    EXPECT_NE(trace.find("end \"C:\\\\SEVEN.EXE\" 7\nstart \"C:\\\\ASK.EXE\"\n"), std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("end \"C:\\\\ASK.EXE\" 6\n"), std::string::npos) << trace;
 }
 
 } // namespace
