@@ -226,6 +226,19 @@ TEST_F(SessionTest, ScriptsFindControlsByIdAndByTextWithOrWithoutTheirAmpersand)
     EXPECT_EQ(user::active_target(), dialog);
 }
 
+TEST_F(SessionTest, TheDesktopWindowMeasuresTheScreenAndIsNoTopLevelWindow) {
+    HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, 0);
+    RECT r;
+    GetWindowRect(desktop, &r);
+    EXPECT_EQ(r.right - r.left, 640);
+    EXPECT_EQ(r.bottom - r.top, 480);
+    GetClientRect(desktop, &r);
+    EXPECT_EQ(r.right, 640);
+    EXPECT_EQ(FindWindow(nullptr, nullptr), 0);
+    EXPECT_EQ(GetActiveWindow(), 0);
+}
+
 TEST_F(SessionTest, WindowWordsAndTexts) {
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
