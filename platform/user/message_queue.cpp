@@ -1,6 +1,7 @@
 // Sent and posted messages, the tasks' queues and the wait that GetMessage and PeekMessage
 // share.
 #include "kernel/kernel.h"
+#include "kernel/trace.h"
 #include "user/session.h"
 #include "user/window_manager.h"
 
@@ -171,12 +172,23 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!has_state())
         return 0;
     if (hwnd == HWND_BROADCAST) {
+        const uint64_t acks_before = state().dde_acks_sent;
         std::vector<HWND> targets = state().top_levels;
         for (HWND target : targets)
             if (Window* window = find_window(target))
                 call_window(target, window->proc, message, wParam, lParam);
+        // A server writes its own answer; an initiate that nobody answered is told here.
+        if (message == WM_DDE_INITIATE && state().dde_acks_sent == acks_before) {
+            char application[256] = "";
+            char topic[256] = "";
+            GlobalGetAtomName(LOWORD(lParam), application, sizeof application);
+            GlobalGetAtomName(HIWORD(lParam), topic, sizeof topic);
+            kernel::trace::dde_initiate(application, topic, false);
+        }
         return 0;
     }
+    if (message == WM_DDE_ACK)
+        ++state().dde_acks_sent;
     Window* window = find_window(hwnd);
     if (!window)
         return 0;

@@ -83,6 +83,7 @@ struct UserState {
     std::map<HINSTANCE, TaskQueue> queues; // by task instance (0: outside any task)
     uint64_t next_sequence = 1;
     int send_depth = 0;
+    uint64_t dde_acks_sent = 0; // tells a DDE initiate broadcast whether anyone answered
     MSG last_message{};
 
     HWND focus = 0;
