@@ -4,10 +4,12 @@
 
 namespace {
 
-bool NeedsQuotes(const char* text) { return std::strpbrk(text, "\",()[]") != nullptr; }
+bool NeedsQuotes(const char* text) {
+    return std::strpbrk(text, "\",()[]") != nullptr;
+}
 
 class Writer {
-public:
+  public:
     Writer(char* out, size_t size) : m_out(out), m_size(size) {}
     void put(char c) {
         if (m_length + 1 < m_size)
@@ -30,7 +32,7 @@ public:
         return true;
     }
 
-private:
+  private:
     char* m_out;
     size_t m_size;
     size_t m_length = 0;

@@ -102,7 +102,9 @@ bool WriteNumber(const char* section, const char* key, int16_t value) {
     return Write(section, key, text);
 }
 
-bool WriteDealerGroup() { return WriteTexts(DealerKeys, std::size(DealerKeys)); }
+bool WriteDealerGroup() {
+    return WriteTexts(DealerKeys, std::size(DealerKeys));
+}
 
 bool WritePaymentGroup() {
     return WriteNumber(SectionUserPay, "CardName", InstallConfig.CardName) &&
@@ -110,7 +112,9 @@ bool WritePaymentGroup() {
            WriteNumber(SectionUserPay, "PaymentMethod", InstallConfig.PaymentMethod);
 }
 
-bool WriteUserGroup() { return WriteTexts(UserKeys, std::size(UserKeys)); }
+bool WriteUserGroup() {
+    return WriteTexts(UserKeys, std::size(UserKeys));
+}
 
 bool WriteSetupGroup() {
     if (!Write(SectionSetupInfo, "PrinterFonts", InstallConfig.PrinterFonts) ||
@@ -158,8 +162,8 @@ struct WriteGroup {
     bool (*write)();
 };
 const WriteGroup WriteGroups[] = {
-    {WriteDealer, WriteDealerGroup}, {WritePayment, WritePaymentGroup},
-    {WriteUser, WriteUserGroup},     {WriteSetup, WriteSetupGroup},
+    {WriteDealer, WriteDealerGroup},     {WritePayment, WritePaymentGroup},
+    {WriteUser, WriteUserGroup},         {WriteSetup, WriteSetupGroup},
     {WriteSettings, WriteSettingsGroup},
 };
 
@@ -261,8 +265,8 @@ int ReadConfigFile(const char* path) {
         ReadText(entry, path);
     GetPrivateProfileString(SectionInstall1, "Working", "", InstallConfig.Working, PathBufferSize,
                             path);
-    GetPrivateProfileString(SectionInstall1, "CDROMDrive", "", InstallConfig.CdRoot,
-                            PathBufferSize, path);
+    GetPrivateProfileString(SectionInstall1, "CDROMDrive", "", InstallConfig.CdRoot, PathBufferSize,
+                            path);
     GetPrivateProfileString(SectionSetupInfo, "PrinterFonts", "", InstallConfig.PrinterFonts,
                             PathBufferSize, path);
     GetPrivateProfileString(SectionSetupInfo, "SoftwareDir", "", InstallConfig.SoftwareDir,

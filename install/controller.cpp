@@ -20,8 +20,8 @@ struct WizardStep {
 };
 
 WizardStep PageTable[] = {
-    {READMEDLGPROC, 160, nullptr},    {COUNTRYDLGPROC, 170, nullptr},
-    {LICENSEDLGPROC, 120, nullptr},   {USERSETUPDLGPROC, 110, nullptr},
+    {READMEDLGPROC, 160, nullptr},         {COUNTRYDLGPROC, 170, nullptr},
+    {LICENSEDLGPROC, 120, nullptr},        {USERSETUPDLGPROC, 110, nullptr},
     {RASTRELINSTALLDLGPROC, 115, nullptr},
 };
 constexpr int16_t RowCount = 5;
@@ -191,7 +191,9 @@ int AskLanguage() {
     return result == -1 ? 0 : result;
 }
 
-int RastrelInstallState() { return 0; }
+int RastrelInstallState() {
+    return 0;
+}
 
 void OfferReader() {
     if (MessageBox(MainWindow, GetText(200), GetCaptionText(210), MB_OKCANCEL | MB_ICONQUESTION) ==

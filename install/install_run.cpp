@@ -32,7 +32,9 @@ constexpr int MissingListSize = 150;
 constexpr unsigned CopyChunk = 10240;
 constexpr int FurtherLineSize = 200;
 
-bool Selected(const InstallFile& row, int kind) { return kind == 0 || row.Kind == kind; }
+bool Selected(const InstallFile& row, int kind) {
+    return kind == 0 || row.Kind == kind;
+}
 
 void SetLines() {
     SetProgressText(ProgressLine1, "%s", GetText(260));
@@ -122,10 +124,9 @@ int CopyOneFile(const char* source, const char* target) {
         ShowMessage(0, 2, GetMessageText(5), source);
         return -1;
     }
-    const int out = dos::open(target,
-                              dos::OPEN_WRITE | dos::OPEN_BINARY | dos::OPEN_CREATE |
-                                  dos::OPEN_TRUNCATE,
-                              dos::PERM_READ | dos::PERM_WRITE);
+    const int out = dos::open(
+        target, dos::OPEN_WRITE | dos::OPEN_BINARY | dos::OPEN_CREATE | dos::OPEN_TRUNCATE,
+        dos::PERM_READ | dos::PERM_WRITE);
     if (out < 0) {
         dos::close(in);
         ShowMessage(0, 2, GetMessageText(6), target);

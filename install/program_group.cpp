@@ -16,7 +16,7 @@ constexpr int CommandSize = 256; // at most 255 characters
 constexpr int LineSize = 128;
 
 struct BuiltInItem {
-    const char* path; // null: ProgramFile
+    const char* path;  // null: ProgramFile
     const char* title; // null: ProgramTitle
 };
 const BuiltInItem BuiltInItems[] = {

@@ -98,8 +98,9 @@ HWND OpenProgress(HWND owner, int template_number) {
     if (ProgressDialog == 0) {
         ProgressProcInstance = reinterpret_cast<DLGPROC>(
             MakeProcInstance(reinterpret_cast<FARPROC>(PRODLGPROC), hInstance));
-        ProgressDialog = CreateDialog(hInstance, MAKEINTRESOURCE(static_cast<WORD>(template_number)),
-                                      owner, ProgressProcInstance);
+        ProgressDialog =
+            CreateDialog(hInstance, MAKEINTRESOURCE(static_cast<WORD>(template_number)), owner,
+                         ProgressProcInstance);
         if (ProgressDialog != 0) {
             RECT desktop;
             RECT dialog;

@@ -26,7 +26,9 @@ void GoOn(HWND page) {
     PostMessage(MainWindow, WM_COMMAND, CMD_NEXT, 0);
 }
 
-void Leave() { SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0)); }
+void Leave() {
+    SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0));
+}
 
 void AcceptCountry(HWND page) {
     const LRESULT row = SendDlgItemMessage(page, CountryList, LB_GETCURSEL, 0, 0);
@@ -74,8 +76,7 @@ BOOL COUNTRYDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
             char name[CountryNameSize];
             name[0] = '\0';
             LoadString(hInstance, static_cast<UINT>(FirstCountryName + row), name, sizeof name);
-            SendDlgItemMessage(page, CountryList, LB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(name));
+            SendDlgItemMessage(page, CountryList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
         }
         SendDlgItemMessage(page, CountryList, LB_SETCURSEL, 0, 0);
         SetFocus(GetDlgItem(page, IDCANCEL));

@@ -9,9 +9,18 @@
 namespace install {
 
 const char* InstallStrings[InstallStringCount] = {
-    "Install",         "Korvu Systems Inc.", "Korvu Systems Incorporated", "Korvu",
-    "Install",         "Install Korvu CD",   "QLX4.INI",                   "QLX.EXE",
-    "C:\\QLX4\\",      "Korvu",              "Korvu Purchaser",            "Quillex",
+    "Install",
+    "Korvu Systems Inc.",
+    "Korvu Systems Incorporated",
+    "Korvu",
+    "Install",
+    "Install Korvu CD",
+    "QLX4.INI",
+    "QLX.EXE",
+    "C:\\QLX4\\",
+    "Korvu",
+    "Korvu Purchaser",
+    "Quillex",
 };
 
 HINSTANCE hInstance;

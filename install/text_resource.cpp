@@ -27,7 +27,8 @@ void LoadTextResource(HWND dialog, int control, WORD id) {
     const char* data = static_cast<const char*>(LockResource(loaded));
     if (data != nullptr) {
         const void* nul = std::memchr(data, '\0', size);
-        const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : size;
+        const size_t length =
+            nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : size;
         HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(length + 1));
         if (char* text = copy ? static_cast<char*>(GlobalLock(copy)) : nullptr) {
             std::memcpy(text, data, length);

@@ -40,8 +40,9 @@ char* GetCaptionText(int number) {
 char* GetMessageText(int n) {
     int loaded = 0;
     if (n >= 0 && n <= LastMessageNumber)
-        loaded = LoadString(hInstance, static_cast<UINT>(FirstMessageString + 10 * n + LanguageOffset),
-                            MessageBuffer, MessageBufferSize);
+        loaded =
+            LoadString(hInstance, static_cast<UINT>(FirstMessageString + 10 * n + LanguageOffset),
+                       MessageBuffer, MessageBufferSize);
     if (loaded <= 0)
         std::snprintf(MessageBuffer, sizeof MessageBuffer, "Message %d", n);
     MessageBuffer[MessageBufferSize - 1] = '\0';

@@ -103,8 +103,7 @@ struct WindowFrontEnd::Sdl {
 };
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
-                                                     const std::string& title,
-                                                     std::string* error) {
+                                                     const std::string& title, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = SDL_GetError();
@@ -133,7 +132,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
     SDL_RenderSetLogicalSize(sdl->renderer, width, height);
     SDL_ShowCursor(SDL_DISABLE); // the session draws its own cursor, the wait cursor included
     SDL_StartTextInput();
-    return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(std::move(sdl), width, height, scale));
+    return std::unique_ptr<WindowFrontEnd>(
+        new WindowFrontEnd(std::move(sdl), width, height, scale));
 }
 
 WindowFrontEnd::WindowFrontEnd(std::unique_ptr<Sdl> sdl, int width, int height, int scale)
@@ -167,16 +167,16 @@ void WindowFrontEnd::translate(const void* raw) {
         m_closed = true;
         break;
     case SDL_MOUSEMOTION:
-        m_pending.push_back(
-            user::mouse_event(user::InputKind::MouseMove, point(event.motion.x, event.motion.y), mods));
+        m_pending.push_back(user::mouse_event(user::InputKind::MouseMove,
+                                              point(event.motion.x, event.motion.y), mods));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT)
             break;
         user::InputKind kind = event.type == SDL_MOUSEBUTTONUP ? user::InputKind::MouseUp
-                               : event.button.clicks == 2     ? user::InputKind::DoubleClick
-                                                              : user::InputKind::MouseDown;
+                               : event.button.clicks == 2      ? user::InputKind::DoubleClick
+                                                               : user::InputKind::MouseDown;
         auto e = user::mouse_event(kind, point(event.button.x, event.button.y), mods);
         e.button = event.button.button == SDL_BUTTON_LEFT ? user::MouseButton::Left
                                                           : user::MouseButton::Right;

@@ -191,8 +191,8 @@ std::string check_machine(const std::string& machine_dir, const std::string& che
             const std::string content = read_file(find(root, w[1]), &ok);
             if (!ok)
                 return "cannot read the file";
-            const bool good = kind == "text" ? content == w[2]
-                                             : content.find(w[2]) != std::string::npos;
+            const bool good =
+                kind == "text" ? content == w[2] : content.find(w[2]) != std::string::npos;
             return good ? "" : "the file holds:\n" + content;
         }
         if (kind == "ini" && w.size() == 5) {

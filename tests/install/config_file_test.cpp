@@ -113,17 +113,47 @@ TEST_F(ConfigFileTest, AFreshFileHoldsTheHeaderThenEveryKeyInOrder) {
     const std::string header = ";\r\n; Quillex INITIALIZATION FILE\r\n;\r\n\r\n";
     EXPECT_EQ(text.substr(0, header.size()), header);
     const std::vector<std::string> expected = {
-        "[UserPay]",       "DealerName=",       "DealerAddress=",   "DealerPhone=",
-        "DealerFax=",      "VATNumber=",        "DealerNumber=",    "CardName=8100",
-        "CardNumber=",     "CardHolder=",       "ExpirationDate=",  "PaymentMethod=0",
-        "[UserInfo]",      "UserName=Ann",      "CompanyName=",     "CompanyAddress=",
-        "CompanyCity=",    "CompanyCountry=",   "CompanyZip=",      "CompanyPhone=",
-        "CompanyFax=",     "[SetupInfo]",       "PrinterFonts=C:\\PSFONTS",
-        "SoftwareDir=C:\\QLX4\\DATA",           "AutoUpdate=1",     "AutoLoad=1",
-        "CopyAFMs=0",      "FirstTime=1",       "FirstUpgrade=0",   "[Installations]",
-        "TotalInst=1",     "Version=410",       "[Install1]",       "Working=C:\\QLX4",
-        "CDROMDrive=D:\\", "[Settings]",        "DisplayBitmaps=Yes", "DisplayOrderList=",
-        "SaveOnExit=Yes",  "Language=2",        "PurchaseFile=C:\\QLX4\\purchase.fil",
+        "[UserPay]",
+        "DealerName=",
+        "DealerAddress=",
+        "DealerPhone=",
+        "DealerFax=",
+        "VATNumber=",
+        "DealerNumber=",
+        "CardName=8100",
+        "CardNumber=",
+        "CardHolder=",
+        "ExpirationDate=",
+        "PaymentMethod=0",
+        "[UserInfo]",
+        "UserName=Ann",
+        "CompanyName=",
+        "CompanyAddress=",
+        "CompanyCity=",
+        "CompanyCountry=",
+        "CompanyZip=",
+        "CompanyPhone=",
+        "CompanyFax=",
+        "[SetupInfo]",
+        "PrinterFonts=C:\\PSFONTS",
+        "SoftwareDir=C:\\QLX4\\DATA",
+        "AutoUpdate=1",
+        "AutoLoad=1",
+        "CopyAFMs=0",
+        "FirstTime=1",
+        "FirstUpgrade=0",
+        "[Installations]",
+        "TotalInst=1",
+        "Version=410",
+        "[Install1]",
+        "Working=C:\\QLX4",
+        "CDROMDrive=D:\\",
+        "[Settings]",
+        "DisplayBitmaps=Yes",
+        "DisplayOrderList=",
+        "SaveOnExit=Yes",
+        "Language=2",
+        "PurchaseFile=C:\\QLX4\\purchase.fil",
     };
     EXPECT_EQ(entries(text), expected);
 }
@@ -142,8 +172,8 @@ TEST(ParseNumber, DecimalWithBlanksAndSignHeldIn16Bits) {
         const char* text;
         int16_t value;
     } cases[] = {
-        {"", 0},    {"abc", 0},      {"102abc", 102}, {"  -7", -7},
-        {"+5", 5},  {"65535", -1},   {"033", 33},     {"\t12 3", 12},
+        {"", 0},   {"abc", 0},    {"102abc", 102}, {"  -7", -7},
+        {"+5", 5}, {"65535", -1}, {"033", 33},     {"\t12 3", 12},
     };
     for (const auto& c : cases)
         EXPECT_EQ(install::ParseNumber(c.text), c.value) << c.text;

@@ -34,7 +34,8 @@ class Steps : public user::InputSource {
             HWND control = GetDlgItem(user::active_target(), id);
             if (control == 0)
                 return std::nullopt;
-            m_pending_up = user::mouse_event(user::InputKind::MouseUp, user::window_center(control));
+            m_pending_up =
+                user::mouse_event(user::InputKind::MouseUp, user::window_center(control));
             return user::mouse_event(user::InputKind::MouseDown, user::window_center(control));
         });
     }
@@ -81,7 +82,8 @@ class ControllerTest : public ::testing::Test {
                 ("qx-controller-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
-        ASSERT_EQ(launcher::create_machine(m_dir.string()).status, launcher::MachineStatus::Created);
+        ASSERT_EQ(launcher::create_machine(m_dir.string()).status,
+                  launcher::MachineStatus::Created);
         std::string error;
         auto config = kernel::load_machine_config(m_dir.string(), &error);
         ASSERT_TRUE(config) << error;

@@ -19,8 +19,12 @@ TEST_F(TextsTest, MessagesComeInTheChosenLanguage) {
         {2, 36, "Die Installation konnte nicht durchgef\xFChrt werden."},
         {0, 30, "Installation of %s is not finished.\nStop installation?"},
         {2, 0, "\"%s\" l\xE4uft bereits."},
-        {1, 43, "Le CD-ROM ne contient pas la m\xEAme application que l\x92" "application "
-                "pr\xE9" "c\xE9" "dente."},
+        {1, 43,
+         "Le CD-ROM ne contient pas la m\xEAme application que l\x92"
+         "application "
+         "pr\xE9"
+         "c\xE9"
+         "dente."},
         {0, 41, "Previous installation is corrupt.\rThe following file(s) should be removed:\n%s"},
         {1, 45, "R\xE9pertoire de destination chang\xE9 en :\n%s)"},
     };
@@ -35,7 +39,10 @@ TEST_F(TextsTest, NumbersWithoutAMessageFallBack) {
         int message;
         const char* text;
     } cases[] = {
-        {46, "Message 46"}, {-1, "Message -1"}, {2, "Message 2"}, {44, "Message 44"},
+        {46, "Message 46"},
+        {-1, "Message -1"},
+        {2, "Message 2"},
+        {44, "Message 44"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(install::GetMessageText(c.message), c.text) << c.message;
@@ -43,8 +50,8 @@ TEST_F(TextsTest, NumbersWithoutAMessageFallBack) {
 }
 
 TEST_F(TextsTest, EveryMessageOfTheTableExistsInThreeLanguages) {
-    const int messages[] = {0,  1,  3,  4,  5,  6,  7,  8,  15, 22, 23, 24, 25, 27, 28,
-                            30, 32, 33, 34, 35, 36, 37, 38, 41, 42, 43, 45};
+    const int messages[] = {0,  1,  3,  4,  5,  6,  7,  8,  15, 22, 23, 24, 25, 27,
+                            28, 30, 32, 33, 34, 35, 36, 37, 38, 41, 42, 43, 45};
     for (int16_t language = 0; language < 3; ++language) {
         install::LanguageOffset = language;
         for (int n : messages) {
