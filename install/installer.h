@@ -161,6 +161,8 @@ int RunFreshInstall();
 int RunUpgrade();
 
 // ---- Pages ------------------------------------------------------------------------------------
+// The row chosen on the country page, for the licence page.
+extern int16_t CountryIndex;
 BOOL GETUSERLANGUAGEPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL READMEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL COUNTRYDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

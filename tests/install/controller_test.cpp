@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -123,7 +124,13 @@ class ControllerTest : public ::testing::Test {
 
 TEST_F(ControllerTest, APageThatCannotBeMadeGoesBackToThePreviousPage) {
     m_steps.click(101);
-    m_steps.look([] { EXPECT_EQ(user::dialog_resource(user::active_target()), 160); });
+    m_steps.look([] {
+        EXPECT_EQ(user::dialog_resource(user::active_target()), 160);
+        char text[200];
+        GetDlgItemText(user::active_target(), 500, text, sizeof text);
+        EXPECT_STREQ(text, "This text fills its resource exactly.\r\nNothing follows it.")
+            << "the whole text and nothing beyond the resource";
+    });
     m_steps.click(200);
     m_steps.look([] { EXPECT_EQ(active_text(), "Installation failure."); });
     m_steps.click(IDOK);
@@ -178,6 +185,99 @@ TEST_F(ControllerTest, ProgressDialogNests) {
         EXPECT_EQ(install::SetProgressPos(5), 0) << "no dialog is open";
         install::CloseProgress();
         EXPECT_EQ(install::ProgressNesting, 0) << "never below 0";
+    });
+    m_steps.click(IDCANCEL);
+    m_steps.click(IDYES);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+struct LanguageCase {
+    const char* system_ini_value;
+    int button;
+    int16_t offset;
+};
+
+class LanguageDetection : public ControllerTest,
+                          public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(LanguageDetection, SystemIniProposesTheLanguage) {
+    std::ofstream(m_dir / "C/WINDOWS/SYSTEM.INI", std::ios::binary)
+        << "[boot.description]\r\nlanguage.dll=" << GetParam().system_ini_value << "\r\n";
+    m_steps.look([] {
+        HWND page = user::active_target();
+        EXPECT_EQ(user::dialog_resource(page), 100);
+        EXPECT_EQ(GetFocus(), GetDlgItem(page, GetParam().button));
+        EXPECT_EQ(install::LanguageOffset, GetParam().offset);
+    });
+    // Escape ends the dialog with 0, which ends the installer, whatever was detected.
+    m_steps.add([] {
+        return std::optional<user::InputEvent>(
+            user::key_event(user::InputKind::KeyDown, VK_ESCAPE));
+    });
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LanguageDetection,
+    ::testing::Values(LanguageCase{"French", 102, 1},
+                      LanguageCase{"Fran\xE7"
+                                   "ais (Suisse)",
+                                   102, 1},
+                      LanguageCase{"Francais", 102, 1}, LanguageCase{"German (Swiss)", 103, 2},
+                      LanguageCase{"Deutsch", 103, 2}, LanguageCase{"french", 101, 0},
+                      LanguageCase{"English (American)", 101, 0}, LanguageCase{"", 101, 0},
+                      LanguageCase{"Dutch", 101, 0}));
+
+TEST_F(ControllerTest, TheCountryListAndTheLicenceOfARow) {
+    static const char* const countries[] = {"U.S.A.",
+                                            "Belgium (Fran\xE7"
+                                            "ais)",
+                                            "Belgium (Nederlands)",
+                                            "Danmark",
+                                            "Deutschland",
+                                            "Espa\xF1"
+                                            "a",
+                                            "France",
+                                            "Ireland",
+                                            "Island",
+                                            "Italia",
+                                            "Luxembourg",
+                                            "Nederland",
+                                            "Norge",
+                                            "Portugal",
+                                            "\xD6sterreich",
+                                            "Schweiz",
+                                            "Suisse",
+                                            "Svizzera",
+                                            "Sverige",
+                                            "Suomi/Finland",
+                                            "United Kingdom"};
+    m_steps.click(102);
+    m_steps.click(200);
+    m_steps.look([] {
+        HWND page = user::active_target();
+        ASSERT_EQ(user::dialog_resource(page), 171);
+        ASSERT_EQ(SendDlgItemMessage(page, 580, LB_GETCOUNT, 0, 0), 21);
+        for (int row = 0; row < 21; ++row) {
+            char name[64] = "";
+            SendDlgItemMessage(page, 580, LB_GETTEXT, static_cast<WPARAM>(row),
+                               reinterpret_cast<LPARAM>(name));
+            EXPECT_STREQ(name, countries[row]) << row;
+        }
+        EXPECT_EQ(SendDlgItemMessage(page, 580, LB_GETCURSEL, 0, 0), 0);
+        SendDlgItemMessage(page, 580, LB_SETCURSEL, 16, 0);
+    });
+    m_steps.click(IDOK);
+    m_steps.look([] {
+        HWND page = user::active_target();
+        ASSERT_EQ(user::dialog_resource(page), 121);
+        EXPECT_EQ(install::CountryIndex, 16);
+        char text[4000] = "";
+        GetDlgItemText(page, 500, text, sizeof text);
+        EXPECT_NE(std::string(text).find("droit suisse"), std::string::npos)
+            << "licence 21016, whatever the language";
     });
     m_steps.click(IDCANCEL);
     m_steps.click(IDYES);
