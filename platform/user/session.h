@@ -62,6 +62,7 @@ class Session {
     std::optional<int> run_task(std::string_view module_name, std::string_view module_file,
                                 std::string_view arguments, int show, HINSTANCE* instance_out);
     void destroy_task_windows(HINSTANCE task);
+    void make_desktop_window();
 
     UserState m_state;
     InputSource& m_input;

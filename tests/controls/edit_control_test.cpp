@@ -264,3 +264,47 @@ TEST_F(EditTest, MouseSelects) {
 
 } // namespace
 } // namespace controls::testing
+
+namespace controls::testing {
+namespace {
+
+// Counts the pixels of a colour in the control's client area, after it has painted.
+int pixels_of(HWND hwnd, COLORREF color) {
+    UpdateWindow(hwnd);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    const HDC dc = GetDC(hwnd);
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y) {
+        for (int x = rc.left; x < rc.right; ++x) {
+            n += GetPixel(dc, x, y) == color ? 1 : 0;
+        }
+    }
+    ReleaseDC(hwnd, dc);
+    return n;
+}
+
+TEST_F(EditTest, SelectionIsHighlightedOnlyWithTheFocus) {
+    const HWND e = edit("Highlight me");
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 9));
+    EXPECT_EQ(pixels_of(e, highlight), 0) << "hidden without the focus";
+    SetFocus(e);
+    SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 9));
+    const int selected = pixels_of(e, highlight);
+    EXPECT_GT(selected, 100);
+    SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 2));
+    EXPECT_LT(pixels_of(e, highlight), selected / 2) << "a shorter selection, a smaller highlight";
+    EXPECT_GT(pixels_of(e, GetSysColor(COLOR_WINDOWTEXT)), 20)
+        << "the text outside it in the normal colour";
+}
+
+TEST_F(EditTest, ReadOnlyTextIsDrawnInTheNormalColours) {
+    const HWND e = edit("Read only", single | ES_READONLY);
+    EXPECT_GT(pixels_of(e, GetSysColor(COLOR_WINDOWTEXT)), 20);
+    EnableWindow(e, FALSE);
+    EXPECT_EQ(pixels_of(e, GetSysColor(COLOR_WINDOWTEXT)), 0) << "a disabled field is greyed";
+}
+
+} // namespace
+} // namespace controls::testing

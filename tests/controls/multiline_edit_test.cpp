@@ -170,3 +170,37 @@ TEST_F(MultiLineTest, EditableMultiLineTakesLineBreaks) {
 
 } // namespace
 } // namespace controls::testing
+
+namespace controls::testing {
+namespace {
+
+// The rows of the client area that hold text after painting.
+int inked_rows(HWND hwnd) {
+    UpdateWindow(hwnd);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    const HDC dc = GetDC(hwnd);
+    const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+    int rows = 0;
+    for (int y = rc.top; y < rc.bottom; ++y) {
+        for (int x = rc.left; x < rc.right; ++x) {
+            if (GetPixel(dc, x, y) == ink) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    ReleaseDC(hwnd, dc);
+    return rows;
+}
+
+TEST_F(MultiLineTest, PaintsWhereverItIsScrolled) {
+    EXPECT_GT(inked_rows(m_edit), 40) << "a full page of text at the top";
+    SendMessage(m_edit, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_GT(inked_rows(m_edit), 20) << "the end of the text";
+    SetWindowText(m_edit, "");
+    EXPECT_EQ(inked_rows(m_edit), 0) << "an empty field is blank";
+}
+
+} // namespace
+} // namespace controls::testing
