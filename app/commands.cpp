@@ -3,6 +3,10 @@
 #include "app/machine_folder.h"
 #include "app/modules.h"
 #include "app/session_run.h"
+#include "shell/progman.h"
+
+#include <filesystem>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -28,6 +32,20 @@ int machine_create(const CommandLine& line, std::FILE* out, std::FILE* err) {
     return exit_failure;
 }
 
+// Program Manager's own reader, so that the listing is what the running program would show.
+int groups(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    std::error_code ec;
+    const std::string dir = std::filesystem::absolute(line.machine, ec).string();
+    std::ostringstream listing;
+    std::string error;
+    if (progman::print_groups(dir, listing, &error) != 0) {
+        std::fprintf(err, "quillex: %s\n", error.c_str());
+        return exit_failure;
+    }
+    std::fputs(listing.str().c_str(), out);
+    return exit_ok;
+}
+
 int not_yet(const char* what, std::FILE* err) {
     std::fprintf(err, "quillex: %s is not available yet in this build\n", what);
     return exit_failure;
@@ -47,7 +65,7 @@ int run_command(const CommandLine& line, std::FILE* out, std::FILE* err) {
     case Command::Demo:
         return not_yet("demo", err);
     case Command::Groups:
-        return not_yet("groups", err);
+        return groups(line, out, err);
     }
     return exit_failure;
 }

@@ -128,7 +128,9 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
         return machine.status == MachineStatus::NotEmpty ? exit_usage : exit_failure;
     }
     if (machine.status == MachineStatus::Created)
-        std::fprintf(out, "made a fresh machine in %s\n", options.machine.c_str());
+        // Standard output may be the trace, which holds platform events only.
+        std::fprintf(options.trace == "-" ? err : out, "made a fresh machine in %s\n",
+                     options.machine.c_str());
 
     std::string error;
     std::error_code ec;

@@ -55,11 +55,20 @@ bool class_is(HWND hwnd, std::string_view name) {
     return true;
 }
 
+bool on_screen(POINT point) {
+    return point.x >= 0 && point.y >= 0 && point.x < GetSystemMetrics(SM_CXSCREEN) &&
+           point.y < GetSystemMetrics(SM_CYSCREEN);
+}
+
 // The control a step acts on: found, and in a state where a user could operate it.
 FoundControl operable(const Target& target) {
     FoundControl found = find_control(user::active_target(), target);
-    if (found.hwnd != 0 && !IsWindowEnabled(found.hwnd))
+    if (found.hwnd == 0)
+        return found;
+    if (!IsWindowEnabled(found.hwnd))
         return {0, "the control " + describe(target) + " is disabled"};
+    if (!on_screen(user::window_center(found.hwnd)))
+        return {0, "the control " + describe(target) + " lies off the screen"};
     return found;
 }
 

@@ -11,8 +11,9 @@ namespace script {
 namespace {
 
 // A text in a message, cut short: a long edit's content would drown the reason.
-std::string quoted(const std::string& text) {
+std::string quoted(const std::string& original) {
     constexpr size_t shown = 80;
+    const std::string text = normalise_line_ends(original);
     std::string out = "\"";
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -21,6 +22,8 @@ std::string quoted(const std::string& text) {
             return out + "...\"";
         if (c == '\n')
             out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
         else if (c == '\t')
             out += "\\t";
         else if (c == '"' || c == '\\')

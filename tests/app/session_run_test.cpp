@@ -304,4 +304,25 @@ TEST_F(SessionRunTest, OpenDoubleClicksAProgramManagerItem) {
     EXPECT_NE(trace.find("end \"C:\\\\ASK.EXE\" 6\n"), std::string::npos) << trace;
 }
 
+TEST_F(SessionRunTest, GroupsListsProgramManagersGroups) {
+    const fs::path windows = m_root / "m" / "C" / "WINDOWS";
+    std::ofstream(windows / "PROGMAN.INI") << "[Groups]\r\nGroup1=TOOLS.GRP\r\n";
+    std::ofstream(windows / "TOOLS.GRP") << "[Group]\r\nName=Tools\r\n[Item1]\r\nCommand=C:\\"
+                                            "ASK.EXE\r\nTitle=Ask me\r\n[Item2]\r\nCommand=D:\\"
+                                            "QLX.EXE\r\nTitle=Caf\xE9\r\n";
+    auto groups = [](std::string dir, std::string* listing) {
+        std::string program = "quillex", command = "groups", option = "--machine";
+        char* argv[] = {program.data(), command.data(), option.data(), dir.data()};
+        std::FILE* out = std::tmpfile();
+        const int status = launcher::launcher_main(4, argv, out, out);
+        *listing = read_stream(out);
+        return status;
+    };
+    std::string listing;
+    EXPECT_EQ(groups(machine(), &listing), 0);
+    EXPECT_EQ(listing, "Tools\n\tAsk me\tC:\\ASK.EXE\n\tCaf\xC3\xA9\tD:\\QLX.EXE\n");
+    EXPECT_EQ(groups(path("none"), &listing), launcher::exit_failure);
+    EXPECT_NE(listing.find("no machine folder"), std::string::npos) << listing;
+}
+
 } // namespace

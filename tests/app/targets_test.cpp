@@ -2,54 +2,11 @@
 // inside a child page, never among hidden controls; and the text rules the checks use.
 #include "app/script/targets.h"
 
-#include "gdi/gdi.h"
-#include "kernel/kernel.h"
-#include "user/session.h"
-
-#include <gtest/gtest.h>
-
-#include <win16/win16.h>
+#include "window_fixture.h"
 
 namespace {
 
-class NoInput final : public user::InputSource {
-  public:
-    std::optional<user::InputEvent> next_event(user::WaitKind) override { return std::nullopt; }
-};
-
-LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProc(hwnd, msg, wparam, lparam);
-}
-
-class TargetsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = plain_proc;
-        wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = "TargetsTestWindow";
-        ASSERT_NE(RegisterClass(&wc), 0);
-        m_window = CreateWindow("TargetsTestWindow", "Caption", WS_POPUP | WS_VISIBLE, 0, 0, 400,
-                                300, 0, 0, 0, nullptr);
-        m_page = CreateWindow("TargetsTestWindow", "", WS_CHILD | WS_VISIBLE, 0, 100, 400, 200,
-                              m_window, static_cast<HMENU>(50), 0, nullptr);
-    }
-    void TearDown() override { DestroyWindow(m_window); }
-
-    HWND make(HWND parent, const char* cls, const char* text, int id, DWORD style = 0) {
-        return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10 + 20 * m_made++, 80,
-                            18, parent, static_cast<HMENU>(id), 0, nullptr);
-    }
-
-    kernel::Kernel m_kernel;
-    gdi::Gdi m_gdi{640, 480, 16};
-    NoInput m_input;
-    user::HeadlessFrontEnd m_front_end;
-    user::Session m_session{m_kernel, m_gdi, m_input, m_front_end};
-    HWND m_window = 0;
-    HWND m_page = 0;
-    int m_made = 0;
-};
+using TargetsTest = app_test::WindowTest;
 
 TEST_F(TargetsTest, TargetsNameTheControlAUserSees) {
     const HWND label = make(m_window, "static", "&Cancel", 20);

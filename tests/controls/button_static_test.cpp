@@ -100,6 +100,77 @@ TEST_F(ButtonTest, StyleStateAndDialogCode) {
     EXPECT_EQ(SendMessage(group, WM_GETDLGCODE, 0, 0), static_cast<LRESULT>(DLGC_STATIC));
 }
 
+// Each kind clicked three times: the checks it shows after each click, and that each click
+// notified.
+struct CheckCase {
+    const char* name;
+    DWORD kind;
+    UINT checks[3];
+};
+
+TEST_F(ButtonTest, CheckBoxesStepTheirCheck) {
+    const CheckCase cases[] = {
+        {"automatic check box", BS_AUTOCHECKBOX, {BST_CHECKED, BST_UNCHECKED, BST_CHECKED}},
+        {"automatic three-state", BS_AUTO3STATE, {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}},
+        {"plain check box: the program decides",
+         BS_CHECKBOX,
+         {BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED}},
+        {"automatic radio button stays checked",
+         BS_AUTORADIOBUTTON,
+         {BST_CHECKED, BST_CHECKED, BST_CHECKED}},
+    };
+    for (const CheckCase& c : cases) {
+        const HWND b =
+            make("button", "&Option", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.kind, 100, 16, 400);
+        EXPECT_EQ(SendMessage(b, WM_GETDLGCODE, 0, 0), static_cast<LRESULT>(DLGC_BUTTON)) << c.name;
+        take_notes();
+        press(b, 50, 8);
+        release(b, 50, 8);
+        EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), c.checks[0]) << c.name << ": mouse";
+        SendMessage(b, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessage(b, WM_KEYUP, VK_SPACE, 0);
+        EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), c.checks[1]) << c.name << ": Space";
+        SendMessage(b, BM_CLICK, 0, 0);
+        EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), c.checks[2]) << c.name << ": BM_CLICK";
+        EXPECT_EQ(count(BN_CLICKED), 3) << c.name;
+        DestroyWindow(b);
+    }
+}
+
+TEST_F(ButtonTest, SetCheckAndState) {
+    const HWND box = make("button", "Box", WS_CHILD | WS_VISIBLE | BS_3STATE, 100, 16, 401);
+    SendMessage(box, BM_SETCHECK, BST_INDETERMINATE, 0);
+    EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_INDETERMINATE));
+    EXPECT_EQ(SendMessage(box, BM_GETSTATE, 0, 0) & 3, static_cast<LRESULT>(BST_INDETERMINATE));
+    const HWND two = make("button", "Two", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 100, 16, 402);
+    SendMessage(two, BM_SETCHECK, BST_INDETERMINATE, 0);
+    EXPECT_EQ(SendMessage(two, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED))
+        << "a two-state box has no grey";
+    EXPECT_EQ(SendMessage(button(), BM_GETCHECK, 0, 0), 0) << "a push button has no check";
+}
+
+TEST_F(ButtonTest, AutomaticRadioButtonsShareTheirGroup) {
+    const DWORD radio = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
+    const HWND before = make("button", "Other group", radio | WS_GROUP, 100, 16, 409);
+    const HWND red = make("button", "Red", radio | WS_GROUP, 100, 16, 410);
+    const HWND green = make("button", "Green", radio, 100, 16, 411);
+    const HWND blue = make("button", "Blue", radio, 100, 16, 412);
+    const HWND after = make("button", "Next group", radio | WS_GROUP, 100, 16, 413);
+    SendMessage(before, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(after, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(red, BM_CLICK, 0, 0);
+    SendMessage(blue, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessage(red, BM_GETCHECK, 0, 0), 0);
+    EXPECT_EQ(SendMessage(green, BM_GETCHECK, 0, 0), 0);
+    EXPECT_EQ(SendMessage(blue, BM_GETCHECK, 0, 0), 1);
+    SendMessage(green, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessage(green, WM_KEYUP, VK_SPACE, 0);
+    EXPECT_EQ(SendMessage(green, BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(SendMessage(blue, BM_GETCHECK, 0, 0), 0);
+    EXPECT_EQ(SendMessage(before, BM_GETCHECK, 0, 0), 1) << "other groups keep their checks";
+    EXPECT_EQ(SendMessage(after, BM_GETCHECK, 0, 0), 1) << "other groups keep their checks";
+}
+
 class StaticTest : public ControlsTest {
   protected:
     // The columns of the control that hold text-coloured pixels after it has painted.
