@@ -446,7 +446,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogState* d = dialog_of(dialog);
     if (!d || d->in_proc > 0)
         return default_dialog_processing(dialog, message, wParam, lParam);
-    return SendMessage(dialog, message, wParam, lParam);
+    // The window procedure of a dialog class of its own: the dialog procedure, if one was
+    // given, sees the message first, as with the dialog manager's own class.
+    return dialog_window_proc(dialog, message, wParam, lParam);
 }
 
 HWND GetDlgItem(HWND dialog, int id) {

@@ -63,8 +63,6 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
     w.cls = cls;
     w.proc = cls->proc;
     w.ex_style = ex_style;
-    if (style & DS_MODALFRAME)
-        w.ex_style |= WS_EX_DLGMODALFRAME;
     w.instance = instance;
     w.task = current_task_instance();
     w.text = title ? title : "";

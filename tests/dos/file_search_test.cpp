@@ -5,6 +5,8 @@
 #include "win16/dos.h"
 
 #include <map>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,10 +37,21 @@ std::vector<std::string> find_all(const char* pattern, unsigned mask, unsigned* 
 
 using Names = std::vector<std::string>;
 
+bool host_keeps_xattrs() {
+    auto probe =
+        std::filesystem::temp_directory_path() / ("qx-xattr-" + std::to_string(::getpid()));
+    std::ofstream(probe) << "x";
+    bool kept = ::setxattr(probe.c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+    std::filesystem::remove(probe);
+    return kept;
+}
+
 class FileSearch : public MachineFixture, public ::testing::WithParamInterface<AttributeStore> {
   protected:
     void SetUp() override {
         MachineFixture::SetUp();
+        if (GetParam() == AttributeStore::ExtendedAttribute && !host_keeps_xattrs())
+            GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
         put("C/WORK/NORMAL.TXT");
         put("C/WORK/RO.TXT");
         put("C/WORK/ARCH.TXT");

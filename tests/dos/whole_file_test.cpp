@@ -73,4 +73,26 @@ TEST_F(WholeFiles, HostPathsForTheLauncher) {
     EXPECT_EQ(fs.full_path("d:\\install.exe", nullptr), "D:\\INSTALL.EXE");
 }
 
+// Scopes nest: the inner file system serves until its scope ends, then the outer one again.
+TEST_F(WholeFiles, CurrentInstanceIsScoped) {
+    put("C/WHICH.TXT", "outer");
+    auto& outer = boot();
+    EXPECT_EQ(&dos::fs(), &outer);
+    {
+        auto config = kernel::load_machine_config(m_root.string(), nullptr);
+        config->drive('C').host_folder = host("D").string();
+        put("D/WHICH.TXT", "inner");
+        dos::FileSystem inner(*config);
+        dos::ScopedFileSystem scope(inner);
+        EXPECT_EQ(dos::current_fs(), &inner);
+        dos::FILE* stream = dos::fopen("C:\\WHICH.TXT", "r");
+        ASSERT_NE(stream, nullptr);
+        char text[8] = {};
+        EXPECT_NE(dos::fgets(text, sizeof text, stream), nullptr);
+        EXPECT_STREQ(text, "inner"); // a stream left open goes with its file system
+    }
+    EXPECT_EQ(dos::current_fs(), &outer);
+    EXPECT_EQ(dos::fs().read_file("C:\\WHICH.TXT", nullptr), "outer");
+}
+
 } // namespace

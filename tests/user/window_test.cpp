@@ -199,7 +199,14 @@ TEST_F(SessionTest, TheTextPictureNamesWindowsControlsAndTheFocus) {
         CreateDialog(module(), MAKEINTRESOURCE(200), 0,
                      [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
     SetFocus(GetDlgItem(dialog, 200));
+    HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 10, 80, 60,
+                             dialog, static_cast<HMENU>(400), 0, nullptr);
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("first"));
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("second"));
+    SendMessage(list, LB_SETCURSEL, 1, 0);
     std::string picture = m_session->text_picture();
+    EXPECT_NE(picture.find("listbox 400 \"\" items 2 \"first\" [\"second\"]"), std::string::npos)
+        << picture;
     EXPECT_NE(picture.find("window \"Keyboard\" (dialog 200)"), std::string::npos) << picture;
     EXPECT_NE(picture.find("button 200 \"&Continue\" default focus"), std::string::npos) << picture;
     EXPECT_NE(picture.find("static 65535 \"&Name:\""), std::string::npos) << picture;
@@ -217,6 +224,48 @@ TEST_F(SessionTest, ScriptsFindControlsByIdAndByTextWithOrWithoutTheirAmpersand)
     EXPECT_EQ(user::find_control(dialog, -1), user::find_control(dialog, "Name:"));
     EXPECT_EQ(user::find_control(dialog, "Nothing"), 0);
     EXPECT_EQ(user::active_target(), dialog);
+}
+
+TEST_F(SessionTest, TheDesktopWindowMeasuresTheScreenAndIsNoTopLevelWindow) {
+    HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, 0);
+    RECT r;
+    GetWindowRect(desktop, &r);
+    EXPECT_EQ(r.right - r.left, 640);
+    EXPECT_EQ(r.bottom - r.top, 480);
+    GetClientRect(desktop, &r);
+    EXPECT_EQ(r.right, 640);
+    EXPECT_EQ(FindWindow(nullptr, nullptr), 0);
+    EXPECT_EQ(GetActiveWindow(), 0);
+}
+
+TEST_F(SessionTest, ClientAreasInsideTheirFrames) {
+    struct FrameCase {
+        const char* name;
+        DWORD style;
+        int inset_x; // each side
+        int width_cut;
+    };
+    HWND top = make_recorder("Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 400, 300);
+    const FrameCase cases[] = {
+        {"a plain child", WS_CHILD, 0, 0},
+        {"a bordered child", WS_CHILD | WS_BORDER, 1, 2},
+        {"a class style bit 0x80 is no modal frame", WS_CHILD | WS_BORDER | 0x80, 1, 2},
+        {"a vertical scroll bar", WS_CHILD | WS_BORDER | WS_VSCROLL, 1,
+         2 + GetSystemMetrics(SM_CXVSCROLL)},
+    };
+    for (const FrameCase& c : cases) {
+        HWND child = make_recorder("", c.style, top, 10, 10, 100, 50);
+        RECT client;
+        GetClientRect(child, &client);
+        EXPECT_EQ(client.right, 100 - c.width_cut) << c.name;
+        POINT origin{0, 0};
+        ClientToScreen(child, &origin);
+        POINT top_origin{0, 0};
+        ClientToScreen(top, &top_origin);
+        EXPECT_EQ(origin.x - top_origin.x, 10 + c.inset_x) << c.name;
+        DestroyWindow(child);
+    }
 }
 
 TEST_F(SessionTest, WindowWordsAndTexts) {
