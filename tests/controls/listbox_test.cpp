@@ -232,6 +232,17 @@ TEST_F(ListBoxTest, SortedListAndSelectionFollowingInsertions) {
     EXPECT_EQ(cur(l), LB_ERR) << "deleting the selected item leaves none";
 }
 
+TEST_F(ListBoxTest, HeightShrinksToWholeItems) {
+    const HWND fitted = list();
+    RECT rc;
+    GetClientRect(fitted, &rc);
+    EXPECT_EQ(rc.bottom % item_height(fitted), 0) << "client height " << rc.bottom;
+    EXPECT_GT(rc.bottom, 80 - 2 - item_height(fitted)) << "by less than one item";
+    const HWND free = make("listbox", "", list_style | LBS_NOINTEGRALHEIGHT, 120, 80, 582);
+    GetClientRect(free, &rc);
+    EXPECT_EQ(rc.bottom, 80 - 2) << "inside its one-pixel border";
+}
+
 TEST_F(ListBoxTest, DialogCode) {
     EXPECT_EQ(SendMessage(list(), WM_GETDLGCODE, 0, 0),
               static_cast<LRESULT>(DLGC_WANTARROWS | DLGC_WANTCHARS));

@@ -32,6 +32,8 @@ struct ListState {
     bool focused = false;
     bool tracking = false;
     ThumbDrag thumb;
+    int asked_height = -1;  // the client height the list was made or moved to
+    int fitted_height = -1; // the client height it gave itself
 };
 
 DWORD style_of(const ListState& s) {
@@ -78,6 +80,29 @@ RECT item_rect(ListState& s, long index) {
     const long y = rc.top + (index - s.top) * h;
     return RECT{rc.left, static_cast<int16_t>(std::clamp<long>(y, -32768, 32767)), rc.right,
                 static_cast<int16_t>(std::clamp<long>(y + h, -32768, 32767))};
+}
+
+// Without LBS_NOINTEGRALHEIGHT the list shrinks to whole items, so that no item is cut.
+void fit_integral_height(ListState& s) {
+    if ((style_of(s) & LBS_NOINTEGRALHEIGHT) != 0) {
+        return;
+    }
+    const int height = client_rect(s.hwnd).bottom;
+    if (s.asked_height < 0) {
+        s.asked_height = height;
+    }
+    // From the height asked for, so that a change of font does not shrink it twice.
+    const int h = item_height(s);
+    const int fitted = std::max(h, s.asked_height / h * h);
+    s.fitted_height = fitted;
+    if (fitted == height) {
+        return;
+    }
+    RECT window{};
+    GetWindowRect(s.hwnd, &window);
+    SetWindowPos(s.hwnd, 0, 0, 0, window.right - window.left,
+                 window.bottom - window.top + (fitted - height),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void update_scroll_bar(ListState& s) {
@@ -257,6 +282,7 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         detach_state<ListState>(hwnd);
         return DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_CREATE:
+        fit_integral_height(s);
         update_scroll_bar(s);
         return 0;
     case WM_GETDLGCODE:
@@ -264,6 +290,7 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_SETFONT:
         s.font = static_cast<HFONT>(wparam);
         s.item_height = 0;
+        fit_integral_height(s);
         set_top(s, s.top);
         if (LOWORD(lparam) != 0) {
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -272,6 +299,11 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETFONT:
         return s.font;
     case WM_SIZE:
+        // A size from outside is a new height asked for; its own fitting is not.
+        if (HIWORD(lparam) != s.fitted_height) {
+            s.asked_height = HIWORD(lparam);
+            fit_integral_height(s);
+        }
         set_top(s, s.top);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
