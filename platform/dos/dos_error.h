@@ -14,6 +14,7 @@ enum class DosError : int {
     InvalidAccess = 12,
     InvalidDrive = 15,
     CurrentDirectory = 16, // an attempt to remove a drive's current directory
+    NotSameDevice = 17,
     NoMoreFiles = 18,
     WriteProtected = 19,
     NotReady = 21, // no disk in the drive

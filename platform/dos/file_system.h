@@ -172,8 +172,17 @@ class FileSystem {
     // --- Free space of drive (1 = A, 0 = current).
     DosError disk_free(int drive, DiskFreeInfo* info);
 
-  private:
+    // --- The C library's error state of the session (errno and the DOS code behind it).
+    void set_error(DosError error);
+    void set_c_error(int c_error);
+    int c_error() const;
+    DosError dos_error() const;
+
+    // The state behind the services, for this layer's own source files.
     struct Impl;
+    Impl& internals() { return *m_impl; }
+
+  private:
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -18,6 +18,7 @@ constexpr int ERR_BADF = 9;   // not an open handle or stream
 constexpr int ERR_NOMEM = 12; // no memory
 constexpr int ERR_ACCES = 13; // access denied: read-only, existing directory, drive not ready
 constexpr int ERR_EXIST = 17; // exists already (exclusive create)
+constexpr int ERR_XDEV = 18;  // rename to another drive
 constexpr int ERR_INVAL = 22; // invalid argument
 constexpr int ERR_MFILE = 24; // too many open files
 constexpr int ERR_NOSPC = 28; // no space left on the disk

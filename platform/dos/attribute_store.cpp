@@ -1,0 +1,147 @@
+#include "dos/attribute_store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/xattr.h>
+
+namespace dos {
+
+namespace {
+
+constexpr const char* xattr_name = "user.DOSATTRIB";
+
+std::string proc_path(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+bool unsupported(int error) {
+    return error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+} // namespace
+
+DriveAttributes::DriveAttributes(AttributeStore mode, std::string side_file)
+    : m_mode(mode), m_side_file(std::move(side_file)) {}
+
+uint8_t DriveAttributes::get(int fd, const std::string& relative) {
+    if (m_mode == AttributeStore::SideFile) {
+        load_side_file();
+        auto it = m_side.find(relative);
+        return it == m_side.end() ? 0 : it->second;
+    }
+    char value[64];
+    ssize_t size = ::getxattr(proc_path(fd).c_str(), xattr_name, value, sizeof value - 1);
+    if (size < 0) {
+        if (m_mode == AttributeStore::Auto && unsupported(errno)) {
+            m_mode = AttributeStore::SideFile;
+            return get(fd, relative);
+        }
+        return 0;
+    }
+    value[size] = '\0';
+    // Only the hex text form is ours to read; other forms count as no attributes.
+    if (size < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X'))
+        return 0;
+    return static_cast<uint8_t>(std::strtoul(value + 2, nullptr, 16) & 0x27);
+}
+
+bool DriveAttributes::set(int fd, const std::string& relative, uint8_t bits) {
+    bits &= 0x27;
+    if (m_mode != AttributeStore::SideFile) {
+        std::string path = proc_path(fd);
+        int result;
+        if (bits == 0) {
+            result = ::removexattr(path.c_str(), xattr_name);
+            if (result != 0 && errno == ENODATA)
+                result = 0;
+        } else {
+            char value[8];
+            std::snprintf(value, sizeof value, "0x%x", bits);
+            result = ::setxattr(path.c_str(), xattr_name, value,
+                                std::char_traits<char>::length(value), 0);
+        }
+        if (result == 0)
+            return true;
+        if (!(m_mode == AttributeStore::Auto && unsupported(errno)))
+            return false;
+        m_mode = AttributeStore::SideFile;
+    }
+    load_side_file();
+    if (bits == 0)
+        m_side.erase(relative);
+    else
+        m_side[relative] = bits;
+    return save_side_file();
+}
+
+void DriveAttributes::forget(const std::string& relative) {
+    if (m_mode != AttributeStore::SideFile)
+        return; // the extended attribute goes with the host entry
+    load_side_file();
+    if (m_side.erase(relative))
+        save_side_file();
+}
+
+void DriveAttributes::moved(const std::string& from, const std::string& to) {
+    if (m_mode != AttributeStore::SideFile)
+        return;
+    load_side_file();
+    std::map<std::string, uint8_t> moved_entries;
+    std::string prefix = from + "/";
+    for (auto it = m_side.begin(); it != m_side.end();) {
+        if (it->first == from || it->first.starts_with(prefix)) {
+            moved_entries[to + it->first.substr(from.size())] = it->second;
+            it = m_side.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (moved_entries.empty())
+        return;
+    m_side.merge(moved_entries);
+    save_side_file();
+}
+
+// One line per entry: "0x22 RELATIVE/HOST/PATH".
+void DriveAttributes::load_side_file() {
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    std::ifstream file(m_side_file);
+    std::string line;
+    while (std::getline(file, line)) {
+        auto space = line.find(' ');
+        if (space == std::string::npos || space < 3)
+            continue;
+        auto bits = static_cast<uint8_t>(std::strtoul(line.c_str() + 2, nullptr, 16) & 0x27);
+        if (bits)
+            m_side[line.substr(space + 1)] = bits;
+    }
+}
+
+bool DriveAttributes::save_side_file() {
+    std::error_code ec;
+    std::filesystem::path path(m_side_file);
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ostringstream text;
+    for (const auto& [relative, bits] : m_side) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%x", bits);
+        text << hex << ' ' << relative << '\n';
+    }
+    std::string temporary = m_side_file + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text.str();
+        if (!out.flush())
+            return false;
+    }
+    std::filesystem::rename(temporary, path, ec);
+    return !ec;
+}
+
+} // namespace dos

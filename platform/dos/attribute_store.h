@@ -1,0 +1,41 @@
+// Where the DOS attribute bits that a host file system cannot express are kept: hidden,
+// system and archive for files, and those with read-only for directories (a file's read-only
+// bit is its host write permission). File servers keep them in the extended attribute
+// user.DOSATTRIB as hex text; where the host refuses extended attributes, a side file per
+// drive outside the drive folder holds them instead.
+#pragma once
+
+#include "dos/file_system.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+class DriveAttributes {
+  public:
+    // side_file: the host path of this drive's side file (used only when needed).
+    DriveAttributes(AttributeStore mode, std::string side_file);
+
+    // fd: the entry itself (O_PATH will do); relative: its host path below the drive folder.
+    uint8_t get(int fd, const std::string& relative);
+    bool set(int fd, const std::string& relative, uint8_t bits);
+    // The entry is gone or moved (a directory's entries move with it).
+    void forget(const std::string& relative);
+    void moved(const std::string& from, const std::string& to);
+
+    bool uses_side_file() const { return m_mode == AttributeStore::SideFile; }
+
+  private:
+    void load_side_file();
+    bool save_side_file();
+
+    AttributeStore m_mode;
+    std::string m_side_file;
+    bool m_loaded = false;
+    std::map<std::string, uint8_t> m_side; // relative host path → bits
+};
+
+} // namespace dos

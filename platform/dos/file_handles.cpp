@@ -1,0 +1,267 @@
+// The handle services: open, read, write, seek and close on the FileSystem's handle table.
+// Writes on a drive with a capacity are cut to what fits, as on a full disk.
+#include "dos/file_system.h"
+
+#include "dos/file_system_impl.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dos {
+
+namespace {
+
+constexpr int first_handle = 5; // 0 to 4 are the standard devices
+
+} // namespace
+
+OpenFile* FileSystem::Impl::open_file(int handle) {
+    if (handle < first_handle || handle >= static_cast<int>(handles.size()))
+        return nullptr;
+    auto& slot = handles[static_cast<size_t>(handle)];
+    return slot ? &*slot : nullptr;
+}
+
+bool FileSystem::is_open(int handle) const {
+    return m_impl->open_file(handle) != nullptr;
+}
+
+int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosError* error) {
+    Impl& s = *m_impl;
+    auto fail = [&](DosError result) {
+        if (error)
+            *error = result;
+        return -1;
+    };
+    if (DosError result = s.fault(Service::Open, dos_path); result != DosError::None)
+        return fail(result);
+    int handle = -1;
+    for (int i = first_handle; i < static_cast<int>(s.handles.size()); ++i) {
+        if (!s.handles[static_cast<size_t>(i)]) {
+            handle = i;
+            break;
+        }
+    }
+    if (handle < 0)
+        return fail(DosError::TooManyOpenFiles);
+    Resolved path;
+    if (DosError result = s.resolve(dos_path, &path); result != DosError::None)
+        return fail(result);
+
+    OpenFile file;
+    file.drive = path.drive;
+    file.readable = request.access != Access::Read ? request.access == Access::ReadWrite : true;
+    file.writable = request.access != Access::Read;
+    file.append = request.append;
+    file.dos_path = std::string(dos_path);
+    if (path.device == Device::Nul) {
+        file.nul = true;
+    } else {
+        if (path.device != Device::None || path.is_directory() || (path.entry && !path.is_file()))
+            return fail(DosError::AccessDenied);
+        bool truncates = request.creation == Creation::CreateOrTruncate ||
+                         request.creation == Creation::TruncateExisting;
+        if (path.entry) {
+            if (request.creation == Creation::CreateNew)
+                return fail(DosError::FileExists);
+            if ((file.writable || truncates) &&
+                (s.read_only_drive(path.drive) || s.entry_read_only(path)))
+                return fail(DosError::AccessDenied);
+        } else {
+            if (request.creation == Creation::OpenExisting ||
+                request.creation == Creation::TruncateExisting)
+                return fail(DosError::FileNotFound);
+            if (s.read_only_drive(path.drive))
+                return fail(DosError::AccessDenied);
+        }
+        int flags = request.access == Access::Read    ? O_RDONLY
+                    : request.access == Access::Write ? O_WRONLY
+                                                      : O_RDWR;
+        if (request.append)
+            flags |= O_APPEND;
+        std::string host_name;
+        if (path.entry) {
+            host_name = path.entry->host_name;
+            if (truncates)
+                flags |= O_TRUNC;
+        } else {
+            host_name = path.new_host_name();
+            flags |= O_CREAT | O_EXCL;
+        }
+        unsigned mode = request.read_only ? 0444 : 0666;
+        file.fd.reset(s.host.open_beneath(path.parent.get(), host_name, flags, mode));
+        if (!file.fd)
+            return fail(dos_error_from_host(errno, DosError::AccessDenied));
+        file.relative =
+            path.parent_relative.empty() ? host_name : path.parent_relative + "/" + host_name;
+        DriveState& drive = s.drive_state(path.drive);
+        if (!path.entry) {
+            s.names.forget(path.parent.get());
+            drive.attributes->set(file.fd.get(), file.relative, attr::archive);
+            file.archive_marked = true;
+        } else if (truncates) {
+            drive.space->file_resized(static_cast<uint64_t>(path.entry->st.st_size), 0);
+        }
+    }
+    s.handles[static_cast<size_t>(handle)] = std::move(file);
+    if (error)
+        *error = DosError::None;
+    return handle;
+}
+
+DosError FileSystem::close(int handle) {
+    Impl& s = *m_impl;
+    OpenFile* file = s.open_file(handle);
+    if (DosError result = s.fault(Service::Close, file ? file->dos_path : std::string_view());
+        result != DosError::None)
+        return result;
+    if (!file)
+        return DosError::InvalidHandle;
+    s.handles[static_cast<size_t>(handle)].reset();
+    return DosError::None;
+}
+
+int64_t FileSystem::read(int handle, void* buffer, size_t count, DosError* error) {
+    Impl& s = *m_impl;
+    OpenFile* file = s.open_file(handle);
+    auto fail = [&](DosError result) -> int64_t {
+        if (error)
+            *error = result;
+        return -1;
+    };
+    if (DosError result = s.fault(Service::Read, file ? file->dos_path : std::string_view());
+        result != DosError::None)
+        return fail(result);
+    if (!file)
+        return fail(DosError::InvalidHandle);
+    if (!file->readable)
+        return fail(DosError::AccessDenied);
+    if (error)
+        *error = DosError::None;
+    if (file->nul || count == 0)
+        return 0;
+    ssize_t got;
+    do
+        got = ::read(file->fd.get(), buffer, count);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return fail(DosError::AccessDenied);
+    return got;
+}
+
+int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError* error) {
+    Impl& s = *m_impl;
+    OpenFile* file = s.open_file(handle);
+    auto fail = [&](DosError result) -> int64_t {
+        if (error)
+            *error = result;
+        return -1;
+    };
+    if (DosError result = s.fault(Service::Write, file ? file->dos_path : std::string_view());
+        result != DosError::None)
+        return fail(result);
+    if (!file)
+        return fail(DosError::InvalidHandle);
+    if (!file->writable)
+        return fail(DosError::AccessDenied);
+    if (error)
+        *error = DosError::None;
+    if (file->nul || count == 0)
+        return static_cast<int64_t>(count);
+
+    struct stat st;
+    if (::fstat(file->fd.get(), &st) != 0)
+        return fail(DosError::AccessDenied);
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    off_t here = file->append ? st.st_size : ::lseek(file->fd.get(), 0, SEEK_CUR);
+    if (here < 0)
+        return fail(DosError::AccessDenied);
+    uint64_t position = static_cast<uint64_t>(here);
+    DriveSpace& space = *s.drive_state(file->drive).space;
+    uint64_t limit = space.max_file_size(size);
+    size_t allowed = count;
+    if (position + count > size && position + count > limit)
+        allowed = position >= limit ? 0 : static_cast<size_t>(limit - position);
+
+    size_t done = 0;
+    const char* bytes = static_cast<const char*>(buffer);
+    while (done < allowed) {
+        ssize_t wrote = ::write(file->fd.get(), bytes + done, allowed - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            if (done == 0 && wrote < 0 && errno != ENOSPC && errno != EDQUOT)
+                return fail(DosError::AccessDenied);
+            break;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    if (done > 0) {
+        space.file_resized(size, std::max(size, position + done));
+        if (!file->archive_marked) {
+            // DOS marks a file for the next backup whenever it is written.
+            DriveAttributes& attributes = *s.drive_state(file->drive).attributes;
+            uint8_t bits = attributes.get(file->fd.get(), file->relative);
+            attributes.set(file->fd.get(), file->relative,
+                           static_cast<uint8_t>(bits | attr::archive));
+            file->archive_marked = true;
+        }
+    }
+    if (done < count && error)
+        *error = DosError::DiskFull;
+    return static_cast<int64_t>(done);
+}
+
+int64_t FileSystem::seek(int handle, int64_t offset, SeekOrigin origin, DosError* error) {
+    Impl& s = *m_impl;
+    OpenFile* file = s.open_file(handle);
+    auto fail = [&](DosError result) -> int64_t {
+        if (error)
+            *error = result;
+        return -1;
+    };
+    if (DosError result = s.fault(Service::Seek, file ? file->dos_path : std::string_view());
+        result != DosError::None)
+        return fail(result);
+    if (!file)
+        return fail(DosError::InvalidHandle);
+    if (error)
+        *error = DosError::None;
+    if (file->nul)
+        return 0;
+    int whence = origin == SeekOrigin::Start     ? SEEK_SET
+                 : origin == SeekOrigin::Current ? SEEK_CUR
+                                                 : SEEK_END;
+    off_t position = ::lseek(file->fd.get(), static_cast<off_t>(offset), whence);
+    if (position < 0)
+        return fail(DosError::InvalidParameter);
+    return position;
+}
+
+int64_t FileSystem::file_length(int handle, DosError* error) {
+    Impl& s = *m_impl;
+    OpenFile* file = s.open_file(handle);
+    auto fail = [&](DosError result) -> int64_t {
+        if (error)
+            *error = result;
+        return -1;
+    };
+    if (DosError result = s.fault(Service::Seek, file ? file->dos_path : std::string_view());
+        result != DosError::None)
+        return fail(result);
+    if (!file)
+        return fail(DosError::InvalidHandle);
+    if (error)
+        *error = DosError::None;
+    if (file->nul)
+        return 0;
+    struct stat st;
+    if (::fstat(file->fd.get(), &st) != 0)
+        return fail(DosError::AccessDenied);
+    return st.st_size;
+}
+
+} // namespace dos

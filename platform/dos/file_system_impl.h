@@ -1,0 +1,111 @@
+// The state of a FileSystem, shared by the source files that implement its services.
+#pragma once
+
+#include "dos/attribute_store.h"
+#include "dos/dos_name.h"
+#include "dos/drive_space.h"
+#include "dos/file_system.h"
+#include "dos/host_access.h"
+#include "dos/name_cache.h"
+#include "dos/stream.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+struct DriveState {
+    kernel::DriveConfig config;
+    std::vector<std::string> current; // DOS names of the current directory, from the root
+    std::unique_ptr<DriveSpace> space;
+    std::unique_ptr<DriveAttributes> attributes;
+};
+
+// A DOS path resolved to the host: the parent folder open, the last component looked up.
+struct Resolved {
+    int drive = 0;                      // 0 = A
+    std::vector<std::string> dos_names; // every component as DOS shows it, the last included
+    std::string parent_relative;        // the parent's host path below the drive folder
+    UniqueFd parent;                    // the parent folder (O_PATH); the root for the root
+    bool is_root = false;               // the path names the drive's root directory
+    NameForm last;                      // the last component as written
+    Device device = Device::None;
+    std::optional<HostEntry> entry; // the last component on the host, when it exists
+
+    bool exists() const { return is_root || entry.has_value(); }
+    bool is_directory() const { return is_root || (entry && S_ISDIR(entry->st.st_mode)); }
+    bool is_file() const { return entry && S_ISREG(entry->st.st_mode); }
+    std::string relative() const; // the entry's host path below the drive folder
+    std::string new_host_name() const;
+};
+
+struct OpenFile {
+    UniqueFd fd; // none for the NUL device
+    int drive = 0;
+    bool readable = false;
+    bool writable = false;
+    bool append = false;
+    bool nul = false;
+    bool archive_marked = false;
+    std::string relative;
+    std::string dos_path;
+};
+
+struct Search {
+    UniqueFd folder;
+    int drive = 0;
+    bool read_only_drive = false;
+    std::string relative;
+    uint8_t mask = 0;
+    std::vector<std::pair<std::string, std::string>> names; // DOS name, host name
+    size_t next = 0;
+};
+
+struct StreamDeleter {
+    void operator()(FILE* stream) const { delete stream; }
+};
+
+struct FileSystem::Impl {
+    Impl(kernel::MachineConfig machine_config, FileSystemOptions options);
+
+    kernel::MachineConfig machine;
+    FileSystemOptions options;
+    HostAccess host;
+    NameCache names;
+    std::array<DriveState, 26> drives;
+    int current_drive = 2; // C:
+    FaultHook fault_hook;
+    std::vector<std::optional<OpenFile>> handles;
+    std::map<uint32_t, Search> searches;
+    uint32_t next_search_id = 1;
+    std::vector<std::unique_ptr<FILE, StreamDeleter>> streams;
+    uint64_t temporary_counter = 0;
+    DosError last_dos_error = DosError::None;
+    int last_c_error = 0;
+
+    bool long_names() const { return machine.dos_version >= 0x0700; }
+    DosError fault(Service service, std::string_view dos_path) const;
+    // InvalidDrive for a drive that is not there, NotReady for an absent disk.
+    DosError check_drive(int drive) const;
+    bool read_only_drive(int drive) const {
+        return drives[static_cast<size_t>(drive)].config.kind == kernel::DriveKind::CdRom;
+    }
+    UniqueFd open_root(int drive) const;
+    DosError resolve(std::string_view dos_path, Resolved* out,
+                     Wildcards wildcards = Wildcards::Refused);
+    std::string dos_name_of_host(const std::string& host_name, const NameForm& fallback) const;
+    uint8_t attributes_of(int drive, int parent_fd, const std::string& host_name,
+                          const std::string& relative, const struct stat& st);
+    bool entry_read_only(const Resolved& path);
+    DriveState& drive_state(int drive) { return drives[static_cast<size_t>(drive)]; }
+    OpenFile* open_file(int handle);
+};
+
+EntryInfo entry_info(const std::string& dos_name, uint8_t attributes, const struct stat& st);
+DosError dos_error_from_host(int host_errno, DosError fallback);
+
+} // namespace dos

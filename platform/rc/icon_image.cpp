@@ -1,0 +1,21 @@
+#include "rc/icon_image.h"
+
+#include "rc/byte_reader.h"
+
+namespace rc {
+
+std::optional<IconImage> IconImage::parse(std::span<const uint8_t> data) {
+    ByteReader in(data);
+    IconImage icon;
+    icon.width = in.u16();
+    icon.height = in.u16();
+    size_t count = static_cast<size_t>(icon.width) * icon.height;
+    if (!in.ok() || in.remaining() != count * 4)
+        return std::nullopt;
+    icon.pixels.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        icon.pixels.push_back(in.u32());
+    return icon;
+}
+
+} // namespace rc

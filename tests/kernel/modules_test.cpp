@@ -1,0 +1,119 @@
+#include "kernel/kernel.h"
+#include "win16/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+int dummy_main(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return 0;
+}
+
+const unsigned char install_resources[] = {1, 2, 3};
+
+class ModulesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_kernel.modules().add(
+            {"install", dummy_main, install_resources, sizeof install_resources});
+        m_kernel.modules().add({"KESTRIM", dummy_main, nullptr, 0});
+    }
+    std::string file_name(HINSTANCE instance, int size = 128) {
+        char buffer[128] = {};
+        int length = GetModuleFileName(instance, buffer, size);
+        EXPECT_EQ(length, static_cast<int>(std::string(buffer).size()));
+        return buffer;
+    }
+    kernel::Kernel m_kernel;
+    kernel::KernelScope m_scope{m_kernel};
+};
+
+TEST_F(ModulesTest, PreviousInstanceIsTheRunningInstanceOfTheSameModule) {
+    kernel::Task* first = m_kernel.start_task("INSTALL", "d:\\install.exe");
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(first->instance, 32);
+    EXPECT_EQ(first->previous_instance, 0);
+    kernel::Task* other = m_kernel.start_task("kestrim", "D:\\KESTRIM.EXE");
+    EXPECT_EQ(other->previous_instance, 0) << "another module does not count";
+    kernel::Task* second = m_kernel.start_task("INSTALL", "D:\\INSTALL.EXE");
+    EXPECT_EQ(second->previous_instance, first->instance);
+    EXPECT_NE(second->instance, first->instance);
+    EXPECT_EQ(GetModuleUsage(first->instance), 2);
+
+    HINSTANCE second_instance = second->instance;
+    HINSTANCE first_instance = first->instance;
+    m_kernel.end_task(second_instance, 0);
+    m_kernel.end_task(first_instance, 0);
+    EXPECT_EQ(m_kernel.tasks().find(first_instance), nullptr);
+    kernel::Task* third = m_kernel.start_task("INSTALL", "D:\\INSTALL.EXE");
+    EXPECT_EQ(third->previous_instance, 0) << "no instance runs any more";
+    EXPECT_NE(third->instance, first_instance) << "handles are not reused at once";
+    EXPECT_EQ(m_kernel.start_task("PROGMAN", "C:\\WINDOWS\\PROGMAN.EXE"), nullptr);
+}
+
+TEST_F(ModulesTest, ModuleFileNameIsUpperCaseAndBounded) {
+    kernel::Task* task = m_kernel.start_task("INSTALL", "d:\\install.exe", "/x");
+    EXPECT_EQ(file_name(task->instance), "D:\\INSTALL.EXE");
+    EXPECT_EQ(task->command_line, "/x");
+    EXPECT_EQ(file_name(task->instance, 4), "D:\\");
+    EXPECT_EQ(file_name(task->instance, 1), "");
+    EXPECT_EQ(file_name(0x7777), "");
+    EXPECT_EQ(file_name(0), "") << "no current task";
+    {
+        kernel::TaskSwitch in_task(task->instance);
+        EXPECT_EQ(kernel::current_task(), task);
+        EXPECT_EQ(file_name(0), "D:\\INSTALL.EXE") << "0 is the current task";
+    }
+    EXPECT_EQ(kernel::current_task(), nullptr);
+    HMODULE module = GetModuleHandle("INSTALL");
+    EXPECT_NE(module, 0);
+    EXPECT_EQ(file_name(module), "D:\\INSTALL.EXE") << "a module handle names its file";
+}
+
+TEST_F(ModulesTest, ModuleHandleOnlyWhileRunning) {
+    EXPECT_EQ(GetModuleHandle("INSTALL"), 0);
+    kernel::Task* task = m_kernel.start_task("INSTALL", "D:\\INSTALL.EXE");
+    HMODULE module = GetModuleHandle("install");
+    EXPECT_NE(module, 0);
+    EXPECT_NE(module, task->instance);
+    EXPECT_EQ(GetModuleHandle("D:\\INSTALL.EXE"), module);
+    EXPECT_EQ(GetModuleHandle("KESTRIM"), 0);
+    EXPECT_EQ(GetModuleHandle(nullptr), 0);
+    m_kernel.end_task(task->instance, 3);
+    EXPECT_EQ(GetModuleHandle("INSTALL"), 0);
+}
+
+TEST_F(ModulesTest, ResourcesByInstanceOrModule) {
+    kernel::Task* task = m_kernel.start_task("INSTALL", "D:\\INSTALL.EXE");
+    auto by_instance = kernel::module_resources(task->instance);
+    EXPECT_EQ(by_instance.data(), install_resources);
+    EXPECT_EQ(by_instance.size(), sizeof install_resources);
+    EXPECT_EQ(kernel::module_resources(GetModuleHandle("INSTALL")).data(), install_resources);
+    kernel::Task* utility = m_kernel.start_task("KESTRIM", "D:\\KESTRIM.EXE");
+    EXPECT_TRUE(kernel::module_resources(utility->instance).empty());
+    EXPECT_TRUE(kernel::module_resources(0).empty());
+    EXPECT_TRUE(kernel::module_resources(0x7777).empty());
+}
+
+TEST_F(ModulesTest, TaskSwitchesNest) {
+    kernel::Task* a = m_kernel.start_task("INSTALL", "D:\\INSTALL.EXE");
+    kernel::Task* b = m_kernel.start_task("KESTRIM", "D:\\KESTRIM.EXE");
+    kernel::TaskSwitch in_a(a->instance);
+    {
+        kernel::TaskSwitch in_b(b->instance);
+        EXPECT_EQ(kernel::current_task(), b);
+    }
+    EXPECT_EQ(kernel::current_task(), a);
+    m_kernel.end_task(a->instance, 0);
+    EXPECT_EQ(kernel::current_task(), nullptr) << "an ended task is no longer current";
+}
+
+TEST_F(ModulesTest, RegisteringAgainReplacesTheImage) {
+    m_kernel.modules().add({"Install", dummy_main, nullptr, 0});
+    EXPECT_EQ(m_kernel.modules().find("INSTALL")->resources, nullptr);
+    EXPECT_EQ(m_kernel.modules().find("INSTALL")->name, "INSTALL");
+}
+
+} // namespace
