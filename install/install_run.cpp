@@ -5,7 +5,9 @@
 #include "common/paths.h"
 #include "program_group.h"
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace install {
 

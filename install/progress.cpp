@@ -55,7 +55,7 @@ void PaintBar(HWND hwnd) {
     const uint32_t split = position * static_cast<uint32_t>(r.right) / range + 1;
     const uint32_t percentage = position * 100u / range;
 
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%3d%%", static_cast<int>(percentage));
     const DWORD extent = GetTextExtent(dc, text, 4);
     const int x = static_cast<uint16_t>(r.right - LOWORD(extent)) / 2;
