@@ -112,6 +112,11 @@ void dialog(int resource, std::string_view caption) {
         s->write_line("dialog " + std::to_string(resource) + " " + trace_quote(caption));
 }
 
+void dialog(std::string_view resource_name, std::string_view caption) {
+    if (TraceSink* s = sink())
+        s->write_line("dialog " + trace_quote(resource_name) + " " + trace_quote(caption));
+}
+
 std::string_view buttons_word(UINT style) {
     switch (style & 0x000F) {
     case 0:

@@ -42,9 +42,10 @@ namespace trace {
 bool enabled();
 void line(std::string_view text); // a line of a kind not listed here, already formatted
 
-void start(std::string_view module_file);              // start "D:\\INSTALL.EXE"
-void end(std::string_view module_file, int exit_code); // end "D:\\INSTALL.EXE" 0
-void dialog(int resource, std::string_view caption);   // dialog 160 "Caption"
+void start(std::string_view module_file);                              // start "D:\\INSTALL.EXE"
+void end(std::string_view module_file, int exit_code);                 // end "D:\\INSTALL.EXE" 0
+void dialog(int resource, std::string_view caption);                   // dialog 160 "Caption"
+void dialog(std::string_view resource_name, std::string_view caption); // dialog "NAME" "Caption"
 // msgbox "Caption" "Text" YESNO question -> NO; style is the MessageBox style, answer
 // its result (IDOK 1 ... IDNO 7).
 void msgbox(std::string_view caption, std::string_view text, UINT style, int answer);

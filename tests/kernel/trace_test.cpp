@@ -42,6 +42,7 @@ TEST_F(TraceTest, EveryLineKind) {
     namespace trace = kernel::trace;
     trace::start("D:\\INSTALL.EXE");
     trace::dialog(160, "Quillex Installation - Read Me");
+    trace::dialog("MAINDLG", "Backup");
     trace::msgbox("Install", "Installation of Quillex is not finished.\nStop installation?", 0x0024,
                   7);
     trace::msgbox("", "Ready", 0, 1);
@@ -57,6 +58,7 @@ TEST_F(TraceTest, EveryLineKind) {
     std::vector<std::string> expected = {
         R"(start "D:\\INSTALL.EXE")",
         R"(dialog 160 "Quillex Installation - Read Me")",
+        R"(dialog "MAINDLG" "Backup")",
         R"(msgbox "Install" "Installation of Quillex is not finished.\nStop installation?" YESNO question -> NO)",
         R"(msgbox "" "Ready" OK none -> OK)",
         R"(msgbox "Error" "Oops" OKCANCEL stop -> CANCEL)",

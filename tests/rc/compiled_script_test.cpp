@@ -226,6 +226,10 @@ TEST_F(CompiledScript, TextResourcesWithAndWithoutTerminator) {
     EXPECT_EQ(bytes(data(268, ResourceId(20102))), "EXACT\r\nBYTES") << "bytes as in the file";
     EXPECT_EQ(bytes(data(rc::format::kTypeRcData, ResourceId(std::string("notes")))),
               "EXACT\r\nBYTES");
+    const rc::Resource* named =
+        m_table.find(ResourceId(std::string("CustomType")), ResourceId(std::string("NAMED")));
+    ASSERT_NE(named, nullptr) << "a named type";
+    EXPECT_EQ(bytes(named->data), text + std::string(1, '\0'));
 }
 
 TEST(CompiledScriptBuild, TheLibraryGivesTheBuildsBytesAndItsDependencies) {

@@ -1,6 +1,7 @@
 // The sample script's blob as the build compiled it, and helpers shared by the rc tests.
 #pragma once
 
+#include "rc/compiled_resources.h"
 #include "rc/compiler/compiler.h"
 
 #include <cstddef>
@@ -8,8 +9,7 @@
 #include <filesystem>
 #include <span>
 
-extern const unsigned char quillex_resources_test_rc[];
-extern const size_t quillex_resources_test_rc_size;
+QUILLEX_RESOURCES(test_rc);
 
 namespace rc_test {
 

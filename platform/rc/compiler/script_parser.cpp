@@ -191,6 +191,7 @@ ResourceSet ScriptParser::parse() {
             file_resource(named, name, type);
         } else if (type.kind == TokenKind::Identifier && !m_eval.macro_value(type)) {
             m_in.next();
+            skip_load_options();
             // A named type is always followed by its file; anything else is a misspelt keyword.
             if (m_in.peek().kind != TokenKind::String && !m_in.peek().is_keyword("TEXT"))
                 fail(type, "unknown resource type '" + type.text + "'");
