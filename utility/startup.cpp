@@ -6,10 +6,6 @@
 
 namespace kestrim {
 
-HINSTANCE hInstance;
-int16_t LanguageOffset;
-HWND MainDialog;
-
 namespace {
 
 constexpr int HelpField = 2004;
