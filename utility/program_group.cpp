@@ -1,5 +1,6 @@
-// The Program Manager group "Quillex" made again after a restore onto a machine that had
-// none: the items of the CD's install.inf, or four built-in ones when that file is missing.
+// The Program Manager group "Quillex": deleted by Uninstall, and made again after a restore
+// onto a machine that had none, from the items of the CD's install.inf or, when that file is
+// missing, four built-in ones.
 #include "kestrim.h"
 
 #include "common/dde_client.h"
@@ -70,6 +71,14 @@ int ExecuteGroupCommand(const char* opcode, const char* first, const char* secon
                          quoted) != 0)
         return -1;
     return DdeExecute(command);
+}
+
+int DeleteProgramGroup() {
+    if (DdeInitiate() != 0)
+        return 1;
+    const int answer = ExecuteGroupCommand("DeleteGroup", ProgramGroupName, nullptr, 1);
+    DdeTerminate();
+    return answer;
 }
 
 int RecreateProgramGroup() {

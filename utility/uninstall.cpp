@@ -2,8 +2,6 @@
 // a word about what could not be removed.
 #include "kestrim.h"
 
-#include "common/dde_client.h"
-
 namespace kestrim {
 
 int DeleteFileAction(const char* path, const char*) {
@@ -18,14 +16,6 @@ int RemoveFolderAction(const char* path, const char*) {
         dos::rmdir(path);
     }
     return 0;
-}
-
-int DeleteProgramGroup() {
-    if (DdeInitiate() != 0)
-        return 1;
-    const int answer = ExecuteGroupCommand("DeleteGroup", ProgramGroupName, nullptr, 1);
-    DdeTerminate();
-    return answer;
 }
 
 // The working directory is read before QLX4.INI goes, since the file is what names it.

@@ -2,24 +2,14 @@
 // drive the utility runs from, the tree copied into the working directory, and the program
 // group made again only where there was no installation.
 #include "kestrim.h"
+#include "program_group_fake.h"
 #include "utility_machine.h"
 
 #include <string>
 
 namespace {
 
-int GroupsRecreated = 0;
-
-} // namespace
-
-// The group re-creation talks to Program Manager through the window system; here it only
-// counts its calls. Nothing else of the group's file is linked into this test.
-int kestrim::RecreateProgramGroup() {
-    ++GroupsRecreated;
-    return 0;
-}
-
-namespace {
+using utility_test::GroupCalls;
 
 using kestrim::RestoreInstallation;
 
@@ -31,7 +21,7 @@ class RestoreTest : public utility_test::UtilityMachine {
   protected:
     void SetUp() override {
         UtilityMachine::SetUp();
-        GroupsRecreated = 0;
+        GroupCalls = {};
         m_kernel->modules().add({"KESTRIM", no_entry, nullptr, 0});
         kestrim::hInstance = m_kernel->start_task("KESTRIM", "D:\\KESTRIM.EXE")->instance;
     }
@@ -62,7 +52,7 @@ TEST_F(RestoreTest, AfterUninstallBringsBackTheFileTheTreeAndTheGroup) {
     EXPECT_EQ(get("C/QLX4/PURCHASE.FIL"), "records");
     EXPECT_EQ(get("C/QLX4/PEND/ORDER1.DAT"), "order");
     EXPECT_TRUE(is_folder("C/QLX4/PREV"));
-    EXPECT_EQ(GroupsRecreated, 1);
+    EXPECT_EQ(GroupCalls.recreated, 1);
 }
 
 TEST_F(RestoreTest, OverAnInstallationReplacesSameNamesKeepsOthersAndLeavesTheGroup) {
@@ -73,7 +63,7 @@ TEST_F(RestoreTest, OverAnInstallationReplacesSameNamesKeepsOthersAndLeavesTheGr
     EXPECT_EQ(RestoreInstallation("A:\\"), 1);
     EXPECT_EQ(get("C/QLX4/PURCHASE.FIL"), "records");
     EXPECT_EQ(get("C/QLX4/NEWER.DAT"), "kept");
-    EXPECT_EQ(GroupsRecreated, 0);
+    EXPECT_EQ(GroupCalls.recreated, 0);
 }
 
 TEST_F(RestoreTest, PathsOnTheUtilitysDriveMoveToTheDefaultsOnC) {
