@@ -34,6 +34,7 @@ DosError FileSystem::find_first(std::string_view dos_pattern, uint8_t attributes
         return DosError::FileNotFound;
 
     Search search;
+    search.pattern = std::string(dos_pattern);
     search.drive = path.drive;
     search.read_only_drive = s.read_only_drive(path.drive);
     search.relative = path.parent_relative;
@@ -86,9 +87,12 @@ DosError FileSystem::find_first(std::string_view dos_pattern, uint8_t attributes
 
 DosError FileSystem::find_next(uint32_t search_id, EntryInfo* entry) {
     Impl& s = *m_impl;
-    if (DosError error = s.fault(Service::Find, std::string_view()); error != DosError::None)
-        return error;
     auto it = s.searches.find(search_id);
+    if (DosError error =
+            s.fault(Service::Find, it == s.searches.end() ? std::string_view()
+                                                          : std::string_view(it->second.pattern));
+        error != DosError::None)
+        return error;
     if (it == s.searches.end())
         return DosError::NoMoreFiles;
     Search& search = it->second;

@@ -118,12 +118,13 @@ class FileSystem {
     // separated by backslashes (forward slashes are taken too); without a root it starts at
     // the drive's current directory. Host paths are UTF-8.
 
-    // "C:\DIR\NAME" for the path, upper case as DOS shows it; the entry need not exist, but
-    // its directory must.
+    // "C:\DIR\NAME" for the path as DOS shows it (8.3 names in upper case); the entry need not
+    // exist, but its directory must.
     std::optional<std::string> full_path(std::string_view dos_path, DosError* error);
     // The absolute host path of an entry beneath its drive folder: the existing file's host
-    // name, or the name a new file would get. For the launcher; nothing outside the drive
-    // folder is ever answered.
+    // name, or the name a new file would get. For the launcher's own host-side work; nothing
+    // outside the drive folder is ever answered, but what is done with the answer is no
+    // longer confined, so the programs' file work goes through the services instead.
     std::optional<std::string> host_path(std::string_view dos_path, DosError* error);
     std::optional<EntryInfo> stat(std::string_view dos_path, DosError* error);
     bool exists(std::string_view dos_path);

@@ -56,6 +56,7 @@ struct OpenFile {
 };
 
 struct Search {
+    std::string pattern; // as the program gave it, for the fault hook
     UniqueFd folder;
     int drive = 0;
     bool read_only_drive = false;

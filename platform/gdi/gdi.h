@@ -31,10 +31,10 @@ struct BaseUnits {
 
 class Gdi {
   public:
-    // The screen takes its size and colour count from the machine.
+    // The screen takes its size and colour count from the machine. Both constructors throw
+    // std::runtime_error when the font files cannot be found or loaded.
     explicit Gdi(const kernel::MachineConfig& machine);
-    // A bare screen for tests. Throws std::runtime_error when the fonts cannot be found.
-    Gdi(int screen_width, int screen_height, int num_colors);
+    Gdi(int screen_width, int screen_height, int num_colors); // a bare screen, for tests
     ~Gdi();
     Gdi(const Gdi&) = delete;
     Gdi& operator=(const Gdi&) = delete;
@@ -54,6 +54,11 @@ class Gdi {
     HBRUSH sys_color_brush(int index) const;
 
     ObjectTable& objects() { return *m_objects; }
+    HGDIOBJ stock_object(int index) const; // 0 for an index that names none
+    HBITMAP default_bitmap() const { return m_stock[default_bitmap_slot]; } // a memory DC's first
+    // Keeps an object alive while a DC (or a saved DC state) has it selected.
+    void hold(HGDIOBJ object);
+    void drop(HGDIOBJ object);
     FontEngine& fonts() { return *m_fonts; }
 
     // Device contexts. origin: where logical (0,0) lies on the surface; clip: the drawable
@@ -67,12 +72,15 @@ class Gdi {
 
   private:
     void init_system_colors();
+    void init_stock_objects();
     HDC allocate_dc_handle();
 
     Surface m_screen;
     int m_num_colors = 16;
     std::array<COLORREF, system_color_count> m_sys_colors{};
     std::array<HBRUSH, system_color_count> m_sys_brushes{};
+    static constexpr int default_bitmap_slot = 9; // an index no stock object uses
+    std::array<HGDIOBJ, 17> m_stock{};
     std::unique_ptr<FontEngine> m_fonts;
     std::unique_ptr<ObjectTable> m_objects;
     std::map<HDC, std::unique_ptr<Dc>> m_dcs;

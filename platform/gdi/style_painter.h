@@ -15,8 +15,8 @@ constexpr int caption_height = 20;      // caption bar, including its bottom lin
 constexpr int frame_thin = 1;           // a plain border
 constexpr int frame_dialog = 4;         // a dialog / modal frame (outer line + 3)
 constexpr int frame_sizing = 4;         // a thick (sizing) frame
-constexpr int scroll_bar_width = 17;    // a vertical scroll bar's width, its arrows' height
-constexpr int scroll_arrow_height = 17; //
+constexpr int scroll_bar_width = 17;    // a vertical scroll bar's width
+constexpr int scroll_arrow_height = 17; // its arrow boxes' height (a horizontal bar's height)
 constexpr int icon_size = 32;           // message-box icons
 constexpr int cursor_size = 32;         // cursor images
 

@@ -1,6 +1,8 @@
 // Pixel storage of a Surface.
 #include "gdi/surface.h"
 
+#include <algorithm>
+
 namespace gdi {
 
 Surface::Surface(int width, int height, uint32_t fill) {
@@ -19,6 +21,29 @@ void Surface::set_pixel(int x, int y, uint32_t value) {
 void Surface::fill(uint32_t value) {
     for (auto& p : m_pixels)
         p = value & 0x00FFFFFFu;
+}
+
+void Surface::blit(const Surface& source, int sx, int sy, int width, int height, int x, int y) {
+    // Cut the rectangle to the source, then to this surface, moving both corners together.
+    auto cut = [&](int& from, int& to, int& size, int limit_from, int limit_to) {
+        if (from < 0) {
+            size += from;
+            to -= from;
+            from = 0;
+        }
+        if (to < 0) {
+            size += to;
+            from -= to;
+            to = 0;
+        }
+        size = std::min({size, limit_from - from, limit_to - to});
+    };
+    cut(sx, x, width, source.m_width, m_width);
+    cut(sy, y, height, source.m_height, m_height);
+    if (width <= 0 || height <= 0)
+        return;
+    for (int row = 0; row < height; ++row)
+        std::copy_n(source.row(sy + row) + sx, width, this->row(y + row) + x);
 }
 
 void Surface::resize(int width, int height, uint32_t fill) {

@@ -21,13 +21,17 @@ class Surface {
     uint32_t pixel(int x, int y) const;
     void set_pixel(int x, int y, uint32_t value);
     void fill(uint32_t value);
+    // Copies source's rectangle (sx, sy, width, height) to (x, y), both cut to the surfaces.
+    void blit(const Surface& source, int sx, int sy, int width, int height, int x, int y);
     // Resizes and clears to fill; the pixel pointer may change.
     void resize(int width, int height, uint32_t fill = 0x000000);
 
     uint32_t* data() { return m_pixels.data(); }
     const uint32_t* data() const { return m_pixels.data(); }
     uint32_t* row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * m_width; }
-    const uint32_t* row(int y) const { return m_pixels.data() + static_cast<std::size_t>(y) * m_width; }
+    const uint32_t* row(int y) const {
+        return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+    }
 
   private:
     int m_width = 0;

@@ -30,6 +30,24 @@ void Kernel::end_task(HINSTANCE instance, int exit_code) {
     trace::end(file, exit_code);
 }
 
+std::optional<int> Kernel::run_task(std::string_view module_name, std::string_view module_file,
+                                    std::string_view arguments, int show, HINSTANCE* instance) {
+    const ModuleImage* image = m_modules.find(module_name);
+    if (!image || !image->entry)
+        return std::nullopt;
+    Task* task = start_task(module_name, module_file, arguments);
+    HINSTANCE handle = task->instance;
+    if (instance)
+        *instance = handle;
+    int exit_code = 0;
+    {
+        TaskSwitch in_task(handle);
+        exit_code = image->entry(handle, task->previous_instance, task->command_line.data(), show);
+    }
+    end_task(handle, exit_code);
+    return exit_code;
+}
+
 Kernel* current_kernel() {
     return g_current;
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ class Kernel {
                      std::string_view arguments = {});
     // The task's end with the entry's exit code, traced as an end line.
     void end_task(HINSTANCE instance, int exit_code);
+    // The whole life of a task on the calling thread: start, the entry run with the task
+    // current, end. The entry's exit code, nothing when the module is unknown or has no entry.
+    // *instance (may be null) gets the task's instance handle before the entry runs.
+    std::optional<int> run_task(std::string_view module_name, std::string_view module_file,
+                                std::string_view arguments, int show,
+                                HINSTANCE* instance = nullptr);
     AtomTable& atoms() { return m_atoms; }
     GlobalHeap& global_heap() { return m_global_heap; }
 

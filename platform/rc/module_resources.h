@@ -2,6 +2,10 @@
 // accelerators and icons) and for the program-facing resource calls.
 #pragma once
 
+#include "rc/accelerator_table.h"
+#include "rc/dialog_template.h"
+#include "rc/icon_image.h"
+#include "rc/menu_template.h"
 #include "rc/resource_id.h"
 #include "rc/resource_table.h"
 #include "win16/types.h"
@@ -29,5 +33,12 @@ std::optional<FoundResource> find_module_resource(HINSTANCE instance, const Reso
                                                   const ResourceId& name);
 // String id of the module's string tables; nothing when missing or empty.
 std::optional<std::string_view> module_string(HINSTANCE instance, uint16_t id);
+
+// The module's resource of each kind, parsed; nothing when it is missing or damaged.
+// name is ResourceId::from_win16 of what the program passed.
+std::optional<DialogTemplate> load_dialog(HINSTANCE instance, const ResourceId& name);
+std::optional<MenuTemplate> load_menu(HINSTANCE instance, const ResourceId& name);
+std::optional<AcceleratorTable> load_accelerators(HINSTANCE instance, const ResourceId& name);
+std::optional<IconImage> load_icon(HINSTANCE instance, const ResourceId& name);
 
 } // namespace rc

@@ -24,7 +24,7 @@ class ResourceId {
 
     // Numbers order before names; names order case-insensitively.
     std::strong_ordering operator<=>(const ResourceId& other) const;
-    bool operator==(const ResourceId& other) const { return (*this <=> other) == 0; }
+    bool operator==(const ResourceId& other) const { return std::is_eq(*this <=> other); }
 
     std::string to_string() const;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,60 @@ TEST_F(ModulesTest, RegisteringAgainReplacesTheImage) {
     m_kernel.modules().add({"Install", dummy_main, nullptr, 0});
     EXPECT_EQ(m_kernel.modules().find("INSTALL")->resources, nullptr);
     EXPECT_EQ(m_kernel.modules().find("INSTALL")->name, "INSTALL");
+}
+
+} // namespace
+
+namespace {
+
+// A program that records what its entry saw and, the first time, starts itself again.
+struct EntryRecord {
+    HINSTANCE instance;
+    HINSTANCE previous;
+    std::string command_line;
+    int show;
+    std::string own_file;
+};
+std::vector<EntryRecord>* g_records = nullptr;
+
+int recording_main(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+    char file[64] = {};
+    GetModuleFileName(instance, file, sizeof file);
+    g_records->push_back({instance, previous, command_line, show, file});
+    if (g_records->size() == 1) {
+        auto nested = kernel::kernel().run_task("RECORDER", "D:\\REC.EXE", "again", 2);
+        EXPECT_EQ(nested, 8);
+        EXPECT_EQ(kernel::current_task()->instance, instance) << "back in the outer task";
+    }
+    return previous ? 8 : 5;
+}
+
+TEST(RunTask, EntrySeesItsTaskAndANestedStartSeesThePreviousInstance) {
+    kernel::Kernel k;
+    kernel::KernelScope scope(k);
+    std::vector<std::string> trace;
+    k.set_trace(
+        kernel::TraceSink::to_function([&](std::string_view line) { trace.emplace_back(line); }));
+    std::vector<EntryRecord> records;
+    g_records = &records;
+    k.modules().add({"RECORDER", recording_main, nullptr, 0});
+    HINSTANCE outer = 0;
+    EXPECT_EQ(k.run_task("recorder", "d:\\rec.exe", "", 1, &outer), 5);
+    g_records = nullptr;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].instance, outer);
+    EXPECT_EQ(records[0].previous, 0);
+    EXPECT_EQ(records[0].show, 1);
+    EXPECT_EQ(records[0].own_file, "D:\\REC.EXE");
+    EXPECT_EQ(records[1].previous, outer);
+    EXPECT_EQ(records[1].command_line, "again");
+    EXPECT_EQ(records[1].show, 2);
+    EXPECT_TRUE(k.tasks().all().empty());
+    EXPECT_EQ(kernel::current_task(), nullptr);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{R"(start "D:\\REC.EXE")", R"(start "D:\\REC.EXE")",
+                                        R"(end "D:\\REC.EXE" 8)", R"(end "D:\\REC.EXE" 5)"}));
+    EXPECT_FALSE(k.run_task("NOSUCH", "D:\\X.EXE", "", 1));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The program-facing resource calls over a module whose blob is the sample script's.
 #include "kernel/kernel.h"
+#include "rc/module_resources.h"
 #include "sample_blob.h"
 
 #include <win16/kernel.h>
@@ -101,6 +102,22 @@ TEST_F(ResourceCalls, TextResourceLoadsAsGlobalMemoryUpToItsSize) {
     EXPECT_EQ(SizeofResource(m_instance, 9999), 0u);
     EXPECT_EQ(LoadResource(m_instance, 9999), 0);
     EXPECT_EQ(LockResource(0), nullptr);
+}
+
+TEST_F(ResourceCalls, ParsedResourcesOfTheRunningModule) {
+    auto dialog = rc::load_dialog(m_instance, rc::ResourceId::from_win16(MAKEINTRESOURCE(110)));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->controls.size(), 11u);
+    auto menu = rc::load_menu(m_instance, rc::ResourceId::from_win16("MAINMENU"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->items[0].id, 640);
+    auto accelerators = rc::load_accelerators(m_instance, rc::ResourceId::from_win16("MainAcc"));
+    ASSERT_TRUE(accelerators);
+    EXPECT_EQ(accelerators->entries[0].key, 14);
+    EXPECT_TRUE(rc::load_icon(m_instance, rc::ResourceId::from_win16("CDhIcon")));
+    EXPECT_FALSE(rc::load_dialog(m_instance, rc::ResourceId(101))) << "missing";
+    EXPECT_FALSE(rc::load_dialog(m_instance, rc::ResourceId(std::string("MainMenu"))))
+        << "a menu is no dialog";
 }
 
 TEST(ResourceCallsWithoutKernel, FailQuietly) {

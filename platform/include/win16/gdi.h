@@ -39,6 +39,16 @@ constexpr UINT ETO_GRAYED = 1;
 constexpr UINT ETO_OPAQUE = 2;
 constexpr UINT ETO_CLIPPED = 4;
 
+// ---- Text alignment (SetTextAlign) ----
+constexpr UINT TA_NOUPDATECP = 0;
+constexpr UINT TA_UPDATECP = 1;
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+
 // ---- Raster operations ----
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCPAINT = 0x00EE0086;
@@ -345,6 +355,8 @@ COLORREF GetPixel(HDC dc, int x, int y); // 0xFFFFFFFF outside the clip rectangl
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 const int16_t* dx);
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
+UINT SetTextAlign(HDC dc, UINT align); // the previous alignment
+UINT GetTextAlign(HDC dc);
 DWORD GetTextExtent(HDC dc, LPCSTR text, int count); // width low word, height high word
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);

@@ -491,8 +491,7 @@ int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int size, UINT flags);
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg); // non-zero when translated
 
-// ---- Strings ----
-int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size); // chars copied
+// ---- Strings (LoadString is in win16/resource.h) ----
 // Formats at most 1024 characters, as the original did; the caller's buffer must hold them.
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
 LPSTR AnsiUpper(LPSTR text); // cp1252 letters

@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace rc::compiler {
 
-CompileResult compile_file(const std::filesystem::path& script, const std::string& shown_name,
-                           const CompileOptions& options) {
+namespace {
+
+CompileResult compile(const CompileOptions& options,
+                      const std::function<void(Preprocessor&)>& read_script) {
     Preprocessor preprocessor(options.system_dirs);
     if (!options.prelude.empty())
         preprocessor.read_file(options.prelude, options.prelude.string(), true);
-    preprocessor.read_file(script, shown_name, false);
+    read_script(preprocessor);
     std::vector<Token> tokens = preprocessor.finish_tokens();
     ScriptParser parser(tokens, preprocessor.macros(), preprocessor.paths());
     ResourceSet set = parser.parse();
@@ -28,6 +31,18 @@ CompileResult compile_file(const std::filesystem::path& script, const std::strin
         }
     }
     return result;
+}
+
+} // namespace
+
+CompileResult compile_file(const std::filesystem::path& script, const std::string& shown_name,
+                           const CompileOptions& options) {
+    return compile(options, [&](Preprocessor& p) { p.read_file(script, shown_name, false); });
+}
+
+CompileResult compile_text(const std::string& text, const std::filesystem::path& script,
+                           const std::string& shown_name, const CompileOptions& options) {
+    return compile(options, [&](Preprocessor& p) { p.read_text(text, script, shown_name, false); });
 }
 
 std::string symbol_identifier(const std::string& symbol) {

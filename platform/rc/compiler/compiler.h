@@ -24,6 +24,10 @@ struct CompileResult {
 CompileResult compile_file(const std::filesystem::path& script, const std::string& shown_name,
                            const CompileOptions& options);
 
+// The same for a script's text, as if it were the file at script.
+CompileResult compile_text(const std::string& text, const std::filesystem::path& script,
+                           const std::string& shown_name, const CompileOptions& options);
+
 // The C++ source that defines quillex_resources_SYMBOL and quillex_resources_SYMBOL_size.
 std::string blob_to_cpp(const std::vector<uint8_t>& blob, const std::string& symbol,
                         const std::string& source_name);

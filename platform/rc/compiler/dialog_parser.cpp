@@ -77,7 +77,7 @@ constexpr uint32_t kChildStyle = WS_CHILD | WS_VISIBLE;
 
 } // namespace
 
-void ScriptParser::dialog(ResourceId name, const Token& statement) {
+void ScriptParser::dialog(const ResourceId& name, const Token& statement) {
     skip_load_options();
     int16_t x = coordinate("x");
     comma("x");

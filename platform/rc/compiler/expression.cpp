@@ -73,7 +73,16 @@ int64_t ExpressionEvaluator::additive(TokenCursor& in) {
 }
 
 int64_t ExpressionEvaluator::unary(TokenCursor& in) {
+    // Parentheses, signs and names inside names recurse; a script never needs many.
+    constexpr int kMaxDepth = 200;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_depth);
     const Token& token = in.next();
+    if (m_depth > kMaxDepth)
+        throw CompileError(token.file, token.line, "expression nests too deeply");
     if (token.is_punct('-'))
         return -unary(in);
     if (token.is_punct('~'))

@@ -59,6 +59,7 @@ class ExpressionEvaluator {
 
     const MacroTable& m_macros;
     std::set<std::string> m_expanding;
+    int m_depth = 0;
 };
 
 } // namespace rc::compiler

@@ -67,7 +67,11 @@ void Preprocessor::read_file(const std::filesystem::path& path, const std::strin
         throw CompileError(shown, 1, "cannot read the file");
     std::stringstream content;
     content << file.rdbuf();
-    std::string text = content.str();
+    read_text(content.str(), path, shown, header_only);
+}
+
+void Preprocessor::read_text(std::string text, const std::filesystem::path& path,
+                             const std::string& shown, bool header_only) {
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
     m_files_read.push_back(path);

@@ -25,6 +25,10 @@ class Preprocessor {
     void read_file(const std::filesystem::path& path, const std::string& shown_name,
                    bool header_only);
 
+    // The same for a text that stands for the file at path.
+    void read_text(std::string text, const std::filesystem::path& path, const std::string& shown,
+                   bool header_only);
+
     // The tokens read so far, ended by an End token.
     std::vector<Token> finish_tokens();
 

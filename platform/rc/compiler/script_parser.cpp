@@ -153,7 +153,7 @@ ResourceId ScriptParser::resource_name() {
     return ResourceId(number16("resource number", 1, 65535));
 }
 
-void ScriptParser::add(ResourceId type, ResourceId name, std::vector<uint8_t> data,
+void ScriptParser::add(const ResourceId& type, const ResourceId& name, std::vector<uint8_t> data,
                        const Token& at) {
     auto key = std::make_pair(type, name);
     auto [it, inserted] = m_defined.emplace(key, std::make_pair(at.file, at.line));
@@ -221,7 +221,7 @@ void ScriptParser::string_table(const Token& statement) {
     }
 }
 
-void ScriptParser::menu(ResourceId name, const Token& statement) {
+void ScriptParser::menu(const ResourceId& name, const Token& statement) {
     skip_load_options();
     begin(statement);
     ByteWriter out;
@@ -300,7 +300,7 @@ void ScriptParser::menu_items(ByteWriter& out, const Token& statement, int depth
     out.bytes(items.data());
 }
 
-void ScriptParser::accelerators(ResourceId name, const Token& statement) {
+void ScriptParser::accelerators(const ResourceId& name, const Token& statement) {
     skip_load_options();
     begin(statement);
     ByteWriter entries;
@@ -370,7 +370,7 @@ void ScriptParser::accelerators(ResourceId name, const Token& statement) {
     add(format::kTypeAccelerator, name, out.take(), statement);
 }
 
-void ScriptParser::icon(ResourceId name, const Token& statement) {
+void ScriptParser::icon(const ResourceId& name, const Token& statement) {
     skip_load_options();
     const Token& file_token = m_in.peek();
     std::string file = file_name("the icon's file name");
@@ -384,7 +384,8 @@ void ScriptParser::icon(ResourceId name, const Token& statement) {
         statement);
 }
 
-void ScriptParser::file_resource(ResourceId type, ResourceId name, const Token& statement) {
+void ScriptParser::file_resource(const ResourceId& type, const ResourceId& name,
+                                 const Token& statement) {
     skip_load_options();
     bool text = m_in.accept_keyword("TEXT");
     bool no_nul = text && m_in.accept_keyword("NONUL");

@@ -41,17 +41,18 @@ class ScriptParser {
     void begin(const Token& statement);
     bool at_end_of_block(const Token& statement);
     ResourceId resource_name();
-    void add(ResourceId type, ResourceId name, std::vector<uint8_t> data, const Token& at);
+    void add(const ResourceId& type, const ResourceId& name, std::vector<uint8_t> data,
+             const Token& at);
 
     void string_table(const Token& statement);
-    void dialog(ResourceId name, const Token& statement);
+    void dialog(const ResourceId& name, const Token& statement);
     void dialog_control(ByteWriter& out, const Token& keyword);
-    void menu(ResourceId name, const Token& statement);
+    void menu(const ResourceId& name, const Token& statement);
     void menu_items(ByteWriter& out, const Token& statement, int depth);
     uint16_t menu_options();
-    void accelerators(ResourceId name, const Token& statement);
-    void icon(ResourceId name, const Token& statement);
-    void file_resource(ResourceId type, ResourceId name, const Token& statement);
+    void accelerators(const ResourceId& name, const Token& statement);
+    void icon(const ResourceId& name, const Token& statement);
+    void file_resource(const ResourceId& type, const ResourceId& name, const Token& statement);
 
     TokenCursor m_in;
     ExpressionEvaluator m_eval;

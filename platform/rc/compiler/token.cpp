@@ -71,7 +71,6 @@ std::string Token::describe() const {
     case TokenKind::String:
         return "string \"" + text + "\"";
     case TokenKind::Identifier:
-        return "'" + text + "'";
     case TokenKind::Punct:
         return "'" + text + "'";
     case TokenKind::End:

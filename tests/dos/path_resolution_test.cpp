@@ -1,0 +1,228 @@
+// Path resolution: drives, case, "." and "..", current directories, the 8.3 rules and the
+// reserved device names.
+#include "machine_fixture.h"
+
+#include "dos/file_system_impl.h"
+#include "win16/dos.h"
+
+namespace {
+
+using dos::DosError;
+using dostest::MachineFixture;
+
+class PathResolution : public MachineFixture {
+  protected:
+    void SetUp() override {
+        MachineFixture::SetUp();
+        put("C/QLX4/PEND/ORDER1.DAT");
+        put("C/WINDOWS/SYSTEM.INI");
+        put("D/cdr0m.des");
+        put("D/visuals/QLXSPL_C.BMP");
+        put("D/Mixed/Case.Txt");
+    }
+};
+
+TEST_F(PathResolution, FullPathsAndHostFiles) {
+    auto& fs = boot();
+    ASSERT_EQ(fs.change_directory("C:\\QLX4"), DosError::None);
+    struct Case {
+        const char* dos;
+        const char* full; // nullptr: resolution fails with error
+        const char* host; // the host file the path reaches, below the machine folder
+        DosError error;
+    };
+    const Case cases[] = {
+        {"C:\\QLX4\\PEND\\ORDER1.DAT", "C:\\QLX4\\PEND\\ORDER1.DAT", "C/QLX4/PEND/ORDER1.DAT",
+         DosError::None},
+        {"c:\\qlx4\\pend\\order1.dat", "C:\\QLX4\\PEND\\ORDER1.DAT", "C/QLX4/PEND/ORDER1.DAT",
+         DosError::None},
+        {"C:/QLX4/PEND/ORDER1.DAT", "C:\\QLX4\\PEND\\ORDER1.DAT", "C/QLX4/PEND/ORDER1.DAT",
+         DosError::None},
+        {"D:\\CDR0M.DES", "D:\\CDR0M.DES", "D/cdr0m.des", DosError::None},
+        {"d:\\VISUALS\\qlxspl_c.bmp", "D:\\VISUALS\\QLXSPL_C.BMP", "D/visuals/QLXSPL_C.BMP",
+         DosError::None},
+        {"D:\\MIXED\\CASE.TXT", "D:\\MIXED\\CASE.TXT", "D/Mixed/Case.Txt", DosError::None},
+        {"d:\\mIxEd\\cAsE.tXt", "D:\\MIXED\\CASE.TXT", "D/Mixed/Case.Txt", DosError::None},
+        // The current directory, drive-relative paths, "." and "..".
+        {"PEND\\ORDER1.DAT", "C:\\QLX4\\PEND\\ORDER1.DAT", "C/QLX4/PEND/ORDER1.DAT",
+         DosError::None},
+        {"C:PEND\\ORDER1.DAT", "C:\\QLX4\\PEND\\ORDER1.DAT", "C/QLX4/PEND/ORDER1.DAT",
+         DosError::None},
+        {".\\PEND\\.\\ORDER1.DAT", "C:\\QLX4\\PEND\\ORDER1.DAT", "C/QLX4/PEND/ORDER1.DAT",
+         DosError::None},
+        {"..\\WINDOWS\\SYSTEM.INI", "C:\\WINDOWS\\SYSTEM.INI", "C/WINDOWS/SYSTEM.INI",
+         DosError::None},
+        {"PEND\\..\\..\\WINDOWS\\SYSTEM.INI", "C:\\WINDOWS\\SYSTEM.INI", "C/WINDOWS/SYSTEM.INI",
+         DosError::None},
+        {"\\WINDOWS\\SYSTEM.INI", "C:\\WINDOWS\\SYSTEM.INI", "C/WINDOWS/SYSTEM.INI",
+         DosError::None},
+        {"D:CDR0M.DES", "D:\\CDR0M.DES", "D/cdr0m.des",
+         DosError::None}, // D's own current directory: the root
+        // ".." is clamped at the root.
+        {"C:\\..\\..\\..\\WINDOWS\\SYSTEM.INI", "C:\\WINDOWS\\SYSTEM.INI", "C/WINDOWS/SYSTEM.INI",
+         DosError::None},
+        {"..\\..\\..\\..", "C:\\", "C", DosError::None},
+        {"C:\\", "C:\\", "C", DosError::None},
+        // A new name is made upper case; its directory must exist.
+        {"c:\\qlx4\\new.txt", "C:\\QLX4\\NEW.TXT", "C/QLX4/NEW.TXT", DosError::None},
+        {"C:\\NOWHERE\\NEW.TXT", nullptr, nullptr, DosError::PathNotFound},
+        {"C:\\QLX4\\PEND\\ORDER1.DAT\\X", nullptr, nullptr, DosError::PathNotFound},
+        // Drives that are not there; a network path on a machine without a network.
+        {"B:\\X", nullptr, nullptr, DosError::InvalidDrive},
+        {"Q:\\X", nullptr, nullptr, DosError::InvalidDrive},
+        {"1:\\X", nullptr, nullptr, DosError::InvalidDrive},
+        {"\\\\SERVER\\SHARE\\X", nullptr, nullptr, DosError::PathNotFound},
+    };
+    for (const auto& c : cases) {
+        DosError error = DosError::None;
+        auto full = fs.full_path(c.dos, &error);
+        if (!c.full) {
+            EXPECT_FALSE(full) << c.dos;
+            EXPECT_EQ(error, c.error) << c.dos;
+            continue;
+        }
+        ASSERT_TRUE(full) << c.dos << " error " << dos::to_int(error);
+        EXPECT_EQ(*full, c.full) << c.dos;
+        auto host_path = fs.host_path(c.dos, &error);
+        ASSERT_TRUE(host_path) << c.dos;
+        EXPECT_EQ(std::filesystem::path(*host_path), host(c.host)) << c.dos;
+    }
+}
+
+// Below DOS 7.0 names are 8.3: a long one is cut, an invalid one refused. From 7.0 on long
+// names pass, keeping their case when they are not 8.3 names.
+TEST_F(PathResolution, ShortAndLongNames) {
+    struct Case {
+        const char* version;
+        const char* dos;
+        const char* full; // nullptr: refused as PathNotFound
+    };
+    const Case cases[] = {
+        {"6.22", "C:\\LONGFILENAME.TEXT", "C:\\LONGFILE.TEX"},
+        {"6.22", "C:\\longdirectoryname\\x", nullptr}, // cut to LONGDIRE, which is not there
+        {"6.22", "C:\\FOO.", "C:\\FOO"},
+        {"6.22", "C:\\A+B", nullptr},
+        {"6.22", "C:\\A B", nullptr},
+        {"6.22", "C:\\A.B.C", nullptr},
+        {"6.22", "C:\\A[1]", nullptr},
+        {"6.22", "C:\\A*", nullptr},
+        {"6.22", "C:\\A\x01", nullptr},
+        {"6.22", "C:\\.X", nullptr},
+        {"6.22", "C:\\...", nullptr},
+        {"6.22", "C:\\\xC9T\xC9.TXT", "C:\\\xC9T\xC9.TXT"}, // cp1252 letters stay as they are
+        {"7.0", "C:\\Long File Name.text", "C:\\Long File Name.text"},
+        {"7.0", "C:\\A.B.C", "C:\\A.B.C"},
+        {"7.0", "C:\\a+b", "C:\\a+b"},
+        {"7.0", "C:\\short.txt", "C:\\SHORT.TXT"},
+        {"7.0", "C:\\A*B", nullptr},
+        {"7.0", "C:\\A:B", nullptr},
+        {"7.0", "C:\\A|B", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto& fs = boot("C=fixed\n", c.version);
+        DosError error = DosError::None;
+        auto full = fs.full_path(c.dos, &error);
+        if (!c.full) {
+            EXPECT_FALSE(full) << c.version << " " << c.dos;
+            EXPECT_EQ(error, DosError::PathNotFound) << c.version << " " << c.dos;
+        } else {
+            ASSERT_TRUE(full) << c.version << " " << c.dos;
+            EXPECT_EQ(*full, c.full) << c.version << " " << c.dos;
+        }
+    }
+}
+
+TEST_F(PathResolution, NewNamesAreCreatedUpperCaseOnTheHost) {
+    auto& fs = boot("C=fixed\n", "6.22");
+    EXPECT_EQ(fs.make_directory("c:\\newdir"), DosError::None);
+    EXPECT_EQ(fs.replace_file("c:\\newdir\\longfilename.txt", "x"), 0);
+    EXPECT_EQ(listing("C"), (std::vector<std::string>{"NEWDIR", "QLX4", "WINDOWS"}));
+    EXPECT_EQ(listing("C/NEWDIR"), std::vector<std::string>{"LONGFILE.TXT"});
+    auto& long_fs = boot("C=fixed\n", "7.10");
+    EXPECT_EQ(long_fs.replace_file("c:\\newdir\\Report for May.txt", "x"), 0);
+    EXPECT_EQ(long_fs.replace_file("c:\\newdir\\short.txt", "x"), 0);
+    EXPECT_EQ(listing("C/NEWDIR"),
+              (std::vector<std::string>{"LONGFILE.TXT", "Report for May.txt", "SHORT.TXT"}));
+}
+
+// NUL swallows writes and reads as empty in every directory; the other devices are refused,
+// and none of them ever becomes a host file.
+TEST_F(PathResolution, DeviceNames) {
+    auto& fs = boot();
+    for (const char* nul : {"NUL", "C:\\QLX4\\nul", "C:\\NUL.TXT", "D:\\NUL"}) {
+        dos::FILE* stream = dos::fopen(nul, "w");
+        ASSERT_NE(stream, nullptr) << nul;
+        EXPECT_EQ(dos::fputs("gone\n", stream), 0) << nul;
+        EXPECT_EQ(dos::fclose(stream), 0) << nul;
+        EXPECT_EQ(fs.read_file(nul, nullptr), std::string()) << nul;
+        EXPECT_EQ(dos::access(nul, dos::ACCESS_EXISTS), 0) << nul;
+    }
+    for (const char* device :
+         {"CON", "PRN", "aux", "COM1", "COM4.TXT", "LPT1", "C:\\QLX4\\LPT3.DAT"}) {
+        EXPECT_EQ(dos::open(device, dos::OPEN_WRITE | dos::OPEN_CREATE), -1) << device;
+        EXPECT_EQ(dos::last_error(), dos::ERR_ACCES) << device;
+        EXPECT_EQ(fs.replace_file(device, "x"), dos::to_int(DosError::AccessDenied)) << device;
+        EXPECT_EQ(dos::mkdir(device), -1) << device;
+    }
+    EXPECT_EQ(fs.full_path("C:\\NUL\\X", nullptr), std::nullopt);
+    EXPECT_EQ(listing("C"), (std::vector<std::string>{"QLX4", "WINDOWS"}));
+    EXPECT_EQ(listing("C/QLX4"), std::vector<std::string>{"PEND"});
+    for (const char* other : {"COM2", "COM3", "LPT2", "PRN.TXT"})
+        EXPECT_EQ(dos::device_of(other), dos::Device::Other) << other;
+    for (const char* plain : {"COM5", "LPT4", "NULL", "CONFIG.SYS", "AUXX"})
+        EXPECT_EQ(dos::device_of(plain), dos::Device::None) << plain;
+}
+
+TEST_F(PathResolution, CurrentDirectoriesPerDrive) {
+    auto& fs = boot();
+    EXPECT_EQ(dos::getdrive(), 3);
+    char cwd[128];
+    ASSERT_NE(dos::getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(cwd, "C:\\");
+    // A drive letter changes that drive's directory, not the current drive.
+    EXPECT_EQ(dos::chdir("d:\\visuals"), 0);
+    EXPECT_EQ(dos::getdrive(), 3);
+    EXPECT_EQ(dos::chdir("\\qlx4\\pend"), 0);
+    ASSERT_NE(dos::getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(cwd, "C:\\QLX4\\PEND");
+    EXPECT_EQ(dos::chdir(".."), 0);
+    ASSERT_NE(dos::getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(cwd, "C:\\QLX4");
+    EXPECT_EQ(dos::getcwd(cwd, 7), nullptr);
+    EXPECT_EQ(dos::last_error(), dos::ERR_RANGE);
+    EXPECT_EQ(dos::chdrive(4), 0);
+    ASSERT_NE(dos::getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(cwd, "D:\\VISUALS");
+    EXPECT_EQ(fs.full_path("QLXSPL_C.BMP", nullptr), "D:\\VISUALS\\QLXSPL_C.BMP");
+    EXPECT_EQ(fs.full_path("C:ORDER1.DAT", nullptr), "C:\\QLX4\\ORDER1.DAT");
+    // Failures leave everything where it was.
+    EXPECT_EQ(dos::chdir("C:\\NOWHERE"), -1);
+    EXPECT_EQ(dos::last_error(), dos::ERR_NOENT);
+    EXPECT_EQ(dos::chdir("C:\\QLX4\\PEND\\ORDER1.DAT"), -1);
+    EXPECT_EQ(dos::chdrive(2), -1); // B: is not there
+    EXPECT_EQ(dos::chdrive(27), -1);
+    EXPECT_EQ(dos::getdrive(), 4);
+    EXPECT_EQ(fs.current_directory(3, nullptr), "C:\\QLX4");
+}
+
+// A folder's listing is read once however many lookups miss the exact and upper-case names,
+// and read again after the platform changes the folder.
+TEST_F(PathResolution, LookupsDoNotRescanFolders) {
+    for (int i = 0; i < 50; ++i)
+        put("C/MANY/File" + std::to_string(i) + ".Txt");
+    auto& fs = boot();
+    auto& names = fs.internals().names;
+    uint64_t before = names.scans();
+    for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(fs.exists("C:\\MANY\\file" + std::to_string(i) + ".txt")) << i;
+    EXPECT_EQ(names.scans() - before, 1u);
+    EXPECT_FALSE(fs.exists("C:\\MANY\\other.txt"));
+    EXPECT_EQ(names.scans() - before, 1u);
+    ASSERT_EQ(fs.replace_file("C:\\MANY\\ADDED.TXT", "x"), 0);
+    EXPECT_TRUE(fs.exists("C:\\MANY\\file7.txt"));
+    EXPECT_TRUE(fs.exists("C:\\MANY\\added.txt"));
+    EXPECT_EQ(names.scans() - before, 2u);
+}
+
+} // namespace

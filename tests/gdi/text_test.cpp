@@ -1,0 +1,193 @@
+// Text output: opaque and clipped rectangles, colours, extents, metrics and accents.
+#include <cstring>
+#include <string>
+
+#include "gdi_fixture.h"
+
+namespace gdi::testing {
+
+class TextTest : public GdiTest {
+  protected:
+    HDC helv_dc(int w, int h, uint32_t fill = 0xFFFFFF) {
+        HDC dc = make_dc(w, h, fill);
+        m_font = create_point_font("Helv", 8, false);
+        SelectObject(dc, m_font);
+        return dc;
+    }
+    BOOL out(HDC dc, int x, int y, UINT options, const RECT* r, const char* text) {
+        return ExtTextOut(dc, x, y, options, r, text, static_cast<UINT>(std::strlen(text)),
+                          nullptr);
+    }
+    SIZE extent(HDC dc, const char* text) {
+        DWORD e = GetTextExtent(dc, text, static_cast<int>(std::strlen(text)));
+        return SIZE{static_cast<int16_t>(LOWORD(e)), static_cast<int16_t>(HIWORD(e))};
+    }
+    HFONT m_font = 0;
+};
+
+TEST_F(TextTest, OpaqueFillsTheWholeRectangleWhateverTheBackgroundMode) {
+    HDC dc = helv_dc(40, 20);
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, RGB(0, 0, 255));
+    RECT r{2, 3, 30, 17};
+    out(dc, 2, 3, ETO_OPAQUE, &r, "");
+    EXPECT_EQ(count_pixels(0x0000FF, r), 28 * 14);
+    EXPECT_EQ(count_pixels(0x0000FF, {0, 0, 40, 20}), 28 * 14) << "nothing outside";
+}
+
+TEST_F(TextTest, ClippedTextStaysInsideItsRectangle) {
+    HDC dc = helv_dc(60, 20);
+    SetBkMode(dc, TRANSPARENT);
+    RECT r{10, 2, 20, 15};
+    out(dc, 4, 2, ETO_CLIPPED, &r, "WWWWWW");
+    EXPECT_GT(count_not(0xFFFFFF, r), 0) << "some ink inside";
+    EXPECT_EQ(count_not(0xFFFFFF, {0, 0, 60, 20}), count_not(0xFFFFFF, r)) << "none outside";
+    // The same text unclipped runs past the rectangle on both sides.
+    HDC dc2 = helv_dc(60, 20);
+    SetBkMode(dc2, TRANSPARENT);
+    out(dc2, 4, 2, 0, &r, "WWWWWW");
+    EXPECT_GT(count_not(0xFFFFFF, {0, 0, 10, 20}), 0);
+    EXPECT_GT(count_not(0xFFFFFF, {20, 0, 60, 20}), 0);
+}
+
+TEST_F(TextTest, InkIsTheTextColourAndAnOpaqueCellTheBackground) {
+    HDC dc = helv_dc(60, 20, 0x00FF00);
+    SetTextColor(dc, RGB(255, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 0));
+    out(dc, 1, 1, 0, nullptr, "Hello");
+    SIZE size = extent(dc, "Hello");
+    RECT cell{1, 1, static_cast<int16_t>(1 + size.cx), static_cast<int16_t>(1 + size.cy)};
+    int ink = count_pixels(0xFF0000, cell), back = count_pixels(0xFFFF00, cell);
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(ink + back, size.cx * size.cy) << "the cell holds only ink and background";
+    EXPECT_EQ(count_pixels(0x00FF00, {0, 0, 60, 20}), 60 * 20 - size.cx * size.cy);
+}
+
+// The percentage bar paints one text twice, inverted on either side of a split.
+TEST_F(TextTest, TwoClippedHalvesMakeOneInvertedText) {
+    HDC dc = helv_dc(50, 15);
+    const uint32_t blue = 0x0000FF, white = 0xFFFFFF;
+    RECT filled{1, 1, 20, 14}, empty{20, 1, 49, 14};
+    SIZE size = extent(dc, " 42%");
+    int x = (49 - size.cx) / 2, y = (14 - size.cy) / 2;
+    SetBkColor(dc, RGB(0, 0, 255));
+    SetTextColor(dc, RGB(255, 255, 255));
+    out(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &filled, " 42%");
+    SetBkColor(dc, RGB(255, 255, 255));
+    SetTextColor(dc, RGB(0, 0, 255));
+    out(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &empty, " 42%");
+    EXPECT_EQ(count_pixels(blue, filled) + count_pixels(white, filled), 19 * 13);
+    EXPECT_GT(count_pixels(white, filled), 0) << "light text over the filled part";
+    EXPECT_GT(count_pixels(blue, empty), 0) << "dark text over the empty part";
+    EXPECT_EQ(count_pixels(blue, empty) + count_pixels(white, empty), 29 * 13);
+}
+
+TEST_F(TextTest, ExtentsGrowWithTheTextAndPackWidthLowHeightHigh) {
+    HDC dc = helv_dc(4, 4);
+    SIZE one = extent(dc, "Installing");
+    SIZE two = extent(dc, "Installing...");
+    EXPECT_GT(two.cx, one.cx);
+    EXPECT_EQ(one.cy, 13) << "Helv 8 at 96 dpi";
+    EXPECT_EQ(extent(dc, "").cx, 0);
+    EXPECT_EQ(extent(dc, "ab").cx, extent(dc, "a").cx + extent(dc, "b").cx);
+    SIZE point{};
+    EXPECT_TRUE(GetTextExtentPoint(dc, "Installing", 10, &point));
+    EXPECT_EQ(point.cx, one.cx);
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, 13);
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+}
+
+TEST_F(TextTest, DialogBaseUnitsOfTheDialogFont) {
+    HFONT helv = create_point_font("Helv", 8, false);
+    BaseUnits units = base_units(helv);
+    EXPECT_EQ(units.x, 6);
+    EXPECT_EQ(units.y, 13);
+    HFONT sans = create_point_font("MS Sans Serif", 8, false);
+    EXPECT_EQ(base_units(sans).x, units.x) << "both faces are the one sans-serif";
+    BaseUnits system = system_base_units();
+    EXPECT_EQ(system.y, 16);
+    EXPECT_GT(system.x, units.x);
+    DeleteObject(helv);
+    DeleteObject(sans);
+}
+
+TEST_F(TextTest, BoldIsWiderThanRegular) {
+    HDC dc = helv_dc(4, 4);
+    SIZE regular = extent(dc, "Deutsch");
+    HFONT bold = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
+    SelectObject(dc, bold);
+    EXPECT_GT(extent(dc, "Deutsch").cx, regular.cx);
+    LOGFONT lf{};
+    EXPECT_EQ(GetObject(bold, sizeof lf, &lf), int(sizeof lf));
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_STREQ(lf.lfFaceName, "Helv");
+}
+
+TEST_F(TextTest, AccentedLettersRenderWithTheirMarks) {
+    struct Case {
+        const char* name;
+        const char* accented;
+        const char* plain; // the same letter without its mark, or empty
+    } cases[] = {
+        {"e acute", "\xE9", "e"},         {"o diaeresis", "\xF6", "o"},
+        {"u diaeresis", "\xFC", "u"},     {"c cedilla", "\xE7", "c"},
+        {"capital A grave", "\xC0", "A"}, {"sharp s", "\xDF", ""},
+        {"right quote", "\x92", ""},      {"euro", "\x80", ""},
+    };
+    for (const Case& c : cases) {
+        HDC dc = helv_dc(20, 16);
+        SetBkMode(dc, TRANSPARENT);
+        out(dc, 2, 1, 0, nullptr, c.accented);
+        int accented = count_not(0xFFFFFF, {0, 0, 20, 16});
+        EXPECT_GT(accented, 0) << c.name;
+        if (*c.plain) {
+            HDC plain = helv_dc(20, 16);
+            SetBkMode(plain, TRANSPARENT);
+            out(plain, 2, 1, 0, nullptr, c.plain);
+            EXPECT_GT(accented, count_not(0xFFFFFF, {0, 0, 20, 16})) << c.name << ": the mark";
+        }
+    }
+}
+
+TEST_F(TextTest, CapitalAccentsFitTheCell) {
+    HDC dc = helv_dc(20, 13);
+    SetBkMode(dc, TRANSPARENT);
+    RECT cell{0, 0, 20, 13};
+    out(dc, 2, 0, ETO_CLIPPED, &cell, "\xD6");
+    EXPECT_EQ(count_not(0xFFFFFF, {0, 0, 20, 1}), 0) << "the top row stays free for a frame";
+    EXPECT_GT(count_not(0xFFFFFF, {0, 1, 20, 3}), 0) << "the dots are drawn";
+}
+
+TEST_F(TextTest, AlignmentMovesTheReferencePoint) {
+    HDC dc = helv_dc(4, 4);
+    SIZE size = extent(dc, "Abc");
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    struct Case {
+        const char* name;
+        UINT align;
+        int left, top; // of the cell, for the reference point (40, 20)
+    } cases[] = {
+        {"left top", TA_LEFT | TA_TOP, 40, 20},          {"right", TA_RIGHT, 40 - size.cx, 20},
+        {"centre", TA_CENTER, 40 - size.cx / 2, 20},     {"bottom", TA_BOTTOM, 40, 20 - size.cy},
+        {"baseline", TA_BASELINE, 40, 20 - tm.tmAscent},
+    };
+    for (const Case& c : cases) {
+        HDC d = helv_dc(100, 50, 0x00FF00);
+        SetTextAlign(d, c.align);
+        ExtTextOut(d, 40, 20, 0, nullptr, "Abc", 3, nullptr);
+        RECT cell{static_cast<int16_t>(c.left), static_cast<int16_t>(c.top),
+                  static_cast<int16_t>(c.left + size.cx), static_cast<int16_t>(c.top + size.cy)};
+        EXPECT_EQ(count_not(0x00FF00, cell), size.cx * size.cy) << c.name;
+        EXPECT_EQ(count_not(0x00FF00, {0, 0, 100, 50}), size.cx * size.cy) << c.name;
+    }
+    HDC d = helv_dc(100, 50);
+    SetTextAlign(d, TA_UPDATECP);
+    MoveTo(d, 5, 5);
+    TextOut(d, 0, 0, "Abc", 3);
+    EXPECT_EQ(LOWORD(MoveTo(d, 0, 0)), 5 + size.cx) << "the current position advances";
+}
+
+} // namespace gdi::testing
