@@ -60,6 +60,38 @@ TEST_F(UtilityDialogs, LanguageWithoutDialogsEndsWithoutAWord) {
     EXPECT_EQ(run(), 0);
 }
 
+int MainDialogsShown() {
+    int count = 0;
+    EnumWindows(
+        [](HWND hwnd, LPARAM found) {
+            if (user::dialog_resource(hwnd) == 200)
+                ++*reinterpret_cast<int*>(found);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+TEST_F(UtilityDialogs, SecondStartShowsNothingAndTheFirstGoesOn) {
+    install();
+    put("D/KESTRIM.EXE", "QUILLEX PROGRAM KESTRIM\r\n");
+    m_script.add([]() -> std::optional<user::InputEvent> {
+        user::InputEvent start;
+        start.kind = user::InputKind::StartProgram;
+        start.command_line = "D:\\KESTRIM.EXE";
+        return start;
+    });
+    check([&](HWND active) {
+        expect_dialog(active, 200, "the first instance's dialog");
+        EXPECT_EQ(MainDialogsShown(), 1);
+    });
+    click(BackupButton);
+    check([&](HWND dialog) { expect_dialog(dialog, 300, "the first instance works on"); });
+    key(VK_ESCAPE);
+    key(VK_ESCAPE);
+    EXPECT_EQ(run(), 0);
+}
+
 TEST_F(UtilityDialogs, RefusesToRunBesideTheCatalogueApplications) {
     for (const char* name : {"KorvuPurchaser", "brframe"}) {
         WNDCLASS wc{};
@@ -311,6 +343,18 @@ TEST_F(UtilityRestore, InstallInfLinesAreTakenAsTheyStand) {
         "[ShowGroup(Quillex,1)]",
     };
     EXPECT_EQ(ProgmanCommands(), expected);
+}
+
+// The group's commands are awaited with messages dispatched, while the dialog still asks for
+// confirmation: an OK pressed then is ignored, so that the restore runs once.
+TEST_F(UtilityRestore, OkPressedWhileProgramManagerIsAwaitedIsIgnored) {
+    make_backup();
+    utility_test::ProgmanOnNextCommand() = [] {
+        SendMessage(user::active_target(), WM_COMMAND, IDOK, 0);
+        SendMessage(user::active_target(), WM_COMMAND, IDCANCEL, 0);
+    };
+    restore();
+    EXPECT_EQ(ProgmanCommands().size(), 6u);
 }
 
 TEST_F(UtilityRestore, OverAnInstallationTheGroupIsLeftAlone) {

@@ -22,6 +22,7 @@ std::optional<user::InputEvent> UtilityScript::next_event(user::WaitKind wait) {
 void UtilitySession::SetUp() {
     UtilityMachine::SetUp();
     ProgmanCommands().clear();
+    ProgmanOnNextCommand() = nullptr;
     m_kernel->modules().add({"KESTRIM", kestrim::KESTRIM_WinMain, quillex_resources_kestrim,
                              quillex_resources_kestrim_size});
     m_session = std::make_unique<user::Session>(*m_kernel, m_gdi, m_script, m_front);
@@ -132,6 +133,10 @@ LRESULT ProgmanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             ProgmanCommands().push_back(text);
             GlobalUnlock(block);
         }
+        if (auto hook = std::move(ProgmanOnNextCommand())) {
+            ProgmanOnNextCommand() = nullptr;
+            hook();
+        }
         PostMessage(wParam, WM_DDE_ACK, hwnd, MAKELPARAM(0x8000, block));
         return 0;
     }
@@ -150,6 +155,11 @@ void UtilitySession::register_progman_class() {
     wc.lpfnWndProc = ProgmanProc;
     wc.lpszClassName = "ProgmanStandIn";
     RegisterClass(&wc);
+}
+
+std::function<void()>& ProgmanOnNextCommand() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 std::vector<std::string>& ProgmanCommands() {

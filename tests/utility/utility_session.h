@@ -33,6 +33,9 @@ class UtilityScript final : public user::InputSource {
 
 // The commands the stand-in Program Manager was sent, in order.
 std::vector<std::string>& ProgmanCommands();
+// Runs once when the next command arrives, before it is acknowledged: the moment at which
+// the program waits for Program Manager.
+std::function<void()>& ProgmanOnNextCommand();
 
 class UtilitySession : public UtilityMachine {
   protected:
