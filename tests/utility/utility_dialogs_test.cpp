@@ -55,6 +55,15 @@ TEST_F(UtilityDialogs, WithoutAConfigurationFileTheUtilityIsEnglish) {
     EXPECT_EQ(run(), 0);
 }
 
+TEST_F(UtilityDialogs, CloseOnTheSystemMenuEndsTheUtility) {
+    m_script.add([]() -> std::optional<user::InputEvent> {
+        user::InputEvent close;
+        close.kind = user::InputKind::SystemClose;
+        return close;
+    });
+    EXPECT_EQ(run(), 0);
+}
+
 TEST_F(UtilityDialogs, LanguageWithoutDialogsEndsWithoutAWord) {
     install("Language=3\r\n");
     EXPECT_EQ(run(), 0);
