@@ -40,7 +40,7 @@ class BackupOnFloppy : public BackupTest {
 class BackupOnAlmostFullFloppy : public BackupOnFloppy {
   protected:
     void SetUp() override {
-        capacity = 488 * 512; // 249856 bytes free: under the 250000 needed
+        capacity = uint64_t{488} * 512; // 249856 bytes free: under the 250000 needed
         BackupOnFloppy::SetUp();
     }
 };
@@ -48,7 +48,7 @@ class BackupOnAlmostFullFloppy : public BackupOnFloppy {
 class BackupOnJustLargeEnoughFloppy : public BackupOnFloppy {
   protected:
     void SetUp() override {
-        capacity = 489 * 512; // 250368 bytes free
+        capacity = uint64_t{489} * 512; // 250368 bytes free
         BackupOnFloppy::SetUp();
     }
 };

@@ -70,14 +70,15 @@ TEST_F(UtilityDialogs, LanguageWithoutDialogsEndsWithoutAWord) {
 }
 
 int MainDialogsShown() {
-    int count = 0;
+    static int count;
+    count = 0;
     EnumWindows(
-        [](HWND hwnd, LPARAM found) {
+        [](HWND hwnd, LPARAM) {
             if (user::dialog_resource(hwnd) == 200)
-                ++*reinterpret_cast<int*>(found);
+                ++count;
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&count));
+        0);
     return count;
 }
 

@@ -44,11 +44,12 @@ std::optional<int> UtilitySession::run() {
 
 void UtilitySession::check(std::function<void(HWND)> action) {
     ++m_checks_given;
-    m_script.add([action, ran = m_checks_run]() -> std::optional<user::InputEvent> {
-        ++*ran;
-        action(user::active_target());
-        return std::nullopt;
-    });
+    m_script.add(
+        [action = std::move(action), ran = m_checks_run]() -> std::optional<user::InputEvent> {
+            ++*ran;
+            action(user::active_target());
+            return std::nullopt;
+        });
 }
 
 void UtilitySession::click(int control_id) {
