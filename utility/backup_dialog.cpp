@@ -1,0 +1,112 @@
+// The backup dialog: asks for the target, asks for confirmation, runs the backup with the
+// wait cursor and tells the outcome in its message field.
+#include "kestrim.h"
+
+#include <cstring>
+
+namespace kestrim {
+
+namespace {
+
+constexpr int MessageField = 3001;
+constexpr int PathField = 3002;
+
+constexpr int NoInstallation = 3010;
+constexpr int AskForTarget = 3020;
+constexpr int AskToBegin = 3030;
+constexpr int BackingUpTo = 3040;
+constexpr int BackupDone = 3050;
+constexpr int BackupFailed = 3060;
+constexpr int SameDrive = 3090;
+
+int BackupStep;
+char BackupWorkingDir[UtilityPathSize];
+// The target as read at the last OK of the path step; later typing is not read.
+char BackupTarget[UtilityPathSize];
+
+void FocusOn(HWND dialog, int control) {
+    SetFocus(GetDlgItem(dialog, control));
+}
+
+void Open(HWND dialog) {
+    CenterWindow(dialog, MainDialog);
+    ReadWorkingDirectory(BackupWorkingDir);
+    if (BackupWorkingDir[0] == '\0') {
+        BackupStep = Finished;
+        if (ShowMessage(dialog, MessageField, NoInstallation))
+            FocusOn(dialog, IDOK);
+        return;
+    }
+    BackupStep = AskPath;
+    if (ShowMessage(dialog, MessageField, AskForTarget)) {
+        SetDlgItemText(dialog, PathField, "A:\\");
+        FocusOn(dialog, PathField);
+        const WORD end = static_cast<WORD>(GetWindowTextLength(GetDlgItem(dialog, PathField)));
+        SendDlgItemMessage(dialog, PathField, EM_SETSEL, 0, MAKELPARAM(end, end));
+    }
+}
+
+// Only the drive letters are compared here; a target without a drive fails in the backup.
+void TakeTarget(HWND dialog) {
+    GetDlgItemText(dialog, PathField, BackupTarget, sizeof BackupTarget);
+    if (BackupTarget[0] != '\0')
+        NormalizeDirectoryName(BackupTarget, nullptr);
+    SetDlgItemText(dialog, PathField, BackupTarget);
+    if (UpperAscii(BackupTarget[0]) == UpperAscii(BackupWorkingDir[0])) {
+        if (ShowMessage(dialog, MessageField, SameDrive))
+            FocusOn(dialog, IDOK);
+        return;
+    }
+    if (ShowMessage(dialog, MessageField, AskToBegin)) {
+        FocusOn(dialog, IDOK);
+        BackupStep = AskConfirm;
+    }
+}
+
+void RunBackup(HWND dialog) {
+    if (!ShowMessage(dialog, MessageField, BackingUpTo, BackupTarget))
+        return;
+    UpdateWindow(GetDlgItem(dialog, MessageField));
+    FocusOn(dialog, IDCANCEL);
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    const int made = BackupInstallation(BackupTarget);
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    if (made) {
+        if (ShowMessage(dialog, MessageField, BackupDone)) {
+            BackupStep = Finished;
+            ShowSuccessBox(dialog);
+            EndDialog(dialog, 1);
+        }
+        return;
+    }
+    if (ShowMessage(dialog, MessageField, BackupFailed)) {
+        FocusOn(dialog, PathField);
+        BackupStep = AskPath;
+    }
+}
+
+} // namespace
+
+BOOL KESTRIMBACKUPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        Open(dialog);
+        return FALSE;
+    case WM_COMMAND:
+        if (wParam != IDOK && wParam != IDCANCEL)
+            return FALSE;
+        if (wParam == IDCANCEL)
+            EndDialog(dialog, 2);
+        else if (BackupStep == AskPath)
+            TakeTarget(dialog);
+        else if (BackupStep == AskConfirm)
+            RunBackup(dialog);
+        else
+            EndDialog(dialog, 1);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace kestrim

@@ -1,0 +1,110 @@
+// Restore: a backup's QLX4.INI back into the Windows directory, its paths moved off the drive
+// the utility runs from, then the working-directory tree; the program group comes back too
+// when there was no installation before.
+#include "kestrim.h"
+
+#include <cstring>
+
+namespace kestrim {
+
+namespace {
+
+constexpr char DefaultWorking[] = "C:\\QLX4";
+constexpr char DefaultPrinterFonts[] = "C:\\PSFONTS";
+
+// The walk's root and the working directory it restores into, for the tree actions.
+char RestoreRoot[UtilityPathSize];
+char RestoreWorking[UtilityPathSize];
+
+void BuildDestination(char* destination, const char* path) {
+    CopyBounded(destination, RestoreWorking, UtilityPathSize);
+    AppendBackslash(destination);
+    AppendBounded(destination, path + std::strlen(RestoreRoot), UtilityPathSize);
+}
+
+// One letter names a drive's root; a longer source is a directory to look in.
+void CompleteSource(char* prefix, const char* source) {
+    CopyBounded(prefix, source, UtilityPathSize);
+    if (std::strlen(prefix) == 1)
+        AppendBounded(prefix, ":\\", UtilityPathSize);
+    else
+        AppendBackslash(prefix);
+}
+
+bool OnDrive(const char* path, char drive) {
+    return path[0] != '\0' && UpperAscii(path[0]) == UpperAscii(drive);
+}
+
+// Paths that the backup recorded on the drive the utility now runs from go back to the
+// default directories on drive C.
+void MovePathsOffDrive(const char* config, char drive) {
+    char value[UtilityPathSize];
+    ReadWorkingDirectory(value);
+    if (OnDrive(value, drive)) {
+        WritePrivateProfileString("Install1", "Working", DefaultWorking, config);
+        char purchase[UtilityPathSize];
+        CopyBounded(purchase, DefaultWorking, sizeof purchase);
+        AppendBounded(purchase, "\\PURCHASE.FIL", sizeof purchase);
+        WritePrivateProfileString("Settings", "PurchaseFile", purchase, config);
+    }
+    ReadConfigText("SetupInfo", "PrinterFonts", value);
+    if (OnDrive(value, drive))
+        WritePrivateProfileString("SetupInfo", "PrinterFonts", DefaultPrinterFonts, config);
+}
+
+} // namespace
+
+int RestoreFileAction(const char* path, const char*) {
+    char destination[UtilityPathSize];
+    BuildDestination(destination, path);
+    MakeFileDirectories(destination);
+    return CopyWholeFile(path, destination) ? 0 : 1;
+}
+
+int RestoreFolderAction(const char* path, const char*) {
+    char destination[UtilityPathSize];
+    BuildDestination(destination, path);
+    AppendBounded(destination, "\\*.*", sizeof destination);
+    MakeFileDirectories(destination);
+    return 0;
+}
+
+int RestoreInstallation(const char* source) {
+    char value[UtilityPathSize];
+    const bool had_installation = ReadWorkingDirectory(value) > 0;
+
+    char prefix[UtilityPathSize];
+    CompleteSource(prefix, source);
+    char config[UtilityPathSize];
+    GetConfigFilePath(config);
+    char backup[UtilityPathSize];
+    CopyBounded(backup, prefix, sizeof backup);
+    AppendBounded(backup, "QLX4.INI", sizeof backup);
+
+    int answer = 0;
+    if (CopyWholeFile(backup, config)) {
+        char own[UtilityPathSize];
+        if (!GetModuleDirectory(hInstance, own, sizeof own))
+            return 0;
+        WritePrivateProfileString("Install1", "CDROMDrive", own, config);
+        MovePathsOffDrive(config, own[0]);
+
+        if (ReadWorkingDirectory(RestoreWorking) > 0) {
+            CopyBounded(RestoreRoot, prefix, sizeof RestoreRoot);
+            const char* relative = PathAfterRoot(RestoreWorking);
+            if (relative[0] != '\0') {
+                AppendBounded(RestoreRoot, relative, sizeof RestoreRoot);
+                AppendBackslash(RestoreRoot);
+            }
+            answer = WalkTree(RestoreRoot, "*.*", RestoreFileAction, source, RestoreFolderAction,
+                              source) == 0
+                         ? 1
+                         : 0;
+        }
+    }
+    if (!had_installation)
+        RecreateProgramGroup();
+    return answer;
+}
+
+} // namespace kestrim

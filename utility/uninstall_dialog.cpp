@@ -1,0 +1,79 @@
+// The uninstall dialog: asks for confirmation, then removes everything and reports success
+// whatever could not be removed.
+#include "kestrim.h"
+
+namespace kestrim {
+
+namespace {
+
+constexpr int MessageField = 4001;
+
+constexpr int NoInstallation = 4010;
+constexpr int AskToBegin = 4020;
+constexpr int UninstallDone = 4030;
+
+int UninstallStep;
+// Program Manager's answer is awaited with messages dispatched; the buttons are ignored until
+// the removal and its success box are over.
+bool UninstallRunning;
+
+void FocusOn(HWND dialog, int control) {
+    SetFocus(GetDlgItem(dialog, control));
+}
+
+void Open(HWND dialog) {
+    CenterWindow(dialog, MainDialog);
+    UninstallRunning = false;
+    char working[UtilityPathSize];
+    ReadWorkingDirectory(working);
+    if (working[0] == '\0') {
+        UninstallStep = UninstallFinished;
+        if (ShowMessage(dialog, MessageField, NoInstallation))
+            FocusOn(dialog, IDOK);
+        return;
+    }
+    UninstallStep = UninstallAskConfirm;
+    if (ShowMessage(dialog, MessageField, AskToBegin))
+        FocusOn(dialog, IDOK);
+}
+
+// The success message stands before anything is removed: the removal reports nothing.
+void RunUninstall(HWND dialog) {
+    if (!ShowMessage(dialog, MessageField, UninstallDone))
+        return;
+    FocusOn(dialog, IDOK);
+    UninstallStep = UninstallFinished;
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    UninstallRunning = true;
+    RemoveInstallation();
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    ShowSuccessBox(dialog);
+    UninstallRunning = false;
+    EndDialog(dialog, 1);
+}
+
+} // namespace
+
+BOOL KESTRIMUNINSTALLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        Open(dialog);
+        return FALSE;
+    case WM_COMMAND:
+        if (wParam != IDOK && wParam != IDCANCEL)
+            return FALSE;
+        if (UninstallRunning)
+            return TRUE;
+        if (wParam == IDCANCEL)
+            EndDialog(dialog, 2);
+        else if (UninstallStep == UninstallAskConfirm)
+            RunUninstall(dialog);
+        else
+            EndDialog(dialog, 1);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace kestrim
