@@ -5,10 +5,12 @@
 
 #include "controls_sample.h"
 #include "installer.h"
+#include "kestrim.h"
 #include "rc/compiled_resources.h"
 #include "standins.h"
 
 QUILLEX_RESOURCES(installer);
+QUILLEX_RESOURCES(kestrim);
 
 namespace launcher {
 
@@ -24,11 +26,17 @@ kernel::ModuleImage installer() {
                                quillex_resources_installer_size};
 }
 
+kernel::ModuleImage utility() {
+    return kernel::ModuleImage{"KESTRIM", kestrim::KESTRIM_WinMain, quillex_resources_kestrim,
+                               quillex_resources_kestrim_size};
+}
+
 } // namespace
 
 void register_modules(kernel::Kernel& kernel) {
     kernel::ModuleTable& modules = kernel.modules();
     modules.add(installer());
+    modules.add(utility());
     modules.add(progman::module_image());
     for (kernel::ModuleImage& image : standins::module_images())
         modules.add(std::move(image));
