@@ -1,0 +1,180 @@
+// How often a front-end is handed a frame while the installer copies a large file: every
+// frame goes through a counting front-end that passes it on to the real one, so the pacing
+// measured is the real front-end's own. The window front-end runs on SDL's dummy video driver.
+#include "app/machine_folder.h"
+#include "app/modules.h"
+#include "app/script/runner.h"
+#include "app/script/script_parser.h"
+#include "display/window_front_end.h"
+#include "dos/file_system.h"
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
+#include "kernel/machine_config.h"
+#include "user/session.h"
+
+#include <win16/win16.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class CountingFrontEnd final : public user::FrontEnd {
+  public:
+    explicit CountingFrontEnd(user::FrontEnd& inner) : m_inner(inner) {}
+
+    bool wants_frame() override { return m_inner.wants_frame(); }
+    void present(const gdi::Surface& frame) override {
+        const Clock::time_point now = Clock::now();
+        if (m_presents > 0)
+            m_shortest = std::min(m_shortest, now - m_last);
+        m_last = now;
+        ++m_presents;
+        m_inner.present(frame);
+    }
+
+    long presents() const { return m_presents; }
+    double shortest_ms() const {
+        return std::chrono::duration<double, std::milli>(m_shortest).count();
+    }
+
+  private:
+    user::FrontEnd& m_inner;
+    long m_presents = 0;
+    Clock::time_point m_last{};
+    Clock::duration m_shortest = Clock::duration::max();
+};
+
+// Program Manager first; at its first idle point the installer starts inside its loop, and
+// from then on the script plays.
+class AfterShell final : public user::InputSource {
+  public:
+    AfterShell(user::InputSource& inner, user::Session*& session)
+        : m_inner(inner), m_session(session) {}
+
+    std::optional<user::InputEvent> next_event(user::WaitKind wait) override {
+        if (!m_started && wait == user::WaitKind::Idle) {
+            m_started = true;
+            m_exit = m_session->run_module("INSTALL", "D:\\INSTALL.EXE");
+            user::InputEvent end;
+            end.kind = user::InputKind::EndSession;
+            return end;
+        }
+        if (!m_started)
+            return std::nullopt;
+        return m_inner.next_event(wait);
+    }
+    std::optional<int> exit_code() const { return m_exit; }
+
+  private:
+    user::InputSource& m_inner;
+    user::Session*& m_session;
+    bool m_started = false;
+    std::optional<int> m_exit;
+};
+
+void write_description(const std::filesystem::path& path, long mib) {
+    std::ofstream out(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    std::mt19937 random(410);
+    for (char& c : block)
+        c = static_cast<char>(random());
+    for (long i = 0; i < mib; ++i) {
+        block[0] = static_cast<char>(i);
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: bench_frames --machine DIR [--size-mib N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string machine_dir;
+    long mib = 512;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--machine") == 0)
+            machine_dir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--size-mib") == 0)
+            mib = std::atol(argv[i + 1]);
+        else
+            return usage();
+    }
+    if (machine_dir.empty() || mib <= 0)
+        return usage();
+
+    std::error_code ec;
+    std::filesystem::remove_all(machine_dir, ec);
+    launcher::MachineResult made = launcher::create_machine(machine_dir);
+    if (made.status != launcher::MachineStatus::Created) {
+        std::fprintf(stderr, "bench_frames: %s\n", made.error.c_str());
+        return 1;
+    }
+    const std::filesystem::path root = std::filesystem::absolute(machine_dir);
+    write_description(root / "D" / "cdr0m.des", mib);
+
+    std::string error;
+    auto config = kernel::load_machine_config(root.string(), &error);
+    if (!config) {
+        std::fprintf(stderr, "bench_frames: %s\n", error.c_str());
+        return 1;
+    }
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    auto window =
+        display::WindowFrontEnd::open(config->screen_width, config->screen_height, "bench", &error);
+    if (!window) {
+        std::fprintf(stderr, "bench_frames: no window front-end: %s\n", error.c_str());
+        return 1;
+    }
+
+    dos::FileSystem file_system(*config);
+    dos::ScopedFileSystem file_system_scope(file_system);
+    kernel::Kernel kernel(*config);
+    launcher::register_modules(kernel);
+    gdi::Gdi gdi(*config);
+    script::ParsedScript parsed = script::load_script(QUILLEX_BENCH_FLOWS "/install.txt");
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "bench_frames: the installation script does not parse\n");
+        return 1;
+    }
+    script::ScriptRunner runner(std::move(parsed.steps), script::RunnerSettings{});
+    user::Session* session_ptr = nullptr;
+    AfterShell input(runner, session_ptr);
+    CountingFrontEnd counting(*window);
+    user::Session session(kernel, gdi, input, counting);
+    session_ptr = &session;
+    runner.attach(&session);
+
+    const Clock::time_point start = Clock::now();
+    session.run_module("PROGMAN", "C:\\WINDOWS\\PROGMAN.EXE");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (input.exit_code())
+        runner.program_ended(*input.exit_code());
+    if (runner.failure()) {
+        std::fprintf(stderr, "bench_frames: %s\n",
+                     runner.failure()->to_string("install.txt").c_str());
+        return 1;
+    }
+
+    const double rate = counting.presents() / seconds;
+    std::printf("frames, window front-end, %ld MiB installation: %ld presents in %.2f s = %.1f "
+                "per second (display rate 62.5), shortest gap %.1f ms: %s\n",
+                mib, counting.presents(), seconds, rate, counting.shortest_ms(),
+                counting.shortest_ms() >= 15.9 ? "ok" : "OVER");
+    std::filesystem::remove_all(machine_dir, ec);
+    return 0;
+}
