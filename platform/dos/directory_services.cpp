@@ -38,9 +38,10 @@ DosError FileSystem::make_directory(std::string_view dos_path) {
     if (path.exists() || path.device != Device::None || s.read_only_drive(path.drive) ||
         !drive.space->room_for_directory())
         return DosError::AccessDenied;
-    if (::mkdirat(path.parent.get(), path.new_host_name().c_str(), 0777) != 0)
+    const std::string host_name = path.new_host_name();
+    if (::mkdirat(path.parent.get(), host_name.c_str(), 0777) != 0)
         return errno == ENAMETOOLONG ? DosError::PathNotFound : DosError::AccessDenied;
-    s.names.forget(path.parent.get());
+    s.names.added(path.parent.get(), host_name);
     drive.space->directory_added();
     return DosError::None;
 }
@@ -63,7 +64,7 @@ DosError FileSystem::remove_directory(std::string_view dos_path) {
         return DosError::CurrentDirectory;
     if (::unlinkat(path.parent.get(), path.entry->host_name.c_str(), AT_REMOVEDIR) != 0)
         return DosError::AccessDenied;
-    s.names.forget(path.parent.get());
+    s.names.removed(path.parent.get(), path.entry->host_name);
     drive.attributes->forget(path.relative());
     drive.space->directory_removed();
     return DosError::None;
@@ -85,7 +86,7 @@ DosError FileSystem::remove_file(std::string_view dos_path) {
     if (::unlinkat(path.parent.get(), path.entry->host_name.c_str(), 0) != 0)
         return dos_error_from_host(errno, DosError::AccessDenied);
     DriveState& drive = s.drive_state(path.drive);
-    s.names.forget(path.parent.get());
+    s.names.removed(path.parent.get(), path.entry->host_name);
     drive.attributes->forget(path.relative());
     drive.space->file_resized(static_cast<uint64_t>(path.entry->st.st_size), 0);
     return DosError::None;

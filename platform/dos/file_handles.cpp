@@ -99,7 +99,7 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
             path.parent_relative.empty() ? host_name : path.parent_relative + "/" + host_name;
         DriveState& drive = s.drive_state(path.drive);
         if (!path.entry) {
-            s.names.forget(path.parent.get());
+            s.names.added(path.parent.get(), host_name);
             drive.attributes->set(file.fd.get(), file.relative, attr::archive);
             file.archive_marked = true;
         } else if (truncates) {

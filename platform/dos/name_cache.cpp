@@ -27,6 +27,7 @@ bool stat_entry(int dir_fd, const std::string& host_name, HostEntry* out) {
 
 std::optional<HostEntry> NameCache::find(int dir_fd, std::string_view typed_cp1252,
                                          std::string_view upper_cp1252) {
+    m_checked.reset();
     HostEntry entry;
     std::string typed = codepage::cp1252_to_utf8(typed_cp1252);
     if (stat_entry(dir_fd, typed, &entry))
@@ -55,8 +56,10 @@ NameCache::Folder* NameCache::listing(int dir_fd, const struct stat& dir_stat) {
     Key key{dir_stat.st_dev, dir_stat.st_ino};
     auto it = m_folders.find(key);
     if (it != m_folders.end() && it->second.mtime.tv_sec == dir_stat.st_mtim.tv_sec &&
-        it->second.mtime.tv_nsec == dir_stat.st_mtim.tv_nsec)
+        it->second.mtime.tv_nsec == dir_stat.st_mtim.tv_nsec) {
+        m_checked = key;
         return &it->second;
+    }
 
     int list_fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (list_fd < 0)
@@ -82,7 +85,41 @@ NameCache::Folder* NameCache::listing(int dir_fd, const struct stat& dir_stat) {
         folder.by_upper_name.emplace(upper_ascii(*cp), std::string(host));
     }
     ::closedir(dir);
+    m_checked = key;
     return &folder;
+}
+
+NameCache::Folder* NameCache::kept_listing(int dir_fd) {
+    struct stat dir_stat;
+    if (::fstat(dir_fd, &dir_stat) != 0)
+        return nullptr;
+    const Key key{dir_stat.st_dev, dir_stat.st_ino};
+    auto it = m_folders.find(key);
+    if (it == m_folders.end())
+        return nullptr;
+    if (m_checked != key) {
+        m_folders.erase(it); // it may have missed a change made on the host meanwhile
+        return nullptr;
+    }
+    it->second.mtime = dir_stat.st_mtim;
+    return &it->second;
+}
+
+void NameCache::added(int dir_fd, const std::string& host_name) {
+    Folder* folder = kept_listing(dir_fd);
+    if (!folder)
+        return;
+    auto cp = codepage::utf8_to_cp1252(host_name);
+    if (cp && !is_unreachable_name(*cp))
+        folder->by_upper_name.insert_or_assign(upper_ascii(*cp), host_name);
+}
+
+void NameCache::removed(int dir_fd, const std::string& host_name) {
+    Folder* folder = kept_listing(dir_fd);
+    if (!folder)
+        return;
+    if (auto cp = codepage::utf8_to_cp1252(host_name))
+        folder->by_upper_name.erase(upper_ascii(*cp));
 }
 
 void NameCache::forget(int dir_fd) {

@@ -29,6 +29,11 @@ class NameCache {
 
     // Forgets what is known of a folder after the platform changed it.
     void forget(int dir_fd);
+    // The platform itself has just made or removed host_name in dir_fd, right after a lookup
+    // there: a listing that was current stays current, so that filling a folder one new file
+    // at a time does not read it again for every name.
+    void added(int dir_fd, const std::string& host_name);
+    void removed(int dir_fd, const std::string& host_name);
     void clear() { m_folders.clear(); }
 
     // How many folder listings were read; the tests use it to see that lookups do not rescan.
@@ -53,8 +58,13 @@ class NameCache {
     static constexpr size_t max_folders = 256;
 
     Folder* listing(int dir_fd, const struct stat& dir_stat);
+    // The folder's listing, its time moved on to the folder's own; null when none is kept.
+    Folder* kept_listing(int dir_fd);
 
     std::unordered_map<Key, Folder, KeyHash> m_folders;
+    // The folder whose listing the latest lookup checked against the folder's time, if it
+    // went that far: only such a listing is known to be whole when the platform changes it.
+    std::optional<Key> m_checked;
     uint64_t m_scans = 0;
 };
 

@@ -104,7 +104,7 @@ int FileSystem::replace_file(std::string_view dos_path, std::string_view bytes) 
         0)
         return discard(dos_error_from_host(errno, DosError::AccessDenied));
     fd.reset();
-    s.names.forget(path.parent.get());
+    s.names.added(path.parent.get(), final_name);
     std::string relative =
         path.parent_relative.empty() ? final_name : path.parent_relative + "/" + final_name;
     if (UniqueFd placed{s.host.open_beneath(path.parent.get(), final_name, O_PATH)})

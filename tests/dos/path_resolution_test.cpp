@@ -219,10 +219,26 @@ TEST_F(PathResolution, LookupsDoNotRescanFolders) {
     EXPECT_EQ(names.scans() - before, 1u);
     EXPECT_FALSE(fs.exists("C:\\MANY\\other.txt"));
     EXPECT_EQ(names.scans() - before, 1u);
+    // Names the platform makes or removes itself keep the listing whole.
     ASSERT_EQ(fs.replace_file("C:\\MANY\\ADDED.TXT", "x"), 0);
+    ASSERT_EQ(fs.make_directory("C:\\MANY\\SUB"), dos::DosError::None);
+    ASSERT_EQ(fs.remove_file("C:\\MANY\\file3.txt"), dos::DosError::None);
     EXPECT_TRUE(fs.exists("C:\\MANY\\file7.txt"));
     EXPECT_TRUE(fs.exists("C:\\MANY\\added.txt"));
-    EXPECT_EQ(names.scans() - before, 2u);
+    EXPECT_TRUE(fs.exists("C:\\MANY\\sub"));
+    EXPECT_FALSE(fs.exists("C:\\MANY\\file3.txt"));
+    EXPECT_EQ(names.scans() - before, 1u);
+}
+
+TEST_F(PathResolution, HostChangesBeforeThePlatformsOwnAreSeen) {
+    put("C/MANY/File1.Txt");
+    auto& fs = boot();
+    ASSERT_TRUE(fs.exists("C:\\MANY\\file1.txt"));
+    // Added on the host, then a file replaced whose name needs no listing: the listing
+    // cannot vouch for the folder any more, so the host's name is still found.
+    put("C/MANY/Late.Txt");
+    ASSERT_EQ(fs.replace_file("C:\\MANY\\File1.Txt", "y"), 0);
+    EXPECT_TRUE(fs.exists("C:\\MANY\\late.txt"));
 }
 
 } // namespace
