@@ -92,8 +92,8 @@ int FileSystem::replace_file(std::string_view dos_path, std::string_view bytes) 
                                      : DosError::DiskFull);
         done += static_cast<size_t>(wrote);
     }
-    if (::fsync(fd.get()) != 0)
-        return discard(dos_error_from_host(errno, DosError::DiskFull));
+    // No fsync: the rename alone keeps a reader from ever seeing a torn file, and forcing the
+    // disk here also forced out every large copy the session had just written.
     uint8_t kept = path.entry
                        ? s.attributes_of(path.drive, path.parent.get(), path.entry->host_name,
                                          path.relative(), path.entry->st) &
