@@ -172,19 +172,25 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
     if (file->nul || count == 0)
         return static_cast<int64_t>(count);
 
-    struct stat st;
-    if (::fstat(file->fd.get(), &st) != 0)
-        return fail(DosError::AccessDenied);
-    uint64_t size = static_cast<uint64_t>(st.st_size);
-    off_t here = file->append ? st.st_size : ::lseek(file->fd.get(), 0, SEEK_CUR);
-    if (here < 0)
-        return fail(DosError::AccessDenied);
-    uint64_t position = static_cast<uint64_t>(here);
+    // Only a drive with a capacity needs the size and position, to cut a write to what fits;
+    // elsewhere a copy's every chunk would pay two more calls for nothing.
     DriveSpace& space = *s.drive_state(file->drive).space;
-    uint64_t limit = space.max_file_size(size);
+    uint64_t size = 0;
+    uint64_t position = 0;
     size_t allowed = count;
-    if (position + count > size && position + count > limit)
-        allowed = position >= limit ? 0 : static_cast<size_t>(limit - position);
+    if (space.limited()) {
+        struct stat st;
+        if (::fstat(file->fd.get(), &st) != 0)
+            return fail(DosError::AccessDenied);
+        size = static_cast<uint64_t>(st.st_size);
+        off_t here = file->append ? st.st_size : ::lseek(file->fd.get(), 0, SEEK_CUR);
+        if (here < 0)
+            return fail(DosError::AccessDenied);
+        position = static_cast<uint64_t>(here);
+        uint64_t limit = space.max_file_size(size);
+        if (position + count > size && position + count > limit)
+            allowed = position >= limit ? 0 : static_cast<size_t>(limit - position);
+    }
 
     size_t done = 0;
     const char* bytes = static_cast<const char*>(buffer);
@@ -200,7 +206,8 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
         done += static_cast<size_t>(wrote);
     }
     if (done > 0) {
-        space.file_resized(size, std::max(size, position + done));
+        if (space.limited())
+            space.file_resized(size, std::max(size, position + done));
         if (!file->archive_marked) {
             // DOS marks a file for the next backup whenever it is written.
             DriveAttributes& attributes = *s.drive_state(file->drive).attributes;
