@@ -28,17 +28,30 @@ DriveAttributes::DriveAttributes(AttributeStore mode, std::string side_file)
     : m_mode(mode), m_side_file(std::move(side_file)) {}
 
 uint8_t DriveAttributes::get(int fd, const std::string& relative) {
+    return read_bits(proc_path(fd), Follow::Yes, relative);
+}
+
+uint8_t DriveAttributes::get_entry(int dir_fd, const std::string& host_name,
+                                   const std::string& relative) {
+    return read_bits(proc_path(dir_fd) + "/" + host_name, Follow::No, relative);
+}
+
+uint8_t DriveAttributes::read_bits(const std::string& path, Follow follow,
+                                   const std::string& relative) {
     if (m_mode == AttributeStore::SideFile) {
         load_side_file();
         auto it = m_side.find(relative);
         return it == m_side.end() ? 0 : it->second;
     }
     char value[64];
-    ssize_t size = ::getxattr(proc_path(fd).c_str(), xattr_name, value, sizeof value - 1);
+    // A descriptor's own /proc link must be followed; an entry named in its folder never is.
+    ssize_t size = follow == Follow::Yes
+                       ? ::getxattr(path.c_str(), xattr_name, value, sizeof value - 1)
+                       : ::lgetxattr(path.c_str(), xattr_name, value, sizeof value - 1);
     if (size < 0) {
         if (m_mode == AttributeStore::Auto && unsupported(errno)) {
             m_mode = AttributeStore::SideFile;
-            return get(fd, relative);
+            return read_bits(path, follow, relative);
         }
         return 0;
     }

@@ -21,6 +21,9 @@ class DriveAttributes {
 
     // fd: the entry itself (O_PATH will do); relative: its host path below the drive folder.
     uint8_t get(int fd, const std::string& relative);
+    // The same for the entry host_name (one component, no link) of an open folder, without
+    // opening the entry itself: a search asks this of every name it reports.
+    uint8_t get_entry(int dir_fd, const std::string& host_name, const std::string& relative);
     bool set(int fd, const std::string& relative, uint8_t bits);
     // The entry is gone or moved (a directory's entries move with it).
     void forget(const std::string& relative);
@@ -29,6 +32,8 @@ class DriveAttributes {
     bool uses_side_file() const { return m_mode == AttributeStore::SideFile; }
 
   private:
+    enum class Follow { No, Yes };
+    uint8_t read_bits(const std::string& path, Follow follow, const std::string& relative);
     void load_side_file();
     bool save_side_file();
 

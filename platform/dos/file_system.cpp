@@ -119,10 +119,7 @@ std::string FileSystem::Impl::dos_name_of_host(const std::string& host_name,
 
 uint8_t FileSystem::Impl::attributes_of(int drive, int parent_fd, const std::string& host_name,
                                         const std::string& relative, const struct stat& st) {
-    uint8_t bits = 0;
-    UniqueFd fd(host.open_beneath(parent_fd, host_name, O_PATH));
-    if (fd)
-        bits = drive_state(drive).attributes->get(fd.get(), relative);
+    uint8_t bits = drive_state(drive).attributes->get_entry(parent_fd, host_name, relative);
     if (S_ISDIR(st.st_mode))
         return static_cast<uint8_t>(
             (bits & (attr::read_only | attr::hidden | attr::system | attr::archive)) |
