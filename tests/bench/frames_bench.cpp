@@ -11,6 +11,7 @@
 #include "kernel/kernel.h"
 #include "kernel/machine_config.h"
 #include "user/session.h"
+#include "user/user_state.h"
 
 #include <win16/win16.h>
 
@@ -41,8 +42,26 @@ class CountingFrontEnd final : public user::FrontEnd {
             m_shortest = std::min(m_shortest, now - m_last);
         m_last = now;
         ++m_presents;
+        watch_progress();
         m_inner.present(frame);
     }
+
+    // The progress bar's percentage in every frame shown: it must never leave 0 to 100 nor go
+    // back during the one copy, however large the file (0 is the bar made ready again).
+    void watch_progress() {
+        for (HWND top : user::state().top_levels)
+            for (HWND child : user::child_controls(top)) {
+                if (user::class_name_of(child) != "ALON")
+                    continue;
+                const int percent = GetWindowWord(child, 2);
+                if ((percent < m_last_percent && percent != 0) || percent > 100)
+                    m_progress_wrong = true;
+                m_last_percent = percent;
+                m_highest_percent = std::max(m_highest_percent, percent);
+            }
+    }
+    bool progress_wrong() const { return m_progress_wrong; }
+    int highest_percent() const { return m_highest_percent; }
 
     long presents() const { return m_presents; }
     double shortest_ms() const {
@@ -54,6 +73,9 @@ class CountingFrontEnd final : public user::FrontEnd {
     long m_presents = 0;
     Clock::time_point m_last{};
     Clock::duration m_shortest = Clock::duration::max();
+    int m_last_percent = 0;
+    int m_highest_percent = 0;
+    bool m_progress_wrong = false;
 };
 
 // Program Manager first; at its first idle point the installer starts inside its loop, and
@@ -175,6 +197,10 @@ int main(int argc, char** argv) {
                 "per second (display rate 62.5), shortest gap %.1f ms: %s\n",
                 mib, counting.presents(), seconds, rate, counting.shortest_ms(),
                 counting.shortest_ms() >= 15.9 ? "ok" : "OVER");
+    std::printf("progress bar during the copy: highest %d%% shown, %s\n",
+                counting.highest_percent(),
+                counting.progress_wrong() ? "WRONG (out of 0..100 or going back)"
+                                          : "always within 0..100 and rising");
     std::filesystem::remove_all(machine_dir, ec);
-    return 0;
+    return counting.progress_wrong() ? 1 : 0;
 }
