@@ -65,6 +65,7 @@ DosError FileSystem::remove_directory(std::string_view dos_path) {
     if (::unlinkat(path.parent.get(), path.entry->host_name.c_str(), AT_REMOVEDIR) != 0)
         return DosError::AccessDenied;
     s.names.removed(path.parent.get(), path.entry->host_name);
+    s.folders.clear();
     drive.attributes->forget(path.relative());
     drive.space->directory_removed();
     return DosError::None;
@@ -118,6 +119,7 @@ DosError FileSystem::rename(std::string_view from, std::string_view to) {
         return DosError::AccessDenied;
     s.names.forget(source.parent.get());
     s.names.forget(target.parent.get());
+    s.folders.clear();
     std::string target_relative =
         target.parent_relative.empty() ? new_name : target.parent_relative + "/" + new_name;
     s.drive_state(source.drive).attributes->moved(source.relative(), target_relative);

@@ -25,12 +25,46 @@ struct DriveState {
     std::unique_ptr<DriveAttributes> attributes;
 };
 
+// A folder held open, by one resolution alone or shared with the folder cache.
+class FolderFd {
+  public:
+    FolderFd() = default;
+    FolderFd(UniqueFd fd) : m_fd(std::make_shared<UniqueFd>(std::move(fd))) {}
+    int get() const { return m_fd ? m_fd->get() : -1; }
+    explicit operator bool() const { return get() >= 0; }
+
+  private:
+    std::shared_ptr<UniqueFd> m_fd;
+};
+
+// The folders that paths went through lately, by drive and DOS names, so that a run of
+// paths in one folder does not open every folder on the way again for each. An entry is
+// used only while the host still has that very folder at that place.
+class FolderCache {
+  public:
+    struct Folder {
+        FolderFd fd;
+        std::string relative;               // host path below the drive folder
+        std::vector<std::string> dos_names; // as resolve reports them
+        dev_t dev = 0;
+        ino_t ino = 0;
+    };
+    // The folder of key, checked against the host through root_fd; null when unknown.
+    const Folder* find(const std::string& key, int root_fd);
+    void store(std::string key, Folder folder);
+    void clear() { m_folders.clear(); }
+
+  private:
+    static constexpr size_t max_folders = 64;
+    std::map<std::string, Folder> m_folders;
+};
+
 // A DOS path resolved to the host: the parent folder open, the last component looked up.
 struct Resolved {
     int drive = 0;                      // 0 = A
     std::vector<std::string> dos_names; // every component as DOS shows it, the last included
     std::string parent_relative;        // the parent's host path below the drive folder
-    UniqueFd parent;                    // the parent folder (O_PATH); the root for the root
+    FolderFd parent;                    // the parent folder (O_PATH); the root for the root
     bool is_root = false;               // the path names the drive's root directory
     NameForm last;                      // the last component as written
     Device device = Device::None;
@@ -57,7 +91,7 @@ struct OpenFile {
 
 struct Search {
     std::string pattern; // as the program gave it, for the fault hook
-    UniqueFd folder;
+    FolderFd folder;
     int drive = 0;
     bool read_only_drive = false;
     std::string relative;
@@ -77,6 +111,7 @@ struct FileSystem::Impl {
     FileSystemOptions options;
     HostAccess host;
     NameCache names;
+    FolderCache folders;
     std::array<DriveState, 26> drives;
     int current_drive = 2; // C:
     FaultHook fault_hook;

@@ -74,7 +74,25 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
         *out = std::move(result);
         return DosError::None;
     }
-    for (size_t i = 0; i + 1 < forms.size(); ++i) {
+    // The folder of the last component, from the cache when the host still has it.
+    std::string folder_key;
+    size_t first = 0;
+    if (forms.size() > 1) {
+        folder_key.push_back(static_cast<char>('A' + drive));
+        for (size_t i = 0; i + 1 < forms.size(); ++i) {
+            folder_key += '\\';
+            folder_key += forms[i].dos;
+        }
+        if (const FolderCache::Folder* kept = folders.find(folder_key, result.parent.get())) {
+            result.parent = kept->fd;
+            result.parent_relative = kept->relative;
+            result.dos_names = kept->dos_names;
+            first = forms.size() - 1;
+        }
+    }
+    ino_t folder_ino = 0;
+    dev_t folder_dev = 0;
+    for (size_t i = first; i + 1 < forms.size(); ++i) {
         if (device_of(forms[i].dos) != Device::None)
             return DosError::PathNotFound;
         auto entry = names.find(result.parent.get(), forms[i].typed, forms[i].dos);
@@ -89,7 +107,13 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
                                      ? entry->host_name
                                      : result.parent_relative + "/" + entry->host_name;
         result.dos_names.push_back(dos_name_of_host(entry->host_name, forms[i]));
+        folder_ino = entry->st.st_ino;
+        folder_dev = entry->st.st_dev;
     }
+    if (first == 0 && forms.size() > 1)
+        folders.store(std::move(folder_key),
+                      FolderCache::Folder{result.parent, result.parent_relative, result.dos_names,
+                                          folder_dev, folder_ino});
     result.last = forms.back();
     result.device = device_of(result.last.dos);
     bool pattern = result.last.dos.find_first_of("*?") != std::string::npos;
@@ -99,6 +123,28 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
                                             : result.last.dos);
     *out = std::move(result);
     return DosError::None;
+}
+
+const FolderCache::Folder* FolderCache::find(const std::string& key, int root_fd) {
+    auto it = m_folders.find(key);
+    if (it == m_folders.end())
+        return nullptr;
+    // Still that folder at that place, and not one removed with another made in its stead.
+    struct stat here;
+    struct stat held;
+    if (::fstatat(root_fd, it->second.relative.c_str(), &here, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(here.st_mode) || here.st_ino != it->second.ino || here.st_dev != it->second.dev ||
+        ::fstat(it->second.fd.get(), &held) != 0 || held.st_nlink == 0) {
+        m_folders.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void FolderCache::store(std::string key, Folder folder) {
+    if (m_folders.size() >= max_folders)
+        m_folders.clear();
+    m_folders.insert_or_assign(std::move(key), std::move(folder));
 }
 
 std::optional<std::string> FileSystem::full_path(std::string_view dos_path, DosError* error) {

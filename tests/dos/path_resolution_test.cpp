@@ -242,3 +242,24 @@ TEST_F(PathResolution, HostChangesBeforeThePlatformsOwnAreSeen) {
 }
 
 } // namespace
+
+namespace {
+
+// Folders met on the way are kept open between calls; the host may still move or replace
+// them, and then the folder now at that place is the one used.
+TEST_F(PathResolution, FoldersReplacedOnTheHostAreSeen) {
+    put("C/DIR/SUB/FIRST.TXT");
+    auto& fs = boot();
+    ASSERT_TRUE(fs.exists("C:\\DIR\\SUB\\FIRST.TXT"));
+    std::filesystem::rename(host("C/DIR/SUB"), host("C/DIR/OLD"));
+    put("C/DIR/SUB/SECOND.TXT");
+    EXPECT_FALSE(fs.exists("C:\\DIR\\SUB\\FIRST.TXT"));
+    EXPECT_TRUE(fs.exists("C:\\DIR\\SUB\\SECOND.TXT"));
+    std::filesystem::remove_all(host("C/DIR/SUB"));
+    EXPECT_FALSE(fs.exists("C:\\DIR\\SUB\\SECOND.TXT"));
+    put("C/DIR/SUB/THIRD.TXT");
+    EXPECT_TRUE(fs.exists("C:\\DIR\\SUB\\THIRD.TXT"));
+    EXPECT_FALSE(fs.exists("C:\\DIR\\SUB\\SECOND.TXT"));
+}
+
+} // namespace
