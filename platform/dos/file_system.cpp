@@ -109,6 +109,14 @@ UniqueFd FileSystem::Impl::open_root(int drive) const {
     return UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+FolderFd FileSystem::Impl::root_folder(int drive) {
+    FolderFd& kept = drive_state(drive).root;
+    struct stat st;
+    if (!kept || ::fstat(kept.get(), &st) != 0 || st.st_nlink == 0)
+        kept = open_root(drive);
+    return kept;
+}
+
 std::string FileSystem::Impl::dos_name_of_host(const std::string& host_name,
                                                const NameForm& fallback) const {
     auto cp = codepage::utf8_to_cp1252(host_name);

@@ -18,13 +18,6 @@
 
 namespace dos {
 
-struct DriveState {
-    kernel::DriveConfig config;
-    std::vector<std::string> current; // DOS names of the current directory, from the root
-    std::unique_ptr<DriveSpace> space;
-    std::unique_ptr<DriveAttributes> attributes;
-};
-
 // A folder held open, by one resolution alone or shared with the folder cache.
 class FolderFd {
   public:
@@ -57,6 +50,14 @@ class FolderCache {
   private:
     static constexpr size_t max_folders = 64;
     std::map<std::string, Folder> m_folders;
+};
+
+struct DriveState {
+    kernel::DriveConfig config;
+    std::vector<std::string> current; // DOS names of the current directory, from the root
+    std::unique_ptr<DriveSpace> space;
+    std::unique_ptr<DriveAttributes> attributes;
+    FolderFd root; // the drive folder, kept open while the host keeps it
 };
 
 // A DOS path resolved to the host: the parent folder open, the last component looked up.
@@ -131,6 +132,9 @@ struct FileSystem::Impl {
         return drives[static_cast<size_t>(drive)].config.kind == kernel::DriveKind::CdRom;
     }
     UniqueFd open_root(int drive) const;
+    // The drive folder for a resolution: the one kept open, or opened again when the host
+    // has removed it meanwhile; none when it is missing.
+    FolderFd root_folder(int drive);
     DosError resolve(std::string_view dos_path, Resolved* out,
                      Wildcards wildcards = Wildcards::Refused);
     std::string dos_name_of_host(const std::string& host_name, const NameForm& fallback) const;

@@ -66,7 +66,7 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
 
     Resolved result;
     result.drive = drive;
-    result.parent = open_root(drive);
+    result.parent = root_folder(drive);
     if (!result.parent)
         return DosError::NotReady; // the drive folder itself is missing
     if (forms.empty()) {
