@@ -66,28 +66,33 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
 
     Resolved result;
     result.drive = drive;
-    result.parent = root_folder(drive);
-    if (!result.parent)
-        return DosError::NotReady; // the drive folder itself is missing
-    if (forms.empty()) {
-        result.is_root = true;
-        *out = std::move(result);
-        return DosError::None;
-    }
-    // The folder of the last component, from the cache when the host still has it.
+    // The folder of the last component, from the cache when the host still has it there; a
+    // drive folder removed meanwhile fails that check too, so only a miss checks the root.
     std::string folder_key;
     size_t first = 0;
+    const FolderCache::Folder* kept = nullptr;
     if (forms.size() > 1) {
         folder_key.push_back(static_cast<char>('A' + drive));
         for (size_t i = 0; i + 1 < forms.size(); ++i) {
             folder_key += '\\';
             folder_key += forms[i].dos;
         }
-        if (const FolderCache::Folder* kept = folders.find(folder_key, result.parent.get())) {
-            result.parent = kept->fd;
-            result.parent_relative = kept->relative;
-            result.dos_names = kept->dos_names;
-            first = forms.size() - 1;
+        if (const FolderFd& root = drive_state(drive).root)
+            kept = folders.find(folder_key, root.get());
+    }
+    if (kept) {
+        result.parent = kept->fd;
+        result.parent_relative = kept->relative;
+        result.dos_names = kept->dos_names;
+        first = forms.size() - 1;
+    } else {
+        result.parent = root_folder(drive);
+        if (!result.parent)
+            return DosError::NotReady; // the drive folder itself is missing
+        if (forms.empty()) {
+            result.is_root = true;
+            *out = std::move(result);
+            return DosError::None;
         }
     }
     ino_t folder_ino = 0;
