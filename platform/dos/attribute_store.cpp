@@ -74,8 +74,12 @@ bool DriveAttributes::set(int fd, const std::string& relative, uint8_t bits) {
         } else {
             char value[8];
             std::snprintf(value, sizeof value, "0x%x", bits);
-            result = ::setxattr(path.c_str(), xattr_name, value,
-                                std::char_traits<char>::length(value), 0);
+            const size_t length = std::char_traits<char>::length(value);
+            // An open file takes it directly; only a path-only descriptor (EBADF) needs the
+            // walk through /proc.
+            result = ::fsetxattr(fd, xattr_name, value, length, 0);
+            if (result != 0 && errno == EBADF)
+                result = ::setxattr(path.c_str(), xattr_name, value, length, 0);
         }
         if (result == 0)
             return true;
