@@ -258,8 +258,11 @@ constexpr std::string_view run_help =
 
 constexpr std::string_view demo_help =
     "usage: quillex demo [DIR]\n"
-    "Makes a fresh machine in DIR and walks through an installation, a backup, an uninstall\n"
-    "and a restore unattended, saving screenshots on the way.\n";
+    "Makes a fresh machine in DIR (default: a new ./demo-machine) and walks through an\n"
+    "installation, a backup, an uninstall and a restore unattended, without a display, with\n"
+    "one line per step. Screenshots go to DIR/screenshots and the trace to DIR/trace.txt.\n"
+    "Exit status: 0 when every step went as expected, 1 when one did not, 2 when DIR is\n"
+    "not empty.\n";
 
 constexpr std::string_view machine_help =
     "usage: quillex machine create DIR\n"

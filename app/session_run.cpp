@@ -100,18 +100,10 @@ const char* display_name(Display display) {
     return "headless";
 }
 
-} // namespace
-
-int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
-                std::FILE* err) {
-    std::optional<script::ParsedScript> parsed;
-    if (!options.script.empty()) {
-        parsed = script::load_script(options.script);
-        for (const auto& error : parsed->errors)
-            std::fprintf(err, "%s\n", error.to_string().c_str());
-        if (!parsed->ok())
-            return exit_usage;
-    }
+// The session itself, from the machine folder to the exit status, playing parsed when given.
+int play_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                 std::FILE* err, std::optional<script::ParsedScript> parsed,
+                 const std::string& script_name, std::function<void(const script::Step&)> on_step) {
 
     if (options.display != Display::Headless) {
         std::fprintf(err,
@@ -182,7 +174,8 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
     NoUser no_user;
     if (parsed)
         runner = std::make_unique<script::ScriptRunner>(
-            std::move(parsed->steps), script::RunnerSettings{options.screenshots});
+            std::move(parsed->steps),
+            script::RunnerSettings{options.screenshots, std::move(on_step)});
     user::InputSource& played = runner ? static_cast<user::InputSource&>(*runner) : no_user;
 
     std::optional<int> exit_code;
@@ -214,7 +207,7 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
         runner->finish();
     if (runner && runner->failure()) {
         const script::ScriptFailure& failure = *runner->failure();
-        std::fprintf(err, "quillex: %s\n", failure.to_string(options.script).c_str());
+        std::fprintf(err, "quillex: %s\n", failure.to_string(script_name).c_str());
         if (!failure.picture.empty())
             std::fprintf(err, "The screen at that moment:\n%s", failure.picture.c_str());
         return exit_script_failed;
@@ -233,6 +226,29 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
     if (!no_user.picture().empty())
         std::fprintf(err, "The screen at that moment:\n%s", no_user.picture().c_str());
     return exit_failure;
+}
+
+} // namespace
+
+int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                std::FILE* err) {
+    std::optional<script::ParsedScript> parsed;
+    if (!options.script.empty()) {
+        parsed = script::load_script(options.script);
+        for (const auto& error : parsed->errors)
+            std::fprintf(err, "%s\n", error.to_string().c_str());
+        if (!parsed->ok())
+            return exit_usage;
+    }
+    return play_session(options, registration, out, err, std::move(parsed), options.script, {});
+}
+
+int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                std::FILE* err, BuiltInScript built_in) {
+    script::ParsedScript parsed;
+    parsed.steps = std::move(built_in.steps);
+    return play_session(options, registration, out, err, std::move(parsed), built_in.name,
+                        std::move(built_in.on_step));
 }
 
 } // namespace launcher
