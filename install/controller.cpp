@@ -1,0 +1,240 @@
+// The wizard controller: the window procedure of the hidden main window, which receives the
+// numbered wizard commands and decides what comes next.
+#include "installer.h"
+
+#include "common/dde_client.h"
+#include "common/paths.h"
+
+#include <cstring>
+
+namespace install {
+
+int16_t CurrentStep;
+
+namespace {
+
+struct WizardStep {
+    DLGPROC PageProc;
+    WORD DialogId;
+    DLGPROC ProcInstance;
+};
+
+WizardStep PageTable[] = {
+    {READMEDLGPROC, 160, nullptr},    {COUNTRYDLGPROC, 170, nullptr},
+    {LICENSEDLGPROC, 120, nullptr},   {USERSETUPDLGPROC, 110, nullptr},
+    {RASTRELINSTALLDLGPROC, 115, nullptr},
+};
+constexpr int16_t RowCount = 5;
+constexpr int16_t UpgradeRowCount = 3;
+constexpr WORD RastrelNoticeDialog = 115;
+constexpr WORD LanguageDialog = 100;
+constexpr WORD InstallModeDialogBase = 150;
+constexpr WORD SuccessDialogBase = 180;
+constexpr int ReaderPathSize = 150;
+
+bool ConfigFileExists() {
+    return dos::access(InstallConfig.ConfigFilePath, dos::ACCESS_EXISTS) == 0;
+}
+
+void Post(WPARAM command, WORD argument) {
+    PostMessage(MainWindow, WM_COMMAND, command, MAKELPARAM(argument, 0));
+}
+
+int RunModal(WORD dialog, HWND owner, DLGPROC procedure) {
+    auto instance = reinterpret_cast<DLGPROC>(
+        MakeProcInstance(reinterpret_cast<FARPROC>(procedure), hInstance));
+    const int result = DialogBox(hInstance, MAKEINTRESOURCE(dialog), owner, instance);
+    FreeProcInstance(reinterpret_cast<FARPROC>(instance));
+    return result;
+}
+
+void StartWizard() {
+    if (AskLanguage() == 0) {
+        DestroyWindow(MainWindow);
+        return;
+    }
+    CurrentStep = 0;
+    ShowStep(0);
+}
+
+void FinishWizard() {
+    if (!ConfigFileExists()) {
+        const int result = RunFreshInstall();
+        // A fresh installation whose only failure was the program group is complete; the
+        // success dialog follows so that the installer still comes to an end for the user.
+        if (result == 0 || result == 1)
+            Post(CMD_INSTALLED, 0);
+        return;
+    }
+    if (RunModal(static_cast<WORD>(InstallModeDialogBase + LanguageOffset), 0,
+                 INSTALLMODEDLGPROC) == 2) {
+        DestroyWindow(MainWindow);
+        return;
+    }
+    if (RunUpgrade() == 0)
+        Post(CMD_OFFER_READER, 0);
+}
+
+void OnNext() {
+    ++CurrentStep;
+    const int16_t limit = ConfigFileExists() ? UpgradeRowCount : RowCount;
+    if (CurrentStep < limit) {
+        if (PageTable[CurrentStep].DialogId == RastrelNoticeDialog && RastrelInstallState() == 0)
+            ++CurrentStep;
+        if (CurrentStep < RowCount)
+            ShowStep(CurrentStep);
+        else
+            Post(CMD_NEXT, 0);
+        return;
+    }
+    FinishWizard();
+}
+
+void OnBack() {
+    --CurrentStep;
+    if (CurrentStep < 0)
+        DestroyWindow(MainWindow);
+    else
+        ShowStep(CurrentStep);
+}
+
+// The accelerator Ctrl+N carries no message number; it asks the pages' question. A stop
+// question that the user declines after a failed run leaves neither a page nor the progress
+// dialog, and no further command comes: the installer then ends rather than linger unseen.
+void OnCancel(WORD message) {
+    if (message == 0)
+        message = 30;
+    if (AskQuestion(CurrentPage, MB_YESNO, GetMessageText(message), InstallStrings[ProductName]) ==
+        IDYES) {
+        RunState = 640;
+        DestroyWindow(MainWindow);
+        return;
+    }
+    if (CurrentPage == 0 && ProgressDialog == 0)
+        DestroyWindow(MainWindow);
+}
+
+void OnErrorExit(WORD message) {
+    AskLanguage();
+    ShowMessage(0, 2, GetMessageText(message), InstallConfig.ConfigFilePath);
+    DestroyWindow(MainWindow);
+}
+
+void OnInstalled() {
+    RunModal(static_cast<WORD>(SuccessDialogBase + LanguageOffset), 0, SUCCESSDLGPROC);
+    OfferReader();
+}
+
+// Wizard commands are multiples of ten from 580 to 660; 635 is the one exception.
+using CommandHandler = void (*)(WORD argument);
+struct CommandEntry {
+    WPARAM command;
+    CommandHandler handler;
+};
+const CommandEntry Commands[] = {
+    {CMD_START_INSTALL, [](WORD) { StartWizard(); }},
+    {CMD_NEXT, [](WORD) { OnNext(); }},
+    {CMD_BACK, [](WORD) { OnBack(); }},
+    {CMD_START_UPGRADE, [](WORD) { StartWizard(); }},
+    {CMD_INSTALLED, [](WORD) { OnInstalled(); }},
+    {CMD_CANCEL, OnCancel},
+    {CMD_EXIT, [](WORD) { DestroyWindow(MainWindow); }},
+    {CMD_ERROR_EXIT, OnErrorExit},
+};
+
+bool DispatchCommand(WPARAM command, WORD argument) {
+    if (command == CMD_OFFER_READER) {
+        OfferReader();
+        return true;
+    }
+    if (command < CMD_START_INSTALL || command > CMD_ERROR_EXIT || command % 10 != 0)
+        return false;
+    for (const CommandEntry& entry : Commands) {
+        if (entry.command == command) {
+            entry.handler(argument);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int ShowStep(int16_t row) {
+    if (row < 0 || row > RowCount - 1)
+        return -1;
+    WizardStep& step = PageTable[row];
+    if (step.ProcInstance == nullptr)
+        step.ProcInstance = reinterpret_cast<DLGPROC>(
+            MakeProcInstance(reinterpret_cast<FARPROC>(step.PageProc), hInstance));
+    CurrentPage =
+        CreateDialog(hInstance, MAKEINTRESOURCE(static_cast<WORD>(step.DialogId + LanguageOffset)),
+                     MainWindow, step.ProcInstance);
+    if (CurrentPage == 0) {
+        ShowMessage(0, 2, GetMessageText(36));
+        Post(CMD_BACK, 0);
+    }
+    return 0;
+}
+
+int AskLanguage() { return RunModal(LanguageDialog, MainWindow, GETUSERLANGUAGEPROC); }
+
+int RastrelInstallState() { return 0; }
+
+void OfferReader() {
+    if (MessageBox(MainWindow, GetText(200), GetCaptionText(210), MB_OKCANCEL | MB_ICONQUESTION) ==
+        IDOK) {
+        // The path is built only when it fits: a cut path could start some other program.
+        char path[ReaderPathSize];
+        const char* tail = "\\FREE\\PC\\FOLIREAD\\DISK1\\SETUP.EXE";
+        size_t root = std::strlen(InstallConfig.CdRoot);
+        if (root > 0 && InstallConfig.CdRoot[root - 1] == '\\')
+            --root;
+        UINT started = 0;
+        if (root + std::strlen(tail) < sizeof path) {
+            std::memcpy(path, InstallConfig.CdRoot, root);
+            path[root] = '\0';
+            AppendBounded(path, "\\FREE\\PC\\FOLIREAD\\", sizeof path);
+            AppendBounded(path, "DISK1\\SETUP.EXE", sizeof path);
+            started = WinExec(path, SW_SHOWNORMAL);
+        } else {
+            started = 3;
+        }
+        if (started < 32)
+            MessageBox(MainWindow, GetText(240), GetCaptionText(250), MB_OK | MB_ICONEXCLAMATION);
+    }
+    Post(CMD_EXIT, 0);
+}
+
+LRESULT WIZARDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        CurrentStep = 0;
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_CLOSE: {
+        HWND owner = CurrentPage != 0 ? CurrentPage : MainWindow;
+        if (AskQuestion(owner, MB_YESNO, GetMessageText(30), InstallStrings[ProductName]) == IDYES)
+            DestroyWindow(MainWindow);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (CurrentPage != 0)
+            SetFocus(CurrentPage);
+        MessageBeep(static_cast<UINT>(-1));
+        return 0;
+    case WM_COMMAND:
+        if (DispatchCommand(wParam, LOWORD(lParam)))
+            return 0;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_DDE_ACK:
+        OnDdeAck(wParam);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace install

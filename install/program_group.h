@@ -1,0 +1,7 @@
+#pragma once
+
+namespace install {
+
+int CreateProgramGroup();
+
+} // namespace install

@@ -1,0 +1,130 @@
+// The read-me, country and licence pages: the first three rows of the wizard, shown on every
+// run.
+#include "installer.h"
+
+#include "text_resource.h"
+
+namespace install {
+
+int16_t CountryIndex;
+
+namespace {
+
+constexpr int ContinueButton = 200;
+constexpr int TextField = 500;
+constexpr int CountryList = 580;
+constexpr WORD ReadMeText = 20100;
+constexpr WORD LicenceText = 21000;
+constexpr WORD FirstCountryName = 10500;
+constexpr int CountryCount = 21;
+constexpr WORD NoCountryMessage = 11100;
+constexpr int CountryNameSize = 127;
+
+void GoOn(HWND page) {
+    DestroyWindow(page);
+    CurrentPage = 0;
+    PostMessage(MainWindow, WM_COMMAND, CMD_NEXT, 0);
+}
+
+void Leave() { SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0)); }
+
+void AcceptCountry(HWND page) {
+    const LRESULT row = SendDlgItemMessage(page, CountryList, LB_GETCURSEL, 0, 0);
+    if (row == LB_ERR) {
+        char text[CountryNameSize];
+        if (LoadString(hInstance, static_cast<UINT>(NoCountryMessage + LanguageOffset), text,
+                       sizeof text) > 0)
+            MessageBox(page, text, nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CountryIndex = static_cast<int16_t>(row);
+    GoOn(page);
+}
+
+} // namespace
+
+BOOL READMEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(page);
+        LoadTextResource(page, TextField, static_cast<WORD>(ReadMeText + LanguageOffset));
+        SetFocus(GetDlgItem(page, ContinueButton));
+        return FALSE;
+    case WM_COMMAND:
+        if (wParam == ContinueButton || wParam == IDOK) {
+            GoOn(page);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            Leave();
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL COUNTRYDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(page);
+        SendDlgItemMessage(page, CountryList, LB_RESETCONTENT, 0, 0);
+        for (int row = 0; row < CountryCount; ++row) {
+            char name[CountryNameSize];
+            name[0] = '\0';
+            LoadString(hInstance, static_cast<UINT>(FirstCountryName + row), name, sizeof name);
+            SendDlgItemMessage(page, CountryList, LB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(name));
+        }
+        SendDlgItemMessage(page, CountryList, LB_SETCURSEL, 0, 0);
+        SetFocus(GetDlgItem(page, IDCANCEL));
+        return FALSE;
+    case WM_COMMAND:
+        if (wParam == IDOK) {
+            AcceptCountry(page);
+            return TRUE;
+        }
+        if (wParam == CountryList) {
+            if (HIWORD(lParam) == LBN_DBLCLK) {
+                AcceptCountry(page);
+            } else {
+                const bool selected =
+                    SendDlgItemMessage(page, CountryList, LB_GETCURSEL, 0, 0) != LB_ERR;
+                EnableWindow(GetDlgItem(page, IDOK), selected);
+            }
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            Leave();
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL LICENSEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(page);
+        LoadTextResource(page, TextField, static_cast<WORD>(LicenceText + CountryIndex));
+        SetFocus(GetDlgItem(page, ContinueButton));
+        return FALSE;
+    case WM_COMMAND:
+        if (wParam == ContinueButton || wParam == IDOK) {
+            GoOn(page);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            Leave();
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace install

@@ -1,0 +1,97 @@
+// The install-mode dialog of an upgrade, the rasteriser notice page and the success dialog.
+#include "installer.h"
+
+namespace install {
+
+namespace {
+
+constexpr int UpgradeButton = 102;
+constexpr int NoticeField = 400;
+constexpr int ContinueButton = 200;
+constexpr WORD UpgradeNotice = 10000;
+constexpr WORD InstallNotice = 10010;
+constexpr int NoticeSize = 150;
+
+void GoOn(HWND page) {
+    DestroyWindow(page);
+    CurrentPage = 0;
+    PostMessage(MainWindow, WM_COMMAND, CMD_NEXT, 0);
+}
+
+} // namespace
+
+BOOL INSTALLMODEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == UpgradeButton) {
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            EndDialog(dialog, 2);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL RASTRELINSTALLDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        CenterDialog(page);
+        const int state = RastrelInstallState();
+        if (state == 0) {
+            GoOn(page);
+            return FALSE;
+        }
+        if (state == 1 || state == 2) {
+            char notice[NoticeSize];
+            const WORD id = state == 1 ? UpgradeNotice : InstallNotice;
+            if (LoadString(hInstance, static_cast<UINT>(id + LanguageOffset), notice,
+                           sizeof notice) > 0) {
+                SetDlgItemText(page, NoticeField, notice);
+                SetFocus(GetDlgItem(page, ContinueButton));
+            }
+        }
+        return FALSE;
+    }
+    case WM_COMMAND:
+        if (wParam == ContinueButton || wParam == IDOK) {
+            GoOn(page);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0));
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(dialog);
+        SetFocus(GetDlgItem(dialog, IDOK));
+        return FALSE;
+    case WM_COMMAND:
+        if (wParam == IDOK) {
+            EndDialog(dialog, 1);
+            CurrentPage = 0;
+            return TRUE;
+        }
+        // Escape (command 2) is not handled: only OK closes the dialog.
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace install

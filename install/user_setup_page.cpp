@@ -1,0 +1,103 @@
+// The user setup page of a fresh installation: working, printer-fonts and software
+// directories and the user's name, checked and normalised into InstallConfig.
+#include "installer.h"
+
+#include "common/paths.h"
+
+#include <cstring>
+
+namespace install {
+
+namespace {
+
+constexpr int UserNameField = 301;
+constexpr int ContinueButton = 200;
+constexpr int WorkingField = 201;
+constexpr int FontsField = 440;
+constexpr int SoftwareField = 203;
+constexpr int TakenTextSize = 149; // the presence checks read at most 148 characters
+constexpr int EarlierValueSize = 127;
+
+// A directory name that the normaliser changed is taken only when the user accepts it.
+int AskDirectoryChange(const char* changed) {
+    return AskQuestion(MainWindow, MB_OKCANCEL, GetMessageText(45), changed) == IDCANCEL ? -1 : 0;
+}
+
+bool IsBlankText(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text != ' ' && !(*text >= '\t' && *text <= '\r'))
+            return false;
+    }
+    return true;
+}
+
+void NoteEarlierGeneration() {
+    char value[EarlierValueSize];
+    const int read =
+        GetPrivateProfileString("qlx", "installeddir", "??", value, sizeof value, "qlx.ini");
+    if (read > 0 && std::strcmp(value, "??") != 0)
+        InstallFlags |= FirstUpgrade;
+}
+
+// Each step stores what it has checked at once, so that a Continue stopped half-way keeps the
+// fields of the steps already passed.
+void OnContinue(HWND page) {
+    NoteEarlierGeneration();
+
+    char text[TakenTextSize];
+    GetDlgItemText(page, UserNameField, text, sizeof text);
+    if (IsBlankText(text)) {
+        ShowMessage(page, 2, GetMessageText(15));
+        SetFocus(GetDlgItem(page, UserNameField));
+        MessageBeep(static_cast<UINT>(-1));
+        return;
+    }
+    GetDlgItemText(page, UserNameField, InstallConfig.UserName, sizeof InstallConfig.UserName);
+
+    GetDlgItemText(page, WorkingField, text, sizeof text);
+    if (IsBlankText(text)) {
+        ShowMessage(page, 2, GetMessageText(23));
+        SetFocus(GetDlgItem(page, WorkingField));
+        return;
+    }
+    GetDlgItemText(page, FontsField, InstallConfig.PrinterFonts, PathBufferSize);
+    if (NormalizeDirectoryName(InstallConfig.PrinterFonts, AskDirectoryChange) == -1)
+        return;
+    GetDlgItemText(page, SoftwareField, InstallConfig.SoftwareDir, PathBufferSize);
+    if (NormalizeDirectoryName(InstallConfig.SoftwareDir, AskDirectoryChange) == -1)
+        return;
+    GetDlgItemText(page, WorkingField, InstallConfig.Working, PathBufferSize);
+    StripTrailingSeparators(InstallConfig.Working, PathBufferSize);
+
+    DestroyWindow(page);
+    CurrentPage = 0;
+    PostMessage(MainWindow, WM_COMMAND, CMD_NEXT, 0);
+}
+
+} // namespace
+
+BOOL USERSETUPDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(page);
+        SetDlgItemText(page, UserNameField, InstallConfig.UserName);
+        SetDlgItemText(page, WorkingField, InstallConfig.Working);
+        SetDlgItemText(page, FontsField, InstallConfig.PrinterFonts);
+        SetDlgItemText(page, SoftwareField, InstallConfig.SoftwareDir);
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == ContinueButton || wParam == IDOK) {
+            OnContinue(page);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0));
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace install

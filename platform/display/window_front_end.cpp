@@ -1,0 +1,250 @@
+#include "display/window_front_end.h"
+
+#include "kernel/codepage.h"
+#include "win16/user.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace display {
+
+namespace {
+
+// At most the display's rate: a long copy must not render thousands of frames.
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+
+int virtual_key_of(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return VK_F1 + (key - SDLK_F1);
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+uint8_t modifiers_of(Uint16 mod) {
+    uint8_t result = 0;
+    if (mod & KMOD_SHIFT)
+        result |= user::modifier::kShift;
+    if (mod & KMOD_CTRL)
+        result |= user::modifier::kControl;
+    if (mod & KMOD_ALT)
+        result |= user::modifier::kAlt;
+    return result;
+}
+
+// Keys whose character the text input reports (so that é and other layouts come right).
+bool gives_text(SDL_Keycode key, Uint16 mod) {
+    if (mod & (KMOD_CTRL | KMOD_ALT))
+        return false;
+    return key >= 32 && key < 127 && key != SDLK_DELETE;
+}
+
+} // namespace
+
+struct WindowFrontEnd::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    ~Sdl() {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
+                                                     const std::string& title,
+                                                     std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    auto sdl = std::make_unique<Sdl>();
+    // The largest whole factor that leaves the window inside the usable desktop.
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::max(1, std::min((usable.w - 16) / width, (usable.h - 48) / height));
+        scale = std::min(scale, 4);
+    }
+    sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width * scale, height * scale, 0);
+    if (sdl->window)
+        sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+    if (sdl->renderer)
+        sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_RGB888,
+                                         SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!sdl->texture) {
+        if (error)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(sdl->renderer, width, height);
+    SDL_ShowCursor(SDL_DISABLE); // the session draws its own cursor, the wait cursor included
+    SDL_StartTextInput();
+    return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(std::move(sdl), width, height, scale));
+}
+
+WindowFrontEnd::WindowFrontEnd(std::unique_ptr<Sdl> sdl, int width, int height, int scale)
+    : m_sdl(std::move(sdl)), m_width(width), m_height(height), m_scale(scale) {}
+
+WindowFrontEnd::~WindowFrontEnd() = default;
+
+bool WindowFrontEnd::wants_frame() {
+    return std::chrono::steady_clock::now() - m_last_frame >= kFrameInterval;
+}
+
+void WindowFrontEnd::present(const gdi::Surface& frame) {
+    m_last_frame = std::chrono::steady_clock::now();
+    if (frame.width() != m_width || frame.height() != m_height)
+        return;
+    SDL_UpdateTexture(m_sdl->texture, nullptr, frame.data(), m_width * 4);
+    SDL_RenderClear(m_sdl->renderer);
+    SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+    SDL_RenderPresent(m_sdl->renderer);
+}
+
+void WindowFrontEnd::translate(const void* raw) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    auto point = [this](int x, int y) {
+        return POINT{static_cast<int16_t>(std::clamp(x, 0, m_width - 1)),
+                     static_cast<int16_t>(std::clamp(y, 0, m_height - 1))};
+    };
+    const uint8_t mods = modifiers_of(static_cast<Uint16>(SDL_GetModState()));
+    switch (event.type) {
+    case SDL_QUIT:
+        m_closed = true;
+        break;
+    case SDL_MOUSEMOTION:
+        m_pending.push_back(
+            user::mouse_event(user::InputKind::MouseMove, point(event.motion.x, event.motion.y), mods));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT)
+            break;
+        user::InputKind kind = event.type == SDL_MOUSEBUTTONUP ? user::InputKind::MouseUp
+                               : event.button.clicks == 2     ? user::InputKind::DoubleClick
+                                                              : user::InputKind::MouseDown;
+        auto e = user::mouse_event(kind, point(event.button.x, event.button.y), mods);
+        e.button = event.button.button == SDL_BUTTON_LEFT ? user::MouseButton::Left
+                                                          : user::MouseButton::Right;
+        m_pending.push_back(e);
+        break;
+    }
+    case SDL_KEYDOWN: {
+        const SDL_Keycode key = event.key.keysym.sym;
+        const int vk = virtual_key_of(key);
+        if (gives_text(key, event.key.keysym.mod)) {
+            m_key_awaiting_text = vk != 0 ? vk : ' ';
+            break;
+        }
+        if (vk != 0)
+            m_pending.push_back(user::key_event(user::InputKind::KeyDown, vk, mods));
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        auto text = codepage::utf8_to_cp1252(event.text.text);
+        if (!text)
+            break;
+        for (char c : *text) {
+            const int vk = m_key_awaiting_text != 0 ? m_key_awaiting_text : 0;
+            m_pending.push_back(user::key_event(user::InputKind::KeyDown, vk, mods, c));
+        }
+        m_key_awaiting_text = 0;
+        break;
+    }
+    case SDL_KEYUP: {
+        const int vk = virtual_key_of(event.key.keysym.sym);
+        if (vk != 0)
+            m_pending.push_back(user::key_event(user::InputKind::KeyUp, vk, mods));
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        // The texture keeps the last frame: an uncovered window shows it again at once.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            SDL_RenderClear(m_sdl->renderer);
+            SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+            SDL_RenderPresent(m_sdl->renderer);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<user::InputEvent> WindowFrontEnd::next_event(user::WaitKind wait) {
+    for (;;) {
+        if (!m_pending.empty()) {
+            auto event = m_pending.front();
+            m_pending.pop_front();
+            return event;
+        }
+        if (m_closed) {
+            user::InputEvent end;
+            end.kind = user::InputKind::EndSession;
+            return end;
+        }
+        SDL_Event event;
+        if (wait == user::WaitKind::Busy) {
+            if (!SDL_PollEvent(&event))
+                return std::nullopt;
+        } else if (!SDL_WaitEventTimeout(&event, 100)) {
+            continue;
+        }
+        translate(&event);
+    }
+}
+
+} // namespace display

@@ -1,0 +1,148 @@
+#include "installer_fixture.h"
+
+#include "common/paths.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using install_test::InstallerFixture;
+
+// The lines of a file that carry a section or a key, in order.
+std::vector<std::string> entries(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] != ';')
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+class ConfigFileTest : public InstallerFixture {
+  protected:
+    std::string profile(const char* section, const char* key) {
+        char value[256];
+        GetPrivateProfileString(section, key, "<none>", value, sizeof value,
+                                "C:\\WINDOWS\\QLX4.INI");
+        return value;
+    }
+};
+
+TEST_F(ConfigFileTest, NoFileMeansAFreshInstallationAndTouchesNothing) {
+    EXPECT_EQ(install::DetectInstallation(), 580);
+    EXPECT_TRUE(install::InstallFlags & install::FirstTime);
+    EXPECT_EQ(install::InstallFlags, 0x004E | install::FirstTime);
+    EXPECT_STREQ(install::InstallConfig.ConfigFilePath, "C:\\WINDOWS\\QLX4.INI");
+    EXPECT_STREQ(install::InstallConfig.CdRoot, "D:\\");
+    EXPECT_STREQ(install::InstallConfig.Working, "C:\\QLX4\\");
+    EXPECT_STREQ(install::InstallConfig.PrinterFonts, "C:\\PSFONTS");
+    EXPECT_STREQ(install::InstallConfig.SoftwareDir, "C:\\QLX4\\DATA");
+    EXPECT_FALSE(host_exists("C/WINDOWS/QLX4.INI"));
+}
+
+TEST_F(ConfigFileTest, TheOlderLayoutIsMigratedAndItsCdRootUsed) {
+    put("C/WINDOWS/QLX4.INI", "[SetupInfo]\r\nWorking=D:\\QLX4\r\nCDROMDrive=E:\\\r\n"
+                              "AutoUpdate=0\r\n[Custom]\r\nKeep=me\r\n");
+    put("E/DISK_ID", "QLXCD 033411\r\n");
+    std::ofstream(m_dir / "machine.ini", std::ios::app) << "E=cdrom\n";
+    EXPECT_EQ(install::DetectInstallation(), -3) << "E: is no drive of this machine";
+
+    EXPECT_EQ(profile("Installations", "TotalInst"), "1");
+    EXPECT_EQ(profile("Install1", "Working"), "D:\\QLX4");
+    EXPECT_EQ(profile("Install1", "CDROMDrive"), "E:\\");
+    EXPECT_EQ(profile("SetupInfo", "Working"), "<none>");
+    EXPECT_EQ(profile("SetupInfo", "CDROMDrive"), "<none>");
+    EXPECT_EQ(profile("Custom", "Keep"), "me");
+    EXPECT_STREQ(install::InstallConfig.CdRoot, "E:\\");
+    EXPECT_TRUE(install::InstallFlags & install::AutoUpdate) << "reading never clears a bit";
+}
+
+TEST_F(ConfigFileTest, TheDiskIdDecidesBetweenUpgradeAndRefusal) {
+    struct Case {
+        const char* disk_id;
+        int result;
+    } cases[] = {
+        {"QLXCD 033410\r\n", 610},
+        {"QLXCD 033999", 610},
+        {"QLXCD 034410\r\n", -4},
+        {"QLX", -4},
+    };
+    for (const auto& c : cases) {
+        put("C/WINDOWS/QLX4.INI", "[Installations]\r\nTotalInst=1\r\n[Install1]\r\n"
+                                  "Working=C:\\QLX4\\\r\nCDROMDrive=D:\\\r\n");
+        put("D/DISK_ID", c.disk_id);
+        EXPECT_EQ(install::DetectInstallation(), c.result) << c.disk_id;
+    }
+    std::filesystem::remove(m_dir / "D/DISK_ID");
+    EXPECT_EQ(install::DetectInstallation(), -3);
+}
+
+TEST_F(ConfigFileTest, ReadingCutsTextsToTheirWidthsAndStripsDirectories) {
+    put("C/WINDOWS/QLX4.INI",
+        "[Installations]\r\nTotalInst=1\r\n[UserPay]\r\nDealerName=" + std::string(40, 'n') +
+            "\r\nCardName= -12x\r\nPaymentMethod=70000\r\n[SetupInfo]\r\nPrinterFonts=C:\\F\\\\\r\n"
+            "FirstUpgrade=0\r\nCopyAFMs=1\r\n[Install1]\r\nWorking=C:\\W\\\r\n");
+    EXPECT_EQ(install::DetectInstallation(), 610);
+    EXPECT_EQ(std::string(install::InstallConfig.DealerName), std::string(29, 'n'));
+    EXPECT_EQ(install::InstallConfig.CardName, -12);
+    EXPECT_EQ(install::InstallConfig.PaymentMethod, static_cast<int16_t>(70000));
+    EXPECT_STREQ(install::InstallConfig.PrinterFonts, "C:\\F");
+    EXPECT_STREQ(install::InstallConfig.Working, "C:\\W");
+    EXPECT_STREQ(install::InstallConfig.CdRoot, "") << "no recorded CD root";
+    EXPECT_TRUE(install::InstallFlags & install::CopyAFMs);
+}
+
+TEST_F(ConfigFileTest, AFreshFileHoldsTheHeaderThenEveryKeyInOrder) {
+    ASSERT_EQ(install::DetectInstallation(), 580);
+    CopyBounded(install::InstallConfig.Working, "C:\\QLX4", install::PathBufferSize);
+    CopyBounded(install::InstallConfig.UserName, "Ann", install::ShortFieldSize);
+    install::LanguageOffset = 2;
+    install::CreateConfigFile();
+    ASSERT_EQ(install::WriteConfigFile(0), 1);
+
+    const std::string text = get("C/WINDOWS/QLX4.INI");
+    EXPECT_EQ(text.substr(0, 33), ";\r\n; Quillex INITIALIZATION FILE\r\n;\r\n\r\n");
+    const std::vector<std::string> expected = {
+        "[UserPay]",       "DealerName=",       "DealerAddress=",   "DealerPhone=",
+        "DealerFax=",      "VATNumber=",        "DealerNumber=",    "CardName=8100",
+        "CardNumber=",     "CardHolder=",       "ExpirationDate=",  "PaymentMethod=0",
+        "[UserInfo]",      "UserName=Ann",      "CompanyName=",     "CompanyAddress=",
+        "CompanyCity=",    "CompanyCountry=",   "CompanyZip=",      "CompanyPhone=",
+        "CompanyFax=",     "[SetupInfo]",       "PrinterFonts=C:\\PSFONTS",
+        "SoftwareDir=C:\\QLX4\\DATA",           "AutoUpdate=1",     "AutoLoad=1",
+        "CopyAFMs=0",      "FirstTime=1",       "FirstUpgrade=0",   "[Installations]",
+        "TotalInst=1",     "Version=410",       "[Install1]",       "Working=C:\\QLX4",
+        "CDROMDrive=D:\\", "[Settings]",        "DisplayBitmaps=Yes", "DisplayOrderList=",
+        "SaveOnExit=Yes",  "Language=2",        "PurchaseFile=C:\\QLX4\\purchase.fil",
+    };
+    EXPECT_EQ(entries(text), expected);
+}
+
+TEST_F(ConfigFileTest, PurchaseFileDoesNotDoubleTheRootBackslash) {
+    ASSERT_EQ(install::DetectInstallation(), 580);
+    CopyBounded(install::InstallConfig.Working, "C:\\", install::PathBufferSize);
+    install::CreateConfigFile();
+    ASSERT_EQ(install::WriteConfigFile(install::WriteSettings), 1);
+    EXPECT_EQ(profile("Settings", "PurchaseFile"), "C:\\purchase.fil");
+    EXPECT_EQ(profile("UserPay", "CardName"), "<none>") << "only the groups asked for";
+}
+
+TEST(ParseNumber, DecimalWithBlanksAndSignHeldIn16Bits) {
+    struct Case {
+        const char* text;
+        int16_t value;
+    } cases[] = {
+        {"", 0},    {"abc", 0},      {"102abc", 102}, {"  -7", -7},
+        {"+5", 5},  {"65535", -1},   {"033", 33},     {"\t12 3", 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(install::ParseNumber(c.text), c.value) << c.text;
+}
+
+} // namespace
