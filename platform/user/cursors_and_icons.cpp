@@ -1,0 +1,125 @@
+// Cursors (the system's arrow, hourglass and I-beam) and icons.
+#include "gdi/gdi.h"
+#include "gdi/style_painter.h"
+#include "rc/icon_image.h"
+#include "rc/module_resources.h"
+#include "user/window_manager.h"
+
+using namespace user;
+
+namespace {
+
+constexpr uint16_t rt_icon = 3;
+constexpr uint16_t rt_group_icon = 14;
+
+// System icons get fixed small handles; programs' icons are numbered from 0x0100.
+constexpr HICON system_icon_base = 0x0010;
+
+bool system_name(LPCSTR name, uintptr_t* number) {
+    if (!IS_INTRESOURCE(name))
+        return false;
+    *number = reinterpret_cast<uintptr_t>(name);
+    return true;
+}
+
+} // namespace
+
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
+    uintptr_t number = 0;
+    if (instance == 0 && system_name(name, &number)) {
+        switch (number) {
+        case 32514:
+            return static_cast<HCURSOR>(SystemCursor::Wait);
+        case 32513:
+            return static_cast<HCURSOR>(SystemCursor::IBeam);
+        default:
+            return static_cast<HCURSOR>(SystemCursor::Arrow);
+        }
+    }
+    // Programs' own cursors are shown as the arrow.
+    return static_cast<HCURSOR>(SystemCursor::Arrow);
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    if (!has_state())
+        return 0;
+    HCURSOR old = state().cursor;
+    state().cursor = cursor;
+    return old;
+}
+
+int ShowCursor(BOOL show) {
+    if (!has_state())
+        return 0;
+    int& count = state().cursor_show_count;
+    count += show ? 1 : -1;
+    return count;
+}
+
+void GetCursorPos(POINT* point) {
+    if (point)
+        *point = has_state() ? state().mouse : POINT{0, 0};
+}
+
+void SetCursorPos(int x, int y) {
+    if (has_state())
+        state().mouse = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+    if (!has_state() || !name)
+        return 0;
+    uintptr_t number = 0;
+    if (instance == 0 && system_name(name, &number)) {
+        if (number < 32512 || number > 32516)
+            return 0;
+        return static_cast<HICON>(system_icon_base + (number - 32512));
+    }
+    auto id = rc::ResourceId::from_win16(name);
+    auto found = rc::find_module_resource(instance, rc::ResourceId(rt_group_icon), id);
+    if (!found)
+        found = rc::find_module_resource(instance, rc::ResourceId(rt_icon), id);
+    if (!found)
+        return 0;
+    auto image = rc::IconImage::parse(found->resource.data);
+    if (!image)
+        return 0;
+    UserState& s = state();
+    HICON handle = s.next_icon++;
+    IconPicture& picture = s.icons[handle];
+    picture.width = image->width;
+    picture.height = image->height;
+    picture.pixels = image->pixels;
+    return handle;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+    if (!has_state() || !gdi::has_gdi())
+        return FALSE;
+    if (icon >= system_icon_base && icon <= system_icon_base + 4) {
+        static const gdi::MessageIcon kinds[] = {
+            gdi::MessageIcon::Information, gdi::MessageIcon::Stop, gdi::MessageIcon::Question,
+            gdi::MessageIcon::Exclamation, gdi::MessageIcon::Information};
+        if (icon == system_icon_base)
+            return TRUE; // the application icon: nothing to show
+        gdi::draw_message_icon(dc, x, y, kinds[icon - system_icon_base]);
+        return TRUE;
+    }
+    auto it = state().icons.find(icon);
+    if (it == state().icons.end())
+        return FALSE;
+    const IconPicture& p = it->second;
+    for (int row = 0; row < p.height; ++row)
+        for (int col = 0; col < p.width; ++col) {
+            uint32_t px = p.pixels[static_cast<size_t>(row) * p.width + col];
+            if (px >> 24)
+                SetPixel(dc, x + col, y + row, RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF));
+        }
+    return TRUE;
+}
+
+BOOL DestroyIcon(HICON icon) {
+    if (!has_state())
+        return FALSE;
+    return state().icons.erase(icon) ? TRUE : FALSE;
+}

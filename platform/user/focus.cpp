@@ -1,0 +1,217 @@
+// The keyboard focus, the active window, the mouse capture and the caret.
+#include "user/window_manager.h"
+
+namespace user {
+
+namespace {
+
+bool activatable(const Window& w, HWND leaving) {
+    return w.handle != leaving && !w.destroying && w.visible_flag() && !w.minimized &&
+           w.enabled_flag();
+}
+
+void deactivate(HWND old, HWND next) {
+    UserState& s = state();
+    if (s.focus && is_descendant(old, s.focus)) {
+        HWND focus = s.focus;
+        dialog_focus_changed(focus, 0);
+        s.focus = 0;
+        SendMessage(focus, WM_KILLFOCUS, next, 0);
+    }
+    if (Window* w = find_window(old))
+        w->frame_dirty = true;
+    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next, 0));
+}
+
+} // namespace
+
+void activate_window(HWND hwnd, UINT how) {
+    UserState& s = state();
+    Window* w = top_level_of(find_window(hwnd));
+    if (!w)
+        return;
+    hwnd = w->handle;
+    raise_top_level(hwnd);
+    HWND old = s.active;
+    if (old == hwnd)
+        return;
+    s.active = hwnd;
+    if (old && find_window(old))
+        deactivate(old, hwnd);
+    if (s.active != hwnd)
+        return; // activation moved on meanwhile
+    if (Window* again = find_window(hwnd))
+        again->frame_dirty = true;
+    SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+    SendMessage(hwnd, WM_ACTIVATE, static_cast<WPARAM>(how), MAKELPARAM(old, 0));
+}
+
+void activate_next(HWND leaving) {
+    UserState& s = state();
+    Window* w = find_window(leaving);
+    HWND next = 0;
+    if (w && w->owner)
+        if (Window* owner = find_window(w->owner); owner && activatable(*owner, leaving))
+            next = owner->handle;
+    if (!next)
+        for (HWND h : s.top_levels)
+            if (Window* c = find_window(h); c && activatable(*c, leaving) && c->owner != leaving) {
+                next = h;
+                break;
+            }
+    if (next) {
+        activate_window(next, WA_ACTIVE);
+        return;
+    }
+    if (s.active == leaving) {
+        s.active = 0;
+        deactivate(leaving, 0);
+    }
+}
+
+void focus_lost_with(HWND hwnd) {
+    UserState& s = state();
+    if (!s.focus || !is_descendant(hwnd, s.focus))
+        return;
+    HWND focus = s.focus;
+    dialog_focus_changed(focus, 0);
+    s.focus = 0;
+    SendMessage(focus, WM_KILLFOCUS, 0, 0);
+    Window* w = find_window(hwnd);
+    if (w && w->is_child()) {
+        Window* top = top_level_of(w);
+        if (top && !top->destroying && s.active == top->handle && s.focus == 0)
+            SetFocus(top->handle);
+    }
+}
+
+} // namespace user
+
+using namespace user;
+
+HWND SetFocus(HWND hwnd) {
+    if (!has_state())
+        return 0;
+    UserState& s = state();
+    HWND old = s.focus;
+    if (hwnd == 0) {
+        if (old) {
+            dialog_focus_changed(old, 0);
+            s.focus = 0;
+            SendMessage(old, WM_KILLFOCUS, 0, 0);
+        }
+        return old;
+    }
+    Window* w = find_window(hwnd);
+    if (!w || w->destroying)
+        return 0;
+    if (hwnd == old)
+        return old;
+    Window* top = top_level_of(w);
+    if (top && s.active != top->handle) {
+        activate_window(top->handle, WA_ACTIVE);
+        old = s.focus;
+        if (old == hwnd)
+            return old;
+    }
+    if (old && find_window(old)) {
+        s.focus = 0;
+        SendMessage(old, WM_KILLFOCUS, hwnd, 0);
+    }
+    if (!find_window(hwnd))
+        return old;
+    s.focus = hwnd;
+    SendMessage(hwnd, WM_SETFOCUS, old, 0);
+    if (s.focus == hwnd)
+        dialog_focus_changed(old, hwnd);
+    return old;
+}
+
+HWND GetFocus() {
+    return has_state() ? state().focus : 0;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    if (!has_state())
+        return 0;
+    HWND old = state().active;
+    Window* w = find_window(hwnd);
+    if (!w || w->is_child())
+        return old;
+    activate_window(hwnd, WA_ACTIVE);
+    return old;
+}
+
+HWND GetActiveWindow() {
+    return has_state() ? state().active : 0;
+}
+
+HWND SetCapture(HWND hwnd) {
+    if (!has_state())
+        return 0;
+    HWND old = state().capture;
+    state().capture = find_window(hwnd) ? hwnd : 0;
+    return old;
+}
+
+void ReleaseCapture() {
+    if (has_state())
+        state().capture = 0;
+}
+
+HWND GetCapture() {
+    return has_state() ? state().capture : 0;
+}
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
+    if (!has_state() || !find_window(hwnd))
+        return FALSE;
+    Caret& c = state().caret;
+    c = Caret{};
+    c.owner = hwnd;
+    c.width = width > 0 ? width : 1;
+    c.height = height > 0 ? height : 1;
+    return TRUE;
+}
+
+void DestroyCaret() {
+    if (has_state())
+        state().caret = Caret{};
+}
+
+void SetCaretPos(int x, int y) {
+    if (!has_state())
+        return;
+    state().caret.pos = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+void GetCaretPos(POINT* point) {
+    if (point)
+        *point = has_state() ? state().caret.pos : POINT{0, 0};
+}
+
+void ShowCaret(HWND hwnd) {
+    if (!has_state())
+        return;
+    Caret& c = state().caret;
+    if (c.owner && (hwnd == 0 || hwnd == c.owner) && c.hide_count > 0)
+        --c.hide_count;
+}
+
+void HideCaret(HWND hwnd) {
+    if (!has_state())
+        return;
+    Caret& c = state().caret;
+    if (c.owner && (hwnd == 0 || hwnd == c.owner))
+        ++c.hide_count;
+}
+
+void SetCaretBlinkTime(UINT milliseconds) {
+    if (has_state())
+        state().caret_blink = milliseconds;
+}
+
+UINT GetCaretBlinkTime() {
+    return has_state() ? state().caret_blink : 500;
+}

@@ -1,0 +1,250 @@
+// Input events become messages: the mouse through capture and hit-testing, keys through the
+// focus. Nothing here calls a window procedure to act for a control.
+#include "user/window_manager.h"
+
+namespace user {
+
+namespace {
+
+bool contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+void set_key(int vk, bool down) {
+    uint8_t& key = state().keys[static_cast<size_t>(vk & 0xFF)];
+    if (down && !(key & 0x80))
+        key ^= 1;
+    key = static_cast<uint8_t>(down ? (key | 0x80) : (key & ~0x80));
+}
+
+void set_modifiers(uint8_t modifiers) {
+    set_key(VK_SHIFT, modifiers & modifier::kShift);
+    set_key(VK_CONTROL, modifiers & modifier::kControl);
+    set_key(VK_MENU, modifiers & modifier::kAlt);
+}
+
+char derive_character(int vk, uint8_t modifiers) {
+    bool shift = modifiers & modifier::kShift;
+    bool control = modifiers & modifier::kControl;
+    bool alt = modifiers & modifier::kAlt;
+    if (vk >= 'A' && vk <= 'Z') {
+        if (control)
+            return static_cast<char>(vk - 'A' + 1);
+        if (alt)
+            return static_cast<char>(vk - 'A' + 'a');
+        return static_cast<char>(shift ? vk : vk - 'A' + 'a');
+    }
+    if (control)
+        return 0;
+    if (vk >= '0' && vk <= '9') {
+        static const char shifted[] = ")!@#$%^&*(";
+        return shift ? shifted[vk - '0'] : static_cast<char>(vk);
+    }
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return static_cast<char>('0' + vk - VK_NUMPAD0);
+    switch (vk) {
+    case VK_SPACE:
+        return ' ';
+    case VK_RETURN:
+        return '\r';
+    case VK_TAB:
+        return '\t';
+    case VK_BACK:
+        return '\b';
+    case VK_ESCAPE:
+        return 0x1B;
+    default:
+        return 0;
+    }
+}
+
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.pt = state().mouse;
+    msg.time = static_cast<DWORD>(state().next_sequence * 10);
+    post_to_window_task(msg);
+}
+
+UINT client_message(InputKind kind, MouseButton button, bool double_clicks) {
+    bool right = button == MouseButton::Right;
+    switch (kind) {
+    case InputKind::MouseDown:
+        return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case InputKind::MouseUp:
+        return right ? WM_RBUTTONUP : WM_LBUTTONUP;
+    case InputKind::DoubleClick:
+        if (!double_clicks)
+            return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+        return right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+    default:
+        return WM_MOUSEMOVE;
+    }
+}
+
+UINT non_client_message(InputKind kind) {
+    switch (kind) {
+    case InputKind::MouseDown:
+        return WM_NCLBUTTONDOWN;
+    case InputKind::MouseUp:
+        return WM_NCLBUTTONUP;
+    case InputKind::DoubleClick:
+        return WM_NCLBUTTONDBLCLK;
+    default:
+        return WM_NCMOUSEMOVE;
+    }
+}
+
+LPARAM point_lparam(POINT p) {
+    return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+void route_mouse(const InputEvent& e) {
+    UserState& s = state();
+    s.mouse = e.point;
+    bool press = e.kind == InputKind::MouseDown || e.kind == InputKind::DoubleClick;
+    if (e.button == MouseButton::Left && e.kind != InputKind::MouseMove)
+        set_key(VK_LBUTTON, press);
+    if (e.button == MouseButton::Right && e.kind != InputKind::MouseMove)
+        set_key(VK_RBUTTON, press);
+
+    if (s.capture) {
+        Window* w = find_window(s.capture);
+        if (!w)
+            return;
+        POINT local = e.point;
+        ScreenToClient(s.capture, &local);
+        bool dbl = w->cls && (w->cls->style & CS_DBLCLKS);
+        post(s.capture, client_message(e.kind, e.button, dbl), mouse_key_flags(),
+             point_lparam(local));
+        return;
+    }
+
+    Window* top = nullptr;
+    for (HWND h : s.top_levels) {
+        Window* w = find_window(h);
+        if (w && is_visible(*w) && contains(w->rect, e.point)) {
+            top = w;
+            break;
+        }
+    }
+    if (!top || !top->enabled_flag())
+        return;
+    HWND target = top->handle;
+    for (;;) {
+        Window* cur = find_window(target);
+        POINT local = e.point;
+        ScreenToClient(target, &local);
+        RECT client;
+        GetClientRect(target, &client);
+        if (!contains(client, local))
+            break;
+        HWND next = 0;
+        for (HWND c : cur->children) {
+            Window* child = find_window(c);
+            if (!child || !child->visible_flag() || !contains(child->rect, local))
+                continue;
+            if (SendMessage(c, WM_NCHITTEST, 0, point_lparam(e.point)) == HTTRANSPARENT)
+                continue;
+            next = c;
+            break;
+        }
+        if (!next)
+            break;
+        target = next;
+    }
+    Window* tw = find_window(target);
+    if (!tw || !tw->enabled_flag())
+        return;
+    if (press && s.active != top->handle)
+        activate_window(top->handle, WA_CLICKACTIVE);
+    if (!find_window(target))
+        return;
+    LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, point_lparam(e.point));
+    UINT client_msg = client_message(e.kind, e.button, false);
+    SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(static_cast<WORD>(hit), client_msg));
+    tw = find_window(target);
+    if (!tw)
+        return;
+    if (hit == HTCLIENT) {
+        POINT local = e.point;
+        ScreenToClient(target, &local);
+        bool dbl = tw->cls && (tw->cls->style & CS_DBLCLKS);
+        post(target, client_message(e.kind, e.button, dbl), mouse_key_flags(), point_lparam(local));
+    } else if (e.button == MouseButton::Left) {
+        post(target, non_client_message(e.kind), static_cast<WPARAM>(hit), point_lparam(e.point));
+    }
+}
+
+void route_key(const InputEvent& e) {
+    UserState& s = state();
+    bool up = e.kind == InputKind::KeyUp;
+    set_key(e.virtual_key, !up);
+    HWND target = s.focus ? s.focus : s.active;
+    if (!target)
+        return;
+    bool alt = (e.modifiers & modifier::kAlt) != 0;
+    bool system = alt || e.virtual_key == VK_F10 || !s.focus;
+    UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    LPARAM lParam = 1;
+    if (alt)
+        lParam |= KF_ALTDOWN_BIT;
+    if (up)
+        lParam |= KF_REPEAT_BIT | KF_UP_BIT;
+    else {
+        char ch = e.character ? e.character : derive_character(e.virtual_key, e.modifiers);
+        if (ch)
+            lParam |= key_char_present |
+                      (static_cast<LPARAM>(static_cast<uint8_t>(ch)) << key_char_shift);
+    }
+    post(target, message, static_cast<WPARAM>(e.virtual_key), lParam);
+}
+
+} // namespace
+
+UINT mouse_key_flags() {
+    UserState& s = state();
+    UINT flags = 0;
+    if (s.keys[VK_LBUTTON] & 0x80)
+        flags |= MK_LBUTTON;
+    if (s.keys[VK_RBUTTON] & 0x80)
+        flags |= MK_RBUTTON;
+    if (s.keys[VK_SHIFT] & 0x80)
+        flags |= MK_SHIFT;
+    if (s.keys[VK_CONTROL] & 0x80)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+void process_input(const InputEvent& e) {
+    UserState& s = state();
+    switch (e.kind) {
+    case InputKind::MouseMove:
+    case InputKind::MouseDown:
+    case InputKind::MouseUp:
+    case InputKind::DoubleClick:
+        set_modifiers(e.modifiers);
+        route_mouse(e);
+        break;
+    case InputKind::KeyDown:
+    case InputKind::KeyUp:
+        set_modifiers(e.modifiers);
+        route_key(e);
+        break;
+    case InputKind::StartProgram:
+        WinExec(e.command_line.c_str(), SW_SHOWNORMAL);
+        break;
+    case InputKind::SystemClose:
+        if (s.active)
+            PostMessage(s.active, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case InputKind::EndSession:
+        s.ending = true;
+        break;
+    }
+}
+
+} // namespace user

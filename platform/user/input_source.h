@@ -1,0 +1,76 @@
+// What drives the session: the next input event from a user or a script, asked for whenever
+// the session waits.
+#pragma once
+
+#include "win16/types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace user {
+
+enum class InputKind {
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    DoubleClick, // the second press of a double click (a MouseUp follows it)
+    KeyDown,
+    KeyUp,
+    StartProgram, // run a program file, as WinExec would (command_line)
+    SystemClose,  // Close from the active window's system menu
+    EndSession,   // nothing more will come: every running program is unwound
+};
+
+enum class MouseButton { Left, Right };
+
+namespace modifier {
+inline constexpr uint8_t kShift = 0x01;
+inline constexpr uint8_t kControl = 0x02;
+inline constexpr uint8_t kAlt = 0x04;
+} // namespace modifier
+
+struct InputEvent {
+    InputKind kind = InputKind::MouseMove;
+    POINT point{}; // screen coordinates of mouse events
+    MouseButton button = MouseButton::Left;
+    int virtual_key = 0;   // VK_* of key events
+    uint8_t modifiers = 0; // modifier::*, held during this event
+    // The cp1252 character a key press produces; 0 lets the session derive it from the key
+    // (letters, digits, space, Enter, Tab, Backspace, Escape).
+    char character = 0;
+    std::string command_line; // StartProgram
+};
+
+inline InputEvent mouse_event(InputKind kind, POINT point, uint8_t modifiers = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.point = point;
+    e.modifiers = modifiers;
+    return e;
+}
+inline InputEvent key_event(InputKind kind, int virtual_key, uint8_t modifiers = 0,
+                            char character = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.virtual_key = virtual_key;
+    e.modifiers = modifiers;
+    e.character = character;
+    return e;
+}
+
+// Why the session asks.
+enum class WaitKind {
+    Idle, // every queue is empty and the screen painted: an event is needed to go on
+    Busy, // a program looks for input without waiting (a PeekMessage pump)
+};
+
+class InputSource {
+  public:
+    virtual ~InputSource() = default;
+    // At Idle, nothing means the end of the session (as EndSession). At Busy, nothing means
+    // no input now; the program goes on working.
+    virtual std::optional<InputEvent> next_event(WaitKind wait) = 0;
+};
+
+} // namespace user

@@ -1,0 +1,320 @@
+// Update rectangles, WM_PAINT and the non-client area: frames, captions and scroll bars.
+#include "gdi/gdi.h"
+#include "gdi/style_painter.h"
+#include "user/window_manager.h"
+
+#include <algorithm>
+
+namespace user {
+
+namespace {
+
+RECT intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top)
+        return RECT{0, 0, 0, 0};
+    return r;
+}
+
+bool empty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT offset(RECT r, int dx, int dy) {
+    return RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
+                static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
+}
+
+RECT client_local(const Window& w) {
+    RECT c = client_rect_in_window(w);
+    return RECT{0, 0, static_cast<int16_t>(c.right - c.left),
+                static_cast<int16_t>(c.bottom - c.top)};
+}
+
+// Pre-order over the visible windows of every top-level window (bottom to top).
+template <typename F>
+bool walk_visible(F&& f) {
+    std::vector<HWND> tops = state().top_levels;
+    for (auto t = tops.rbegin(); t != tops.rend(); ++t) {
+        std::vector<HWND> stack{*t};
+        while (!stack.empty()) {
+            HWND h = stack.back();
+            stack.pop_back();
+            Window* w = find_window(h);
+            if (!w || !w->visible_flag() || w->minimized)
+                continue;
+            if (f(*w))
+                return true;
+            // First children are on top: painted last, so pushed first.
+            for (HWND c : w->children)
+                stack.push_back(c);
+        }
+    }
+    return false;
+}
+
+void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool vertical) {
+    bool disabled = sb.max <= sb.min;
+    int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
+    int arrow = vertical ? gdi::scroll_arrow_height : gdi::scroll_bar_width;
+    RECT first = bar, second = bar, track = bar;
+    if (vertical) {
+        first.bottom = static_cast<int16_t>(bar.top + arrow);
+        second.top = static_cast<int16_t>(bar.bottom - arrow);
+        track.top = first.bottom;
+        track.bottom = second.top;
+    } else {
+        first.right = static_cast<int16_t>(bar.left + arrow);
+        second.left = static_cast<int16_t>(bar.right - arrow);
+        track.left = first.right;
+        track.right = second.left;
+    }
+    gdi::draw_scroll_arrow(dc, first, vertical ? gdi::ScrollArrow::Up : gdi::ScrollArrow::Left,
+                           false, disabled);
+    gdi::draw_scroll_arrow(dc, second, vertical ? gdi::ScrollArrow::Down : gdi::ScrollArrow::Right,
+                           false, disabled);
+    gdi::draw_scroll_track(dc, track, false);
+    int track_length = length - 2 * arrow;
+    if (disabled || track_length < arrow)
+        return;
+    int offset_px = (sb.pos - sb.min) * (track_length - arrow) / (sb.max - sb.min);
+    RECT thumb = track;
+    if (vertical) {
+        thumb.top = static_cast<int16_t>(track.top + offset_px);
+        thumb.bottom = static_cast<int16_t>(thumb.top + arrow);
+    } else {
+        thumb.left = static_cast<int16_t>(track.left + offset_px);
+        thumb.right = static_cast<int16_t>(thumb.left + arrow);
+    }
+    gdi::draw_scroll_thumb(dc, thumb);
+}
+
+void paint_non_client(Window& w) {
+    w.frame_dirty = false;
+    Window* top = top_level_of(&w);
+    if (!top)
+        return;
+    ensure_surface(*top);
+    RECT clip = visible_window_in_top(w);
+    if (empty(clip))
+        return;
+    HDC dc = gdi::create_dc(*top->surface, window_origin_in_top(w), clip);
+    RECT whole{0, 0, static_cast<int16_t>(w.width()), static_cast<int16_t>(w.height())};
+    gdi::FrameLook look = frame_look(w);
+    if (look.kind != gdi::FrameKind::None || look.caption)
+        gdi::draw_window_frame(dc, whole, look, w.text.c_str());
+    if (has_vscroll(w))
+        draw_scroll_bar(dc, vscroll_rect_in_window(w), w.vscroll, true);
+    if (has_hscroll(w))
+        draw_scroll_bar(dc, hscroll_rect_in_window(w), w.hscroll, false);
+    gdi::release_dc(dc);
+}
+
+} // namespace
+
+void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool children) {
+    RECT whole = client_local(window);
+    RECT r = client_rect ? intersect(*client_rect, whole) : whole;
+    if (empty(r))
+        return;
+    if (window.invalid) {
+        window.update =
+            RECT{std::min(window.update.left, r.left), std::min(window.update.top, r.top),
+                 std::max(window.update.right, r.right), std::max(window.update.bottom, r.bottom)};
+    } else {
+        window.update = r;
+        window.invalid = true;
+    }
+    window.erase = window.erase || erase;
+    if (!children)
+        return;
+    for (HWND c : window.children) {
+        Window* child = find_window(c);
+        if (!child || !child->visible_flag())
+            continue;
+        RECT overlap = intersect(r, child->rect);
+        if (empty(overlap))
+            continue;
+        child->frame_dirty = true;
+        RECT cc = client_rect_in_window(*child);
+        RECT local = offset(overlap, -child->rect.left - cc.left, -child->rect.top - cc.top);
+        invalidate_window(*child, &local, true, true);
+    }
+}
+
+void invalidate_parent_area(Window& window) {
+    if (!window.is_child())
+        return;
+    if (Window* parent = find_window(window.parent))
+        invalidate_window(*parent, &window.rect, true, true);
+}
+
+void paint_frames() {
+    walk_visible([](Window& w) {
+        if (w.frame_dirty)
+            paint_non_client(w);
+        return false;
+    });
+}
+
+HWND find_invalid_window(HINSTANCE task) {
+    HWND found = 0;
+    walk_visible([&](Window& w) {
+        if (w.invalid && w.task == task) {
+            found = w.handle;
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+void validate_after_paint(HWND hwnd) {
+    if (Window* w = find_window(hwnd)) {
+        w->invalid = false;
+        w->erase = false;
+    }
+}
+
+void paint_other_tasks(HINSTANCE task) {
+    size_t guard = state().windows.size() * 2 + 4;
+    while (guard-- > 0) {
+        paint_frames();
+        HWND found = 0;
+        walk_visible([&](Window& w) {
+            if (w.invalid && w.task != task) {
+                found = w.handle;
+                return true;
+            }
+            return false;
+        });
+        if (!found)
+            return;
+        SendMessage(found, WM_PAINT, 0, 0);
+        validate_after_paint(found);
+    }
+}
+
+void paint_all() {
+    size_t guard = state().windows.size() * 2 + 4;
+    while (guard-- > 0) {
+        paint_frames();
+        HWND found = 0;
+        walk_visible([&](Window& w) {
+            if (w.invalid) {
+                found = w.handle;
+                return true;
+            }
+            return false;
+        });
+        if (!found)
+            break;
+        SendMessage(found, WM_PAINT, 0, 0);
+        validate_after_paint(found);
+    }
+    paint_frames();
+}
+
+} // namespace user
+
+using namespace user;
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    Window* w = find_window(hwnd);
+    if (!w || !ps)
+        return 0;
+    *ps = PAINTSTRUCT{};
+    Window* top = top_level_of(w);
+    ensure_surface(*top);
+    POINT origin = client_origin_in_top(*w);
+    RECT clip{0, 0, 0, 0};
+    if (w->invalid && is_visible(*w))
+        clip = intersect(visible_client_in_top(*w), offset(w->update, origin.x, origin.y));
+    ps->rcPaint = w->invalid ? w->update : RECT{0, 0, 0, 0};
+    bool erase = w->erase;
+    w->invalid = false;
+    w->erase = false;
+    // The children lie on the area painted now: their frames are drawn again after it.
+    for (HWND c : w->children)
+        if (Window* child = find_window(c))
+            child->frame_dirty = true;
+    HDC dc = gdi::create_dc(*top->surface, origin, clip);
+    ps->hdc = dc;
+    ps->fErase = FALSE;
+    if (erase && !empty(clip))
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
+    return dc;
+}
+
+void EndPaint(HWND, const PAINTSTRUCT* ps) {
+    if (ps && ps->hdc && gdi::has_gdi())
+        gdi::release_dc(ps->hdc);
+}
+
+HDC GetDC(HWND hwnd) {
+    if (!gdi::has_gdi())
+        return 0;
+    if (hwnd == 0)
+        return gdi::create_screen_dc();
+    Window* w = find_window(hwnd);
+    if (!w)
+        return 0;
+    Window* top = top_level_of(w);
+    ensure_surface(*top);
+    return gdi::create_dc(*top->surface, client_origin_in_top(*w), visible_client_in_top(*w));
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    if (!w || !gdi::has_gdi())
+        return 0;
+    Window* top = top_level_of(w);
+    ensure_surface(*top);
+    return gdi::create_dc(*top->surface, window_origin_in_top(*w), visible_window_in_top(*w));
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    if (!dc || !gdi::has_gdi())
+        return 0;
+    gdi::release_dc(dc);
+    return 1;
+}
+
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (!has_state())
+        return;
+    if (hwnd == 0) {
+        for (HWND h : state().top_levels)
+            if (Window* w = find_window(h)) {
+                w->frame_dirty = true;
+                invalidate_window(*w, nullptr, true, true);
+            }
+        return;
+    }
+    if (Window* w = find_window(hwnd))
+        invalidate_window(*w, rect, erase != FALSE, true);
+}
+
+void ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = find_window(hwnd);
+    if (!w || !w->invalid)
+        return;
+    if (!rect || (rect->left <= w->update.left && rect->top <= w->update.top &&
+                  rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
+        w->invalid = false;
+        w->erase = false;
+    }
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+    Window* w = find_window(hwnd);
+    if (!w || !w->invalid) {
+        if (rect)
+            *rect = RECT{0, 0, 0, 0};
+        return FALSE;
+    }
+    if (rect)
+        *rect = w->update;
+    return TRUE;
+}

@@ -1,0 +1,130 @@
+// The session: installs the layers, runs modules as tasks, and is the idle side of every
+// wait (painting, frames for the front-end, input).
+#include "user/session.h"
+
+#include "gdi/png_writer.h"
+#include "user/controls/controls.h"
+#include "user/window_manager.h"
+
+namespace user {
+
+Session::Session(kernel::Kernel& kernel, gdi::Gdi& gdi, InputSource& input, FrontEnd& front_end,
+                 StandardClasses classes)
+    : m_input(input), m_front_end(front_end), m_kernel(kernel), m_gdi(gdi), m_kernel_scope(kernel),
+      m_gdi_scope(gdi), m_user_scope(m_state) {
+    m_state.session = this;
+    m_state.kernel = &kernel;
+    m_state.gdi = &gdi;
+    register_dialog_class();
+    if (classes == StandardClasses::Register)
+        controls::register_classes();
+    m_kernel.set_program_starter(
+        [this](const kernel::ProgramStart& start) { return start_program(start); });
+}
+
+Session::~Session() {
+    m_kernel.set_program_starter(nullptr);
+    // Windows made outside any task (tests) still get their WM_DESTROY.
+    m_state.ending = false;
+    try {
+        std::vector<HWND> tops = m_state.top_levels;
+        for (HWND h : tops)
+            DestroyWindow(h);
+    } catch (const SessionEnded&) {
+    }
+}
+
+std::optional<int> Session::run_module(std::string_view module_name, std::string_view module_file,
+                                       std::string_view arguments, int show) {
+    return run_task(module_name, module_file, arguments, show, nullptr);
+}
+
+UINT Session::start_program(const kernel::ProgramStart& start) {
+    if (!start.module)
+        return 0;
+    HINSTANCE instance = 0;
+    run_task(start.module->name, start.module_file, start.arguments, start.show, &instance);
+    return instance >= 32 ? instance : 0;
+}
+
+std::optional<int> Session::run_task(std::string_view module_name, std::string_view module_file,
+                                     std::string_view arguments, int show,
+                                     HINSTANCE* instance_out) {
+    if (m_state.ending)
+        return std::nullopt;
+    kernel::Task* task = m_kernel.start_task(module_name, module_file, arguments);
+    if (!task)
+        return std::nullopt;
+    HINSTANCE instance = task->instance;
+    if (instance_out)
+        *instance_out = instance;
+    if (!task->image || !task->image->entry) {
+        m_kernel.end_task(instance, 0);
+        return std::nullopt;
+    }
+    HINSTANCE previous = task->previous_instance;
+    WINMAIN entry = task->image->entry;
+    std::string command_line = task->command_line;
+    int exit_code = 0;
+    bool unwound = false;
+    ++m_run_depth;
+    {
+        kernel::TaskSwitch task_switch(instance);
+        try {
+            exit_code = entry(instance, previous, command_line.data(), show);
+            destroy_task_windows(instance);
+        } catch (const SessionEnded&) {
+            unwound = true;
+        }
+    }
+    --m_run_depth;
+    m_state.queues.erase(instance);
+    if (unwound) {
+        // A program cut off by the end of the session has no exit code to trace.
+        m_kernel.tasks().end(instance, -1);
+        if (m_run_depth > 0)
+            throw SessionEnded{};
+        return std::nullopt;
+    }
+    m_kernel.end_task(instance, exit_code);
+    return exit_code;
+}
+
+void Session::destroy_task_windows(HINSTANCE task) {
+    std::vector<HWND> tops = m_state.top_levels;
+    for (HWND h : tops)
+        if (Window* w = find_window(h); w && w->task == task)
+            DestroyWindow(h);
+}
+
+bool Session::pump_input(WaitKind wait) {
+    if (m_state.ending)
+        throw SessionEnded{};
+    if (wait == WaitKind::Idle)
+        paint_all();
+    if (m_front_end.wants_frame())
+        m_front_end.present(compose());
+    std::optional<InputEvent> event = m_input.next_event(wait);
+    if (!event) {
+        if (wait == WaitKind::Busy)
+            return false;
+        m_state.ending = true;
+        throw SessionEnded{};
+    }
+    process_input(*event);
+    if (m_state.ending)
+        throw SessionEnded{};
+    return true;
+}
+
+const gdi::Surface& Session::compose() {
+    compose_screen();
+    return m_gdi.screen();
+}
+
+bool Session::screenshot(const std::string& host_path, std::string* error) {
+    paint_all();
+    return gdi::write_png(compose(), host_path, error);
+}
+
+} // namespace user

@@ -1,0 +1,89 @@
+// One Windows session on one thread: the window system's state, the tasks' message loops,
+// the program starter, and the link to the input source and the front-end. The launcher
+// and the tests make one, run modules in it and look at its screen.
+#pragma once
+
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
+#include "user/front_end.h"
+#include "user/input_source.h"
+#include "user/user_state.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace user {
+
+enum class StandardClasses { Register, Skip };
+
+class Session {
+  public:
+    // Installs itself (and the kernel and GDI given) as current for its lifetime, installs
+    // the kernel's program starter and registers the dialog class and, unless skipped, the
+    // standard control classes.
+    Session(kernel::Kernel& kernel, gdi::Gdi& gdi, InputSource& input, FrontEnd& front_end,
+            StandardClasses classes = StandardClasses::Register);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs a registered module as a new task to its end: its exit code, or nothing when the
+    // module is unknown or the session ended while it ran.
+    std::optional<int> run_module(std::string_view module_name, std::string_view module_file,
+                                  std::string_view arguments = {}, int show = 1);
+    // What WinExec hands over: runs the program nested in the current loop; answers its
+    // instance handle (>= 32), or 0 when the session ended meanwhile.
+    UINT start_program(const kernel::ProgramStart& start);
+
+    // After this every wait unwinds the running programs.
+    void end() { m_state.ending = true; }
+    bool ended() const { return m_state.ending; }
+
+    // The screen as it is now (windows in z-order, the caret and the cursor on top).
+    const gdi::Surface& compose();
+    bool screenshot(const std::string& host_path, std::string* error = nullptr);
+    // A text picture of the screen, for a script's failure report.
+    std::string text_picture();
+
+    UserState& state() { return m_state; }
+    InputSource& input() { return m_input; }
+    FrontEnd& front_end() { return m_front_end; }
+
+    // The session's side of a wait: paints, shows a frame, asks for input and routes it.
+    // Answers false when a Busy wait found no input.
+    bool pump_input(WaitKind wait);
+
+  private:
+    std::optional<int> run_task(std::string_view module_name, std::string_view module_file,
+                                std::string_view arguments, int show, HINSTANCE* instance_out);
+    void destroy_task_windows(HINSTANCE task);
+
+    UserState m_state;
+    InputSource& m_input;
+    FrontEnd& m_front_end;
+    kernel::Kernel& m_kernel;
+    gdi::Gdi& m_gdi;
+    kernel::KernelScope m_kernel_scope;
+    gdi::GdiScope m_gdi_scope;
+    UserScope m_user_scope;
+    int m_run_depth = 0;
+};
+
+// ---- What scripts look at ----
+
+// The window a script step works on: the active window (message box, modal dialog or page).
+HWND active_target();
+// The dialog resource a window was made from, 0 when none.
+int dialog_resource(HWND hwnd);
+bool is_message_box(HWND hwnd);
+std::string message_box_text(HWND hwnd);
+// The visible child controls of a window, in tab (z) order.
+std::vector<HWND> child_controls(HWND hwnd);
+// The window's class name ("button", "edit", ...).
+std::string class_name_of(HWND hwnd);
+// Where a click on the window lands: its centre, in screen coordinates.
+POINT window_center(HWND hwnd);
+
+} // namespace user

@@ -1,0 +1,400 @@
+// Making, showing, moving, enabling and destroying windows.
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
+#include "user/window_manager.h"
+
+#include <algorithm>
+
+namespace user {
+
+namespace {
+
+int g_default_position = 0;
+
+void send_size_and_move(Window& w) {
+    HWND hwnd = w.handle;
+    RECT c = client_rect_in_window(w);
+    SendMessage(
+        hwnd, WM_SIZE, SIZE_RESTORED,
+        MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+    if (Window* again = find_window(hwnd)) {
+        POINT origin = again->is_child() ? POINT{again->rect.left, again->rect.top}
+                                         : client_origin_screen(*again);
+        SendMessage(hwnd, WM_MOVE, 0,
+                    MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+    }
+}
+
+void remove_from_parent(Window& w) {
+    UserState& s = state();
+    if (w.is_child()) {
+        if (Window* parent = find_window(w.parent)) {
+            auto& c = parent->children;
+            c.erase(std::remove(c.begin(), c.end(), w.handle), c.end());
+        }
+    } else {
+        auto& z = s.top_levels;
+        z.erase(std::remove(z.begin(), z.end(), w.handle), z.end());
+    }
+}
+
+} // namespace
+
+HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
+                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
+                   BeforeCreate before, void* context) {
+    if (!has_state())
+        return 0;
+    UserState& s = state();
+    WindowClass* cls = find_class(class_name, instance);
+    if (!cls)
+        return 0;
+    bool child = (style & WS_CHILD) != 0;
+    Window* parent_window = find_window(parent);
+    if (child && !parent_window)
+        return 0;
+
+    auto window = std::make_unique<Window>();
+    Window& w = *window;
+    w.handle = s.next_handle;
+    s.next_handle = static_cast<HWND>(s.next_handle + 2);
+    if (s.next_handle >= 0xFF00)
+        s.next_handle = 0x0100;
+    w.cls = cls;
+    w.proc = cls->proc;
+    w.ex_style = ex_style;
+    if (style & DS_MODALFRAME)
+        w.ex_style |= WS_EX_DLGMODALFRAME;
+    w.instance = instance;
+    w.task = current_task_instance();
+    w.text = title ? title : "";
+    w.extra.assign(static_cast<size_t>(cls->window_extra), 0);
+    bool show_after = false;
+    if (child) {
+        w.parent = parent;
+        w.id = menu;
+        w.style = style;
+        if (x == CW_USEDEFAULT)
+            x = y = 0;
+        if (width == CW_USEDEFAULT)
+            width = height = 0;
+    } else {
+        if (Window* owner = top_level_of(parent_window))
+            w.owner = owner->handle;
+        show_after = (style & WS_VISIBLE) != 0;
+        w.style = style & ~WS_VISIBLE;
+        if ((style & WS_POPUP) == 0)
+            w.style |= WS_CLIPSIBLINGS;
+        int screen_w = gdi::gdi().screen().width();
+        int screen_h = gdi::gdi().screen().height();
+        if (x == CW_USEDEFAULT) {
+            x = y = 16 * (g_default_position++ % 8);
+        }
+        if (width == CW_USEDEFAULT) {
+            width = screen_w * 3 / 4;
+            height = screen_h * 3 / 4;
+        }
+        w.menu = menu;
+        if (!w.menu && !cls->menu_name.empty()) {
+            const std::string& name = cls->menu_name;
+            w.menu = name[0] == '#'
+                         ? LoadMenu(cls->instance,
+                                    MAKEINTRESOURCE(static_cast<WORD>(std::stoi(name.substr(1)))))
+                         : LoadMenu(cls->instance, name.c_str());
+        }
+    }
+    w.rect = RECT{static_cast<int16_t>(x), static_cast<int16_t>(y),
+                  static_cast<int16_t>(x + std::max(width, 0)),
+                  static_cast<int16_t>(y + std::max(height, 0))};
+    ensure_surface(w);
+    HWND hwnd = w.handle;
+    s.windows[hwnd] = std::move(window);
+    if (child)
+        parent_window->children.push_back(hwnd);
+    else
+        s.top_levels.insert(s.top_levels.begin(), hwnd);
+    if (before)
+        before(w, context);
+
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.cx = static_cast<int16_t>(width);
+    cs.cy = static_cast<int16_t>(height);
+    cs.x = static_cast<int16_t>(x);
+    cs.y = static_cast<int16_t>(y);
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = title;
+    cs.lpszClass = class_name;
+    cs.dwExStyle = ex_style;
+    auto lp = static_cast<LPARAM>(reinterpret_cast<intptr_t>(&cs));
+    if (!SendMessage(hwnd, WM_NCCREATE, 0, lp) || !find_window(hwnd)) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    if (SendMessage(hwnd, WM_CREATE, 0, lp) == -1 || !find_window(hwnd)) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    send_size_and_move(*find_window(hwnd));
+    Window* created = find_window(hwnd);
+    if (!created)
+        return 0;
+    if (child && created->visible_flag()) {
+        invalidate_window(*created, nullptr, true, true);
+        created->frame_dirty = true;
+    }
+    if (show_after)
+        ShowWindow(hwnd, SW_SHOW);
+    return find_window(hwnd) ? hwnd : 0;
+}
+
+} // namespace user
+
+using namespace user;
+
+HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    return create_window(0, class_name, title, style, x, y, width, height, parent, menu, instance,
+                         param);
+}
+
+HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    void* param) {
+    return create_window(ex_style, class_name, title, style, x, y, width, height, parent, menu,
+                         instance, param);
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    if (!w)
+        return FALSE;
+    if (w->destroying)
+        return TRUE;
+    w->destroying = true;
+    UserState& s = state();
+
+    // Hidden first, so that the focus and the activation move on before it goes.
+    if (w->visible_flag()) {
+        if (w->is_child())
+            invalidate_parent_area(*w);
+        w->style &= ~WS_VISIBLE;
+    }
+    focus_lost_with(hwnd);
+    if (!w->is_child() && s.active == hwnd)
+        activate_next(hwnd);
+
+    // The windows it owns go before it.
+    std::vector<HWND> owned;
+    for (HWND top : s.top_levels)
+        if (Window* o = find_window(top); o && o->owner == hwnd)
+            owned.push_back(top);
+    for (HWND o : owned)
+        DestroyWindow(o);
+
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    if (Window* again = find_window(hwnd)) {
+        std::vector<HWND> children = again->children;
+        for (HWND c : children)
+            DestroyWindow(c);
+    }
+    SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+
+    w = find_window(hwnd);
+    if (!w)
+        return TRUE;
+    if (s.capture == hwnd)
+        s.capture = 0;
+    if (s.caret.owner == hwnd)
+        s.caret = Caret{};
+    if (s.focus == hwnd)
+        s.focus = 0;
+    if (s.active == hwnd)
+        s.active = 0;
+    remove_from_parent(*w);
+    // Owned windows whose owner goes on living elsewhere keep no dangling owner.
+    for (auto& [h, other] : s.windows)
+        if (other->owner == hwnd)
+            other->owner = 0;
+    for (auto& [task, queue] : s.queues)
+        queue.posted.erase(
+            std::remove_if(queue.posted.begin(), queue.posted.end(),
+                           [&](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
+            queue.posted.end());
+    s.windows.erase(hwnd);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    return find_window(hwnd) ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w && is_visible(*w) ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w && w->enabled_flag() ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w && w->minimized ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND) {
+    return FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    Window* w = find_window(hwnd);
+    if (!w)
+        return FALSE;
+    BOOL was_disabled = w->enabled_flag() ? FALSE : TRUE;
+    if (enable && was_disabled) {
+        w->style &= ~WS_DISABLED;
+        w->frame_dirty = true;
+        SendMessage(hwnd, WM_ENABLE, TRUE, 0);
+    } else if (!enable && !was_disabled) {
+        w->style |= WS_DISABLED;
+        w->frame_dirty = true;
+        if (state().focus && is_descendant(hwnd, state().focus))
+            SetFocus(0);
+        if (state().capture && is_descendant(hwnd, state().capture))
+            state().capture = 0;
+        SendMessage(hwnd, WM_ENABLE, FALSE, 0);
+    }
+    return was_disabled;
+}
+
+BOOL ShowWindow(HWND hwnd, int show) {
+    Window* w = find_window(hwnd);
+    if (!w)
+        return FALSE;
+    BOOL was_visible = w->visible_flag() ? TRUE : FALSE;
+    UserState& s = state();
+    if (show == SW_HIDE) {
+        if (!was_visible)
+            return FALSE;
+        SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        w = find_window(hwnd);
+        if (!w)
+            return was_visible;
+        if (w->is_child())
+            invalidate_parent_area(*w);
+        w->style &= ~WS_VISIBLE;
+        if (s.focus && is_descendant(hwnd, s.focus)) {
+            if (w->is_child())
+                SetFocus(0);
+            else
+                s.focus = 0;
+        }
+        if (!w->is_child() && s.active == hwnd)
+            activate_next(hwnd);
+        return was_visible;
+    }
+    bool minimize = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE;
+    bool activate = !w->is_child() && !minimize && show != SW_SHOWNA && show != SW_SHOWNOACTIVATE &&
+                    show != SW_SHOWMINNOACTIVE;
+    if (!was_visible) {
+        SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+        w = find_window(hwnd);
+        if (!w)
+            return FALSE;
+    }
+    w->style |= WS_VISIBLE;
+    bool was_minimized = w->minimized;
+    w->minimized = minimize;
+    if (!was_visible || was_minimized != minimize) {
+        w->frame_dirty = true;
+        invalidate_window(*w, nullptr, true, true);
+    }
+    if (!w->is_child()) {
+        raise_top_level(hwnd);
+        if (activate)
+            activate_window(hwnd, WA_ACTIVE);
+        else if (minimize && s.active == hwnd)
+            activate_next(hwnd);
+    }
+    return was_visible;
+}
+
+void UpdateWindow(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    if (!w || !is_visible(*w))
+        return;
+    paint_frames();
+    std::vector<HWND> order{hwnd};
+    for (size_t i = 0; i < order.size(); ++i)
+        if (Window* x = find_window(order[i]))
+            for (auto c = x->children.rbegin(); c != x->children.rend(); ++c)
+                order.push_back(*c);
+    for (HWND h : order) {
+        Window* x = find_window(h);
+        if (x && x->invalid && is_visible(*x)) {
+            SendMessage(h, WM_PAINT, 0, 0);
+            validate_after_paint(h);
+        }
+    }
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int height, UINT flags) {
+    Window* w = find_window(hwnd);
+    if (!w)
+        return FALSE;
+    RECT old = w->rect;
+    RECT r = w->rect;
+    if (!(flags & SWP_NOMOVE)) {
+        int cw = r.right - r.left, ch = r.bottom - r.top;
+        r = RECT{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + cw),
+                 static_cast<int16_t>(y + ch)};
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        r.right = static_cast<int16_t>(r.left + std::max(width, 0));
+        r.bottom = static_cast<int16_t>(r.top + std::max(height, 0));
+    }
+    bool moved = r.left != old.left || r.top != old.top;
+    bool sized = (r.right - r.left) != (old.right - old.left) ||
+                 (r.bottom - r.top) != (old.bottom - old.top);
+    bool redraw = !(flags & SWP_NOREDRAW);
+    if ((moved || sized) && w->is_child() && w->visible_flag())
+        invalidate_parent_area(*w);
+    w->rect = r;
+    if (sized) {
+        ensure_surface(*w);
+        w->frame_dirty = true;
+        // A resized top-level surface lost its pixels: it is painted again whatever the flags.
+        if (redraw || !w->is_child())
+            invalidate_window(*w, nullptr, true, true);
+    } else if (moved && w->is_child() && redraw) {
+        w->frame_dirty = true;
+        invalidate_window(*w, nullptr, true, true);
+    }
+    if (!(flags & SWP_NOZORDER) && !w->is_child() && insert_after == HWND_TOP)
+        raise_top_level(hwnd);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(hwnd, SW_HIDE);
+    if (Window* again = find_window(hwnd); again && (moved || sized))
+        send_size_and_move(*again);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(hwnd, 0, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    Window* w = top_level_of(find_window(hwnd));
+    if (!w)
+        return FALSE;
+    raise_top_level(w->handle);
+    return TRUE;
+}

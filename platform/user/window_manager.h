@@ -1,0 +1,92 @@
+// USER's internal calls shared by its files: window lookup and geometry, painting, focus,
+// the message waits, input routing and composition.
+#pragma once
+
+#include "gdi/style_painter.h"
+#include "user/input_source.h"
+#include "user/user_state.h"
+#include "user/window.h"
+
+#include <string>
+
+namespace user {
+
+// ---- Windows and geometry ----
+Window* find_window(HWND hwnd);
+WindowClass* find_class(LPCSTR name, HINSTANCE instance);
+// CreateWindowEx with a step run on the new window before it gets WM_NCCREATE.
+using BeforeCreate = void (*)(Window& window, void* context);
+HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
+                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
+                   BeforeCreate before = nullptr, void* context = nullptr);
+Window* top_level_of(Window* window);
+bool is_descendant(HWND ancestor, HWND hwnd); // hwnd is ancestor or lies inside it
+bool is_visible(const Window& window);        // it and all its ancestors
+gdi::FrameLook frame_look(const Window& window);
+RECT window_rect_screen(const Window& window);
+RECT client_rect_in_window(const Window& window); // the client area, window-relative
+POINT client_origin_screen(const Window& window);
+POINT window_origin_in_top(const Window& window);
+POINT client_origin_in_top(const Window& window);
+// The part of the window's client area that its ancestors let show, in top-level surface
+// coordinates (empty when nothing shows).
+RECT visible_client_in_top(const Window& window);
+RECT visible_window_in_top(const Window& window);
+RECT vscroll_rect_in_window(const Window& window); // empty without a shown bar
+RECT hscroll_rect_in_window(const Window& window);
+bool has_vscroll(const Window& window);
+bool has_hscroll(const Window& window);
+HBRUSH class_brush(const Window& window);
+void ensure_surface(Window& window);
+void raise_top_level(HWND hwnd); // with the windows it owns above it
+
+// ---- Messages ----
+// TranslateMessage finds the character a key press produces in the bits above the Win16
+// words of a key message's lParam.
+constexpr int key_char_shift = 32;
+constexpr LPARAM key_char_present = LPARAM{1} << 40;
+// Calls the window procedure with the window's task current for the call.
+LRESULT call_window(HWND hwnd, WNDPROC proc, UINT message, WPARAM wParam, LPARAM lParam);
+void post_to_window_task(const MSG& msg);
+HINSTANCE current_task_instance();
+// The session's wait: answers a message for the calling task, dispatching others' posted
+// messages and painting on the way. Peek answers false when nothing is there.
+bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool peek);
+WNDPROC proc_from_token(LONG token);
+LONG token_of(WNDPROC proc);
+
+// ---- Painting ----
+void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool children);
+void invalidate_parent_area(Window& window); // the part of the parent a child covers
+void paint_frames();                         // every dirty non-client area
+HWND find_invalid_window(HINSTANCE task);    // a visible window of the task needing WM_PAINT
+void paint_other_tasks(HINSTANCE task);      // WM_PAINT to other tasks' windows
+void paint_all();                            // both, for the idle point
+void validate_after_paint(HWND hwnd);
+
+// ---- Focus and activation ----
+void activate_window(HWND hwnd, UINT how);
+void activate_next(HWND leaving);
+void focus_lost_with(HWND hwnd); // the window goes away or is hidden or disabled
+
+// ---- Dialogs ----
+DialogState* dialog_of(HWND hwnd);
+HWND dialog_of_control(HWND hwnd); // the dialog window a control lies in, 0 when none
+void dialog_focus_changed(HWND old_focus, HWND new_focus);
+LRESULT default_dialog_processing(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void register_dialog_class();
+extern const char* const dialog_class_name;
+
+// ---- Input ----
+void process_input(const InputEvent& event);
+UINT mouse_key_flags();
+
+// ---- Composition ----
+void compose_screen();
+
+// ---- Text ----
+std::string strip_mnemonic(const std::string& text);
+char mnemonic_of(const std::string& text); // upper-case cp1252, 0 when none
+char ansi_upper_char(char c);
+
+} // namespace user

@@ -1,0 +1,172 @@
+// The read-only multi-line edit that shows long texts: wrapping, scrolling by keys, by its
+// scroll bar's messages and by EM_LINESCROLL, and the scroll bar's position.
+#include <string>
+
+#include "controls_fixture.h"
+
+namespace controls::testing {
+namespace {
+
+constexpr DWORD reader =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+
+// About 40 KB of paragraphs with CR LF breaks, accented letters and a tab.
+std::string long_text() {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "Paragraph " + std::to_string(i) +
+                ": caf\xE9, K\xF6ln, Z\xFCrich, Stra\xDF"
+                "e, gar\xE7on and l\x92\xE9t\xE9 in a sentence long enough to wrap "
+                "over several lines of the field.\r\n\tIndented.\r\n\r\n";
+    }
+    return text;
+}
+
+class MultiLineTest : public ControlsTest {
+  protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        m_text = long_text();
+        m_edit = make("edit", "", reader, 200, 100);
+        SetWindowText(m_edit, m_text.c_str());
+    }
+    long first() { return static_cast<long>(SendMessage(m_edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+    long lines() { return static_cast<long>(SendMessage(m_edit, EM_GETLINECOUNT, 0, 0)); }
+    long page() {
+        RECT rc;
+        GetClientRect(m_edit, &rc);
+        TEXTMETRIC tm{};
+        const HDC dc = GetDC(m_edit);
+        const HGDIOBJ old =
+            SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(m_edit, WM_GETFONT, 0, 0)));
+        GetTextMetrics(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(m_edit, dc);
+        return (rc.bottom - rc.top - 1) / tm.tmHeight;
+    }
+
+    std::string m_text;
+    HWND m_edit = 0;
+};
+
+TEST_F(MultiLineTest, HoldsTheWholeTextAndWrapsIt) {
+    EXPECT_EQ(SendMessage(m_edit, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(m_text.size()));
+    EXPECT_EQ(text_of(m_edit), m_text);
+    // Each paragraph is at least one wrapped line, the indented line and the empty line.
+    EXPECT_GT(lines(), 200 * 4);
+    EXPECT_EQ(first(), 0);
+}
+
+TEST_F(MultiLineTest, LineMessages) {
+    SetWindowText(m_edit, "first\r\nsecond\r\n\r\nlast");
+    EXPECT_EQ(lines(), 4);
+    EXPECT_EQ(SendMessage(m_edit, EM_LINEINDEX, 1, 0), 7);
+    EXPECT_EQ(SendMessage(m_edit, EM_LINEINDEX, 9, 0), -1);
+    EXPECT_EQ(SendMessage(m_edit, EM_LINELENGTH, 7, 0), 6);
+    EXPECT_EQ(SendMessage(m_edit, EM_LINEFROMCHAR, 15, 0), 2);
+    char buffer[16] = {};
+    buffer[0] = sizeof buffer;
+    EXPECT_EQ(SendMessage(m_edit, EM_GETLINE, 3, reinterpret_cast<LPARAM>(buffer)), 4);
+    EXPECT_EQ(std::string(buffer, 4), "last");
+}
+
+// Each key, from the first line, and where it leaves the view.
+struct KeyCase {
+    const char* name;
+    int vk;
+    bool ctrl;
+    enum Where { Top, One, Page, Bottom } where;
+};
+
+TEST_F(MultiLineTest, KeysScrollTheView) {
+    const KeyCase cases[] = {
+        {"Down", VK_DOWN, false, KeyCase::One},       {"Up at the top", VK_UP, false, KeyCase::Top},
+        {"Page Down", VK_NEXT, false, KeyCase::Page}, {"End", VK_END, false, KeyCase::Bottom},
+        {"Ctrl+End", VK_END, true, KeyCase::Bottom},  {"Home", VK_HOME, false, KeyCase::Top},
+    };
+    SetFocus(m_edit);
+    const long bottom = lines() - page();
+    for (const KeyCase& c : cases) {
+        SendMessage(m_edit, EM_LINESCROLL, 0, MAKELPARAM(static_cast<WORD>(-first()), 0));
+        ASSERT_EQ(first(), 0);
+        if (c.ctrl) {
+            key_with(VK_CONTROL, m_edit, c.vk);
+        } else {
+            key(m_edit, c.vk);
+        }
+        const long expected[] = {0, 1, page(), bottom};
+        EXPECT_EQ(first(), expected[c.where]) << c.name;
+        EXPECT_EQ(GetScrollPos(m_edit, SB_VERT), expected[c.where])
+            << c.name << ": the bar follows";
+    }
+    key(m_edit, VK_END);
+    key(m_edit, VK_DOWN);
+    key(m_edit, VK_NEXT);
+    EXPECT_EQ(first(), bottom) << "no scrolling past the last page";
+    key(m_edit, VK_PRIOR);
+    EXPECT_EQ(first(), bottom - page());
+    key(m_edit, VK_UP);
+    EXPECT_EQ(first(), bottom - page() - 1);
+}
+
+TEST_F(MultiLineTest, ScrollBarMessages) {
+    int min = -1;
+    int max = -1;
+    GetScrollRange(m_edit, SB_VERT, &min, &max);
+    EXPECT_EQ(min, 0);
+    EXPECT_EQ(max, lines() - page()) << "the last position shows the last page";
+
+    SendMessage(m_edit, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessage(m_edit, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(first(), 2);
+    SendMessage(m_edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(first(), 2 + page());
+    SendMessage(m_edit, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(first(), 1 + page());
+    SendMessage(m_edit, WM_VSCROLL, SB_THUMBTRACK, MAKELPARAM(300, 0));
+    EXPECT_EQ(first(), 300);
+    EXPECT_EQ(GetScrollPos(m_edit, SB_VERT), 300);
+    SendMessage(m_edit, WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(first(), 300 - page());
+    SendMessage(m_edit, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(first(), max);
+    SendMessage(m_edit, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(-5), 0));
+    EXPECT_EQ(first(), 0) << "positions are clamped";
+}
+
+TEST_F(MultiLineTest, LineScrollAndNewText) {
+    SendMessage(m_edit, EM_LINESCROLL, 0, MAKELPARAM(25, 0));
+    EXPECT_EQ(first(), 25);
+    SendMessage(m_edit, EM_LINESCROLL, 0, MAKELPARAM(static_cast<WORD>(-10), 0));
+    EXPECT_EQ(first(), 15);
+    SetWindowText(m_edit, "short");
+    EXPECT_EQ(first(), 0) << "a new text starts at its top";
+    EXPECT_EQ(lines(), 1);
+    SendMessage(m_edit, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(first(), 0) << "nothing to scroll";
+}
+
+TEST_F(MultiLineTest, ReadOnlyKeepsItsText) {
+    SetFocus(m_edit);
+    type(m_edit, "abc\b");
+    key(m_edit, VK_DELETE);
+    EXPECT_EQ(text_of(m_edit), m_text);
+}
+
+TEST_F(MultiLineTest, EditableMultiLineTakesLineBreaks) {
+    const HWND e =
+        make("edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 200, 60, 11);
+    SetFocus(e);
+    type(e, "abc\rabc");
+    EXPECT_EQ(text_of(e), "abc\r\nabc");
+    key(e, VK_UP);
+    type(e, "!");
+    EXPECT_EQ(text_of(e), "abc!\r\nabc") << "Up keeps the column";
+    key(e, VK_DOWN);
+    key(e, VK_HOME);
+    type(e, "\b");
+    EXPECT_EQ(text_of(e), "abc!abc") << "Backspace joins the lines";
+}
+
+} // namespace
+} // namespace controls::testing
