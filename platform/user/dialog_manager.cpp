@@ -431,6 +431,9 @@ void EndDialog(HWND dialog, int result) {
         return;
     d->ended = true;
     d->result = result;
+    // The modal loop looks at the flag after each message: make sure one comes.
+    if (d->modal)
+        PostMessage(dialog, WM_NULL, 0, 0);
 }
 
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

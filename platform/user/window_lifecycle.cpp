@@ -206,6 +206,9 @@ BOOL DestroyWindow(HWND hwnd) {
     w = find_window(hwnd);
     if (!w)
         return TRUE;
+    // A modal loop waiting for its dialog's next message learns that it has gone.
+    if (w->dialog && w->dialog->modal)
+        PostMessage(0, WM_NULL, 0, 0);
     if (s.capture == hwnd)
         s.capture = 0;
     if (s.caret.owner == hwnd)

@@ -1,0 +1,43 @@
+// The launcher's view of the groups: the same reader as the running program, on a machine
+// of its own for the duration of the call.
+#include "shell/group_store.h"
+#include "shell/progman.h"
+
+#include "dos/file_system.h"
+#include "kernel/codepage.h"
+#include "kernel/kernel.h"
+
+#include <filesystem>
+
+namespace progman {
+
+int print_groups(const std::string& machine_dir, std::ostream& out, std::string* error) {
+    std::string reason;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(machine_dir, ec)) {
+        if (error)
+            *error = "no machine folder " + machine_dir;
+        return 1;
+    }
+    auto config = kernel::load_machine_config(machine_dir, &reason);
+    if (!config) {
+        if (error)
+            *error = reason;
+        return 1;
+    }
+    dos::FileSystem file_system(*config);
+    dos::ScopedFileSystem fs_scope(file_system);
+    kernel::Kernel machine_kernel(*config);
+    kernel::KernelScope kernel_scope(machine_kernel);
+
+    const shell::ProgramGroups groups = load_groups(nullptr);
+    for (const shell::ProgramGroup& group : groups.groups()) {
+        out << codepage::cp1252_to_utf8(group.name) << '\n';
+        for (const shell::ProgramItem& item : group.items)
+            out << '\t' << codepage::cp1252_to_utf8(item.title) << '\t'
+                << codepage::cp1252_to_utf8(item.command_line) << '\n';
+    }
+    return 0;
+}
+
+} // namespace progman

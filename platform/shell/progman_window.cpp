@@ -1,0 +1,286 @@
+// Program Manager's windows: the main window, one group window per group inside it, and one
+// small window per item, whose text is the item's title, so that a click or a script finds
+// an item the way it finds any control.
+#include "shell/item_icon.h"
+#include "shell/progman_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace progman {
+
+namespace {
+
+constexpr int item_width = 84;
+constexpr int item_height = 64;
+constexpr int item_margin = 4;
+constexpr int minimized_group_width = 150;
+constexpr int group_word_index = 0; // group windows: the group's index
+constexpr int item_word_group = 0;  // item windows: the group's index, then the item's
+constexpr int item_word_item = 2;
+
+const shell::ProgramItem* item_of(HWND item_window) {
+    const auto& groups = program().groups.groups();
+    const size_t group = GetWindowWord(item_window, item_word_group);
+    const size_t item = GetWindowWord(item_window, item_word_item);
+    if (group >= groups.size() || item >= groups[group].items.size())
+        return nullptr;
+    return &groups[group].items[item];
+}
+
+void paint_item(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (const shell::ProgramItem* item = item_of(hwnd)) {
+        draw_item_icon(dc, (client.right - icon_size) / 2, 2, icon_kind(item->command_line));
+        RECT text{0, static_cast<int16_t>(icon_size + 4), client.right, client.bottom};
+        const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+        SetBkMode(dc, TRANSPARENT);
+        if (GetFocus() == hwnd) {
+            // The title of the selected item stands on the highlight colour, as wide as it is.
+            RECT extent = text;
+            DrawText(dc, item->title.c_str(), -1, &extent, format | DT_CALCRECT);
+            const int width = extent.right - extent.left;
+            RECT band{static_cast<int16_t>((client.right - width) / 2 - 1), text.top,
+                      static_cast<int16_t>((client.right + width) / 2 + 1), extent.bottom};
+            FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        }
+        DrawText(dc, item->title.c_str(), -1, &text, format);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        paint_item(hwnd);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (const shell::ProgramItem* item = item_of(hwnd)) {
+            // The item may go while its program runs (the program may change the groups).
+            const shell::ProgramItem copy = *item;
+            start_item(copy);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN) {
+            if (const shell::ProgramItem* item = item_of(hwnd)) {
+                const shell::ProgramItem copy = *item;
+                start_item(copy);
+            }
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void layout_items(HWND group_window) {
+    RECT client;
+    GetClientRect(group_window, &client);
+    const int columns = std::max(1, (client.right - item_margin) / item_width);
+    int slot = 0;
+    for (HWND child = GetWindow(group_window, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        const shell::ProgramItem* item = item_of(child);
+        int x = item_margin + (slot % columns) * item_width;
+        int y = item_margin + (slot / columns) * item_height;
+        if (item && item->position) {
+            x = item->position->x;
+            y = item->position->y;
+        } else {
+            ++slot;
+        }
+        MoveWindow(child, x, y, item_width, item_height, TRUE);
+    }
+}
+
+LRESULT group_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        layout_items(hwnd);
+        return 0;
+    case WM_LBUTTONDOWN:
+        BringWindowToTop(hwnd);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DDE_INITIATE:
+    case WM_DDE_EXECUTE:
+    case WM_DDE_TERMINATE:
+        return on_dde_message(hwnd, message, wParam, lParam);
+    case WM_SIZE:
+        layout_group_windows();
+        return 0;
+    case WM_DESTROY:
+        program().group_windows.clear();
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+std::string start_failure_text(const std::string& command_line, UINT error) {
+    char text[400];
+    switch (error) {
+    case 2:
+        snprintf(text, sizeof text, "Cannot start \"%s\": the file was not found.",
+                 command_line.c_str());
+        break;
+    case 3:
+        snprintf(text, sizeof text, "Cannot start \"%s\": the directory was not found.",
+                 command_line.c_str());
+        break;
+    case 11:
+        snprintf(text, sizeof text, "Cannot start \"%s\": the file is not a program.",
+                 command_line.c_str());
+        break;
+    default:
+        snprintf(text, sizeof text, "Cannot start \"%s\" (error %u).", command_line.c_str(),
+                 static_cast<unsigned>(error));
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+BOOL register_window_classes(HINSTANCE instance) {
+    WNDCLASS main{};
+    main.lpfnWndProc = main_proc;
+    main.hInstance = instance;
+    main.hCursor = LoadCursor(0, IDC_ARROW);
+    main.hbrBackground = static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    main.lpszClassName = main_class;
+    WNDCLASS group{};
+    group.lpfnWndProc = group_proc;
+    group.cbWndExtra = 2;
+    group.hInstance = instance;
+    group.hCursor = LoadCursor(0, IDC_ARROW);
+    group.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    group.lpszClassName = group_class;
+    WNDCLASS item{};
+    item.style = CS_DBLCLKS;
+    item.lpfnWndProc = item_proc;
+    item.cbWndExtra = 4;
+    item.hInstance = instance;
+    item.hCursor = LoadCursor(0, IDC_ARROW);
+    item.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    item.lpszClassName = item_class;
+    // The classes may be left from an earlier run of the program in this session.
+    WNDCLASS existing{};
+    for (const WNDCLASS* wc : {&main, &group, &item})
+        if (!RegisterClass(wc) && !GetClassInfo(instance, wc->lpszClassName, &existing))
+            return FALSE;
+    return TRUE;
+}
+
+void rebuild_group_windows() {
+    ProgramState& p = program();
+    if (!p.main)
+        return;
+    for (HWND window : p.group_windows)
+        DestroyWindow(window);
+    p.group_windows.clear();
+    const auto& groups = p.groups.groups();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        HWND window =
+            CreateWindow(group_class, groups[g].name.c_str(),
+                         WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 200, 120,
+                         p.main, static_cast<HMENU>(100 + g), p.instance, nullptr);
+        if (!window)
+            continue;
+        SetWindowWord(window, group_word_index, static_cast<WORD>(g));
+        for (size_t i = 0; i < groups[g].items.size(); ++i) {
+            HWND item = CreateWindow(item_class, groups[g].items[i].title.c_str(),
+                                     WS_CHILD | WS_VISIBLE, 0, 0, item_width, item_height, window,
+                                     static_cast<HMENU>(i + 1), p.instance, nullptr);
+            if (!item)
+                continue;
+            SetWindowWord(item, item_word_group, static_cast<WORD>(g));
+            SetWindowWord(item, item_word_item, static_cast<WORD>(i));
+        }
+        p.group_windows.push_back(window);
+    }
+    layout_group_windows();
+    for (HWND window : p.group_windows)
+        ShowWindow(window, SW_SHOWNA);
+    // The active group lies on top of the others.
+    if (const shell::ProgramGroup* active = p.groups.active_group()) {
+        for (size_t g = 0; g < groups.size() && g < p.group_windows.size(); ++g)
+            if (&groups[g] == active)
+                BringWindowToTop(p.group_windows[g]);
+    }
+}
+
+void layout_group_windows() {
+    ProgramState& p = program();
+    if (!p.main)
+        return;
+    RECT client;
+    GetClientRect(p.main, &client);
+    const auto& groups = p.groups.groups();
+    const int strip_height = GetSystemMetrics(SM_CYCAPTION) + 2;
+
+    // Minimised groups line up along the bottom; the others share the space above them.
+    size_t minimized = 0, tiled = 0;
+    for (size_t g = 0; g < groups.size() && g < p.group_windows.size(); ++g)
+        (groups[g].window == shell::GroupWindow::Minimized ? minimized : tiled) += 1;
+    const int area_bottom = client.bottom - (minimized ? strip_height + 2 : 0);
+    const int columns = tiled ? static_cast<int>(std::ceil(std::sqrt(double(tiled)))) : 1;
+    const int rows = tiled ? static_cast<int>((tiled + columns - 1) / columns) : 1;
+    const int cell_width = std::max(1, client.right / columns);
+    const int cell_height = std::max(1, area_bottom / rows);
+
+    int tile = 0, icon = 0;
+    for (size_t g = 0; g < groups.size() && g < p.group_windows.size(); ++g) {
+        HWND window = p.group_windows[g];
+        switch (groups[g].window) {
+        case shell::GroupWindow::Minimized:
+            MoveWindow(window, 2 + icon++ * (minimized_group_width + 2), area_bottom + 2,
+                       minimized_group_width, strip_height, TRUE);
+            break;
+        case shell::GroupWindow::Maximized:
+            MoveWindow(window, 0, 0, client.right, area_bottom, TRUE);
+            ++tile;
+            break;
+        case shell::GroupWindow::Normal:
+            MoveWindow(window, (tile % columns) * cell_width + 2,
+                       (tile / columns) * cell_height + 2, cell_width - 4, cell_height - 4, TRUE);
+            ++tile;
+            break;
+        }
+    }
+}
+
+void start_item(const shell::ProgramItem& item) {
+    const UINT result =
+        WinExec(item.command_line.c_str(), item.minimize ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+    if (result >= 32)
+        return;
+    const std::string text = start_failure_text(item.command_line, result);
+    MessageBox(program().main, text.c_str(), main_caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace progman

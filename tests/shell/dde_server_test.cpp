@@ -1,0 +1,239 @@
+// Program Manager in a session: a client program holds the DDE conversation with it as the
+// installer does (initiate broadcast, posted commands, acknowledgements, terminate); the
+// groups land on the machine, show in its window, and a double click starts an item.
+#include "session_fixture.h"
+
+#include "shell/group_store.h"
+#include "shell/progman.h"
+#include "standins.h"
+#include "user/session.h"
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+using session_test::close_event;
+using session_test::find_descendant;
+using session_test::SessionFixture;
+using session_test::start_event;
+
+struct Ack {
+    HWND from;
+    WORD status;
+    HGLOBAL commands;
+};
+
+// What the client program saw; one client runs at a time.
+struct ClientLog {
+    std::function<void(HWND)> scenario;
+    std::vector<Ack> acks;
+    std::vector<HWND> terminates_from;
+    bool sending = false;
+    int acks_during_send = 0;
+};
+ClientLog* g_log = nullptr;
+
+LRESULT client_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DDE_ACK:
+        g_log->acks.push_back({wParam, LOWORD(lParam), HIWORD(lParam)});
+        g_log->acks_during_send += g_log->sending;
+        return 0;
+    case WM_DDE_TERMINATE:
+        g_log->terminates_from.push_back(wParam);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+int client_main(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = client_proc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "DdeTestClient";
+    RegisterClass(&wc);
+    HWND window =
+        CreateWindow("DdeTestClient", "Client", WS_POPUP, 0, 0, 10, 10, 0, 0, instance, nullptr);
+    g_log->scenario(window);
+    DestroyWindow(window);
+    return 0;
+}
+
+// The partner that answered, 0 when none did.
+HWND initiate(HWND client, const char* application, const char* topic) {
+    ATOM a = application ? GlobalAddAtom(application) : 0;
+    ATOM t = topic ? GlobalAddAtom(topic) : 0;
+    const size_t before = g_log->acks.size();
+    g_log->sending = true;
+    SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, client, MAKELPARAM(a, t));
+    g_log->sending = false;
+    if (a)
+        GlobalDeleteAtom(a);
+    if (t)
+        GlobalDeleteAtom(t);
+    return g_log->acks.size() > before ? g_log->acks[before].from : 0;
+}
+
+void pump_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+        MSG msg;
+        if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+}
+
+// The acknowledgement of one command, posted as the DDE client posts it.
+std::optional<Ack> execute(HWND client, HWND server, const std::string& command) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, command.size() + 1);
+    char* text = static_cast<char*>(GlobalLock(block));
+    std::memcpy(text, command.c_str(), command.size() + 1);
+    const size_t before = g_log->acks.size();
+    EXPECT_TRUE(PostMessage(server, WM_DDE_EXECUTE, client, MAKELPARAM(0, block)));
+    pump_until([&] { return g_log->acks.size() > before; });
+    GlobalUnlock(block);
+    GlobalFree(block);
+    if (g_log->acks.size() == before)
+        return std::nullopt;
+    Ack ack = g_log->acks[before];
+    EXPECT_EQ(ack.commands, block) << "the ack hands back the command's block";
+    return ack;
+}
+
+class DdeServerTest : public SessionFixture {
+  protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        g_log = &m_log;
+        m_kernel->modules().add(progman::module_image());
+        for (kernel::ModuleImage& image : standins::module_images())
+            m_kernel->modules().add(image);
+        kernel::ModuleImage client;
+        client.name = "DDETEST";
+        client.entry = client_main;
+        m_kernel->modules().add(client);
+        put("C/WINDOWS/PROGMAN.EXE", "QUILLEX PROGRAM PROGMAN\r\n");
+        put("C/DDETEST.EXE", "QUILLEX PROGRAM DDETEST\r\n");
+        put("D/QLX.EXE", "QUILLEX PROGRAM QLX\r\n");
+        put("D/FREE/PC/README.WRI", "{\\rtf1 Instructions}\r\n");
+    }
+    void TearDown() override {
+        g_log = nullptr;
+        SessionFixture::TearDown();
+    }
+
+    // Runs Program Manager until the steps end; its exit code.
+    std::optional<int> run_progman() {
+        return m_session->run_module("PROGMAN", "C:\\WINDOWS\\PROGMAN.EXE");
+    }
+    // A step that closes Program Manager's window.
+    void then_close_progman() {
+        then([] {
+            PostMessage(progman::main_window(), WM_CLOSE, 0, 0);
+            return std::optional<user::InputEvent>(
+                user::mouse_event(user::InputKind::MouseMove, POINT{0, 0}));
+        });
+    }
+
+    ClientLog m_log;
+};
+
+TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
+    HWND server = 0;
+    std::optional<Ack> created, rejected, unparsed;
+    m_log.scenario = [&](HWND client) {
+        server = initiate(client, "PROGMAN", "PROGMAN");
+        EXPECT_EQ(m_log.acks_during_send, 1) << "the answer is sent during the broadcast";
+        EXPECT_EQ(initiate(client, "progman", nullptr), server) << "names ignore case; null any";
+        EXPECT_EQ(initiate(client, "PROGMAN", "OTHER"), 0) << "another topic is not answered";
+        created = execute(client, server,
+                          "[CreateGroup(\"Quillex\")][AddItem(D:\\QLX.EXE,Korvu Purchaser)]"
+                          "[AddItem(D:\\FREE\\PC\\README.WRI,Instructions)][ShowGroup(Quillex,1)]");
+        rejected = execute(client, server, "[DeleteGroup(\"Nowhere\")]");
+        unparsed = execute(client, server, "[CreateGroup(Half");
+        PostMessage(server, WM_DDE_TERMINATE, client, 0);
+        pump_until([&] { return !m_log.terminates_from.empty(); });
+    };
+    HWND group_window = 0, item_window = 0;
+    then_event(start_event("C:\\DDETEST.EXE"));
+    then([&] {
+        group_window = find_descendant(progman::main_window(), "Quillex");
+        item_window = find_descendant(group_window, "Korvu Purchaser");
+        return std::optional<user::InputEvent>(
+            user::mouse_event(user::InputKind::MouseMove, POINT{0, 0}));
+    });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+
+    EXPECT_NE(server, 0);
+    ASSERT_TRUE(created && rejected && unparsed);
+    EXPECT_EQ(created->status, 0x8000);
+    EXPECT_EQ(created->from, server);
+    EXPECT_EQ(rejected->status, 0) << "a missing group is a negative acknowledgement";
+    EXPECT_EQ(unparsed->status, 0);
+    EXPECT_EQ(m_log.terminates_from, std::vector<HWND>{server}) << "the server terminates too";
+    EXPECT_NE(group_window, 0) << "the group shows in Program Manager's window";
+    EXPECT_NE(item_window, 0);
+
+    EXPECT_TRUE(traced("dde initiate \"PROGMAN\" \"PROGMAN\" -> server")) << trace_text();
+    EXPECT_TRUE(traced("dde execute \"[DeleteGroup(\\\"Nowhere\\\")]\" -> nack")) << trace_text();
+    EXPECT_TRUE(traced("dde execute \"[CreateGroup(\\\"Quillex\\\")][AddItem(D:\\\\QLX.EXE,Korvu "
+                       "Purchaser)][AddItem(D:\\\\FREE\\\\PC\\\\README.WRI,Instructions)]"
+                       "[ShowGroup(Quillex,1)]\" -> ack"))
+        << trace_text();
+    EXPECT_TRUE(traced("dde terminate")) << trace_text();
+
+    EXPECT_TRUE(host_exists("C/WINDOWS/QUILLEX.GRP"));
+    std::ostringstream listing;
+    ASSERT_EQ(progman::print_groups(m_dir.string(), listing), 0);
+    EXPECT_EQ(listing.str(), "Quillex\n"
+                             "\tKorvu Purchaser\tD:\\QLX.EXE\n"
+                             "\tInstructions\tD:\\FREE\\PC\\README.WRI\n");
+}
+
+TEST_F(DdeServerTest, GroupsReadAtStartShowAndTheirItemsStart) {
+    shell::ProgramGroups groups;
+    ASSERT_TRUE(groups
+                    .execute("[CreateGroup(Quillex)][AddItem(D:\\QLX.EXE,Korvu Purchaser)]"
+                             "[AddItem(D:\\FREE\\PC\\README.WRI,Instructions)]"
+                             "[CreateGroup(Other)][AddItem(C:\\NONE.EXE,Nothing)]")
+                    .ok);
+    ASSERT_TRUE(progman::save_groups(groups, {}));
+
+    bool purchaser_ran = false;
+    std::string refusal;
+    then_double_click([] {
+        return find_descendant(find_descendant(progman::main_window(), "Quillex"),
+                               "Korvu Purchaser");
+    });
+    // The purchaser runs nested in the double click; its window is what the utility seeks.
+    then([&]() -> std::optional<user::InputEvent> {
+        HWND purchaser = FindWindow("KorvuPurchaser", "Korvu Purchaser");
+        purchaser_ran = purchaser != 0;
+        if (purchaser)
+            PostMessage(purchaser, WM_CLOSE, 0, 0);
+        return user::mouse_event(user::InputKind::MouseMove, POINT{0, 0});
+    });
+    then_double_click([] {
+        return find_descendant(find_descendant(progman::main_window(), "Quillex"), "Instructions");
+    });
+    then([&]() -> std::optional<user::InputEvent> {
+        HWND box = user::active_target();
+        if (user::is_message_box(box))
+            refusal = user::message_box_text(box);
+        return user::key_event(user::InputKind::KeyDown, VK_RETURN);
+    });
+    then_event(user::key_event(user::InputKind::KeyUp, VK_RETURN));
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+
+    EXPECT_TRUE(purchaser_ran) << trace_text();
+    EXPECT_EQ(refusal, "Cannot start \"D:\\FREE\\PC\\README.WRI\": the file is not a program.");
+    EXPECT_TRUE(traced("exec \"D:\\\\FREE\\\\PC\\\\README.WRI\" 1 -> 11")) << trace_text();
+    EXPECT_TRUE(traced("end \"D:\\\\QLX.EXE\" 0")) << trace_text();
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// Program Manager's groups on a machine: written after a change, read back at the next
+// start, listed for the launcher; old files go with their groups, and a full disk never
+// leaves a torn group file.
+#include "kernel/machine_fixture.h"
+#include "shell/group_store.h"
+#include "shell/progman.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using kernel_test::MachineFixture;
+
+class GroupStoreTest : public MachineFixture {
+  protected:
+    shell::ProgramGroups groups;
+    std::vector<std::string> saved;
+
+    void run(const char* commands) {
+        auto result = groups.execute(commands);
+        ASSERT_TRUE(result.ok) << commands << ": " << result.reason;
+        ASSERT_TRUE(progman::save_groups(groups, saved));
+        saved = progman::group_file_names(groups);
+    }
+};
+
+TEST_F(GroupStoreTest, GroupsWrittenAreReadBackInOrder) {
+    run("[CreateGroup(\"Quillex\")][AddItem(D:\\QLX.EXE,Korvu Purchaser)]"
+        "[AddItem(D:\\FREE\\PC\\README.WRI,Instructions,,,10,20)][CreateGroup(Tools)]"
+        "[AddItem(C:\\EDIT.EXE, Edit , ,0,,,C:\\WORK,0,1)][ShowGroup(Tools,2)]");
+    EXPECT_TRUE(host_exists("C/WINDOWS/QUILLEX.GRP"));
+    EXPECT_TRUE(host_exists("C/WINDOWS/TOOLS.GRP"));
+    EXPECT_NE(get("C/WINDOWS/PROGMAN.INI").find("Group1=QUILLEX.GRP\r\nGroup2=TOOLS.GRP\r\n"),
+              std::string::npos)
+        << get("C/WINDOWS/PROGMAN.INI");
+
+    std::vector<std::string> problems;
+    shell::ProgramGroups loaded = progman::load_groups(&problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(loaded.groups(), groups.groups());
+}
+
+TEST_F(GroupStoreTest, DeletedGroupTakesItsFileAndOtherSectionsStay) {
+    put("C/WINDOWS/PROGMAN.INI", "[Settings]\r\nWindow=1 2 3 4\r\n");
+    run("[CreateGroup(A)][AddItem(A.EXE)][CreateGroup(B)][AddItem(B.EXE)]");
+    run("[DeleteGroup(A)]");
+    EXPECT_FALSE(host_exists("C/WINDOWS/A.GRP"));
+    EXPECT_TRUE(host_exists("C/WINDOWS/B.GRP"));
+    const std::string ini = get("C/WINDOWS/PROGMAN.INI");
+    EXPECT_NE(ini.find("[Settings]\r\nWindow=1 2 3 4\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Group1=B.GRP"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Group2"), std::string::npos) << ini;
+    ASSERT_EQ(progman::load_groups(nullptr).groups().size(), 1u);
+}
+
+TEST_F(GroupStoreTest, GroupFileNamedByAPathIsWrittenThere) {
+    put("C/GROUPS/.keep", "");
+    run("[CreateGroup(Mine,C:\\GROUPS\\MINE.GRP)][AddItem(X.EXE)]");
+    EXPECT_TRUE(host_exists("C/GROUPS/MINE.GRP"));
+    EXPECT_EQ(progman::load_groups(nullptr).find("mine")->file_name, "C:\\GROUPS\\MINE.GRP");
+}
+
+TEST_F(GroupStoreTest, UnreadableGroupFilesAreLeftOutWithAReason) {
+    run("[CreateGroup(Good)][AddItem(G.EXE)][CreateGroup(Gone)][CreateGroup(Bad)]");
+    std::filesystem::remove(m_dir / "C/WINDOWS/GONE.GRP");
+    put("C/WINDOWS/BAD.GRP", "not a group file\r\n");
+    std::vector<std::string> problems;
+    shell::ProgramGroups loaded = progman::load_groups(&problems);
+    ASSERT_EQ(loaded.groups().size(), 1u);
+    EXPECT_EQ(loaded.groups()[0].name, "Good");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].rfind("GONE.GRP", 0), 0u) << problems[0];
+    EXPECT_EQ(problems[1].rfind("BAD.GRP", 0), 0u) << problems[1];
+}
+
+TEST_F(GroupStoreTest, NoProgmanIniMeansNoGroups) {
+    EXPECT_TRUE(progman::load_groups(nullptr).groups().empty());
+}
+
+class FullDiskGroupStoreTest : public GroupStoreTest {
+  protected:
+    std::string drives() override { return "C=fixed 16384\n"; }
+};
+
+TEST_F(FullDiskGroupStoreTest, AGroupThatDoesNotFitLeavesTheOldFile) {
+    put("C/FILLER.BIN", std::string(9000, 'x'));
+    run("[CreateGroup(Big)][AddItem(FIRST.EXE,First)]");
+    const std::string before = get("C/WINDOWS/BIG.GRP");
+    std::string many = "[ShowGroup(Big,1)]";
+    for (int i = 0; i < 49; ++i)
+        many += "[AddItem(C:\\A_RATHER_LONG_DIRECTORY_NAME\\AND_ANOTHER_ONE\\PROGRAM" +
+                std::to_string(i) + ".EXE,A title long enough to fill the disk quickly " +
+                std::to_string(i) + ")]";
+    ASSERT_TRUE(groups.execute(many).ok);
+    EXPECT_FALSE(progman::save_groups(groups, saved));
+    EXPECT_EQ(get("C/WINDOWS/BIG.GRP"), before);
+    EXPECT_FALSE(host_exists("C/WINDOWS/PROGMAN.$$$"));
+    ASSERT_EQ(progman::load_groups(nullptr).find("Big")->items.size(), 1u);
+}
+
+TEST_F(GroupStoreTest, PrintGroupsListsGroupsAndItemsForTheLauncher) {
+    run("[CreateGroup(Quillex)][AddItem(D:\\QLX.EXE,Korvu Purchaser)]"
+        "[AddItem(D:\\KESTRIM.EXE,Backup or Remove QLX)][CreateGroup(\"Caf\xE9\")]");
+    std::ostringstream out;
+    std::string error;
+    ASSERT_EQ(progman::print_groups(m_dir.string(), out, &error), 0) << error;
+    EXPECT_EQ(out.str(), "Quillex\n"
+                         "\tKorvu Purchaser\tD:\\QLX.EXE\n"
+                         "\tBackup or Remove QLX\tD:\\KESTRIM.EXE\n"
+                         "Caf\xC3\xA9\n");
+}
+
+TEST(PrintGroups, MachineThatCannotBeOpenedIsAnError) {
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(progman::print_groups("/nonexistent/quillex-machine", out, &error), 1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(out.str().empty());
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Each stand-in starts from its program file, shows what the maintenance utility looks for
+// (or says that it ran) and ends cleanly when closed.
+#include "shell/session_fixture.h"
+
+#include "standins.h"
+#include "user/session.h"
+
+namespace {
+
+using session_test::close_event;
+using session_test::SessionFixture;
+
+class StandinsTest : public SessionFixture {
+  protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        for (kernel::ModuleImage& image : standins::module_images())
+            m_kernel->modules().add(image);
+    }
+};
+
+struct WindowCase {
+    const char* module;
+    const char* file;
+    const char* class_name;
+    const char* title;
+};
+
+const WindowCase window_cases[] = {
+    {"QLX", "D:\\QLX.EXE", "KorvuPurchaser", "Korvu Purchaser"},
+    {"BROWSER", "D:\\FREE\\PC\\BROWSER\\BROWSER.EXE", "brframe", "Korvu Type Browser"},
+};
+
+TEST_F(StandinsTest, WindowedStandInsShowTheirClassAndTitleUntilClosed) {
+    for (const WindowCase& c : window_cases) {
+        SCOPED_TRACE(c.module);
+        HWND found = 0, by_class = 0;
+        bool active_is_it = false;
+        then([&]() -> std::optional<user::InputEvent> {
+            found = FindWindow(c.class_name, c.title);
+            by_class = FindWindow(c.class_name, nullptr);
+            active_is_it = found != 0 && user::active_target() == found;
+            return close_event(); // Close from the system menu
+        });
+        then([&]() -> std::optional<user::InputEvent> {
+            ADD_FAILURE() << "still running after Close";
+            return std::nullopt;
+        });
+        EXPECT_EQ(m_session->run_module(c.module, c.file), 0);
+        EXPECT_NE(found, 0);
+        EXPECT_EQ(by_class, found);
+        EXPECT_TRUE(active_is_it);
+        EXPECT_FALSE(IsWindow(found)) << "the window goes with the program";
+        EXPECT_EQ(FindWindow(c.class_name, nullptr), 0);
+        m_input.steps.clear();
+    }
+}
+
+TEST_F(StandinsTest, ReaderSetupSaysThatItRanAndEnds) {
+    std::string text;
+    then([&]() -> std::optional<user::InputEvent> {
+        HWND box = user::active_target();
+        if (user::is_message_box(box))
+            text = user::message_box_text(box);
+        return user::key_event(user::InputKind::KeyDown, VK_RETURN);
+    });
+    then_event(user::key_event(user::InputKind::KeyUp, VK_RETURN));
+    EXPECT_EQ(m_session->run_module("READERSETUP", "D:\\FREE\\PC\\FOLIREAD\\DISK1\\SETUP.EXE"), 0);
+    EXPECT_NE(text.find("setup has run"), std::string::npos) << text;
+    EXPECT_TRUE(traced("end \"D:\\\\FREE\\\\PC\\\\FOLIREAD\\\\DISK1\\\\SETUP.EXE\" 0"))
+        << trace_text();
+}
+
+TEST_F(StandinsTest, ProgramFilesOnTheCdStartThem) {
+    put("D/QLX.EXE", "QUILLEX PROGRAM QLX\r\n");
+    UINT result = 0;
+    HWND found = 0;
+    // The session's first program starts the purchaser as a user's WinExec would.
+    kernel::ModuleImage starter;
+    starter.name = "STARTER";
+    starter.entry = [](HINSTANCE, HINSTANCE, LPSTR, int) {
+        return static_cast<int>(WinExec("D:\\QLX.EXE", SW_SHOWNORMAL));
+    };
+    m_kernel->modules().add(starter);
+    then([&]() -> std::optional<user::InputEvent> {
+        found = FindWindow("KorvuPurchaser", "Korvu Purchaser");
+        return close_event();
+    });
+    auto code = m_session->run_module("STARTER", "C:\\STARTER.EXE");
+    ASSERT_TRUE(code);
+    result = static_cast<UINT>(*code);
+    EXPECT_GE(result, 32u);
+    EXPECT_NE(found, 0);
+}
+
+} // namespace

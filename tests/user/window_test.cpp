@@ -1,0 +1,195 @@
+// Windows: destruction with owned windows and children, activation moving on, input routing
+// through hit-testing and capture, painting, accelerators, closing, and the composed screen.
+#include "session_fixture.h"
+
+#include "gdi/png_writer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace user_test {
+namespace {
+
+using Messages = std::vector<UINT>;
+
+user::InputEvent system_close() {
+    user::InputEvent e;
+    e.kind = user::InputKind::SystemClose;
+    return e;
+}
+
+TEST_F(SessionTest, DestroyWindowTakesOwnedWindowsAndChildrenAndActivationMovesOn) {
+    HWND other = make_recorder("Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 300, 20);
+    HWND owner = make_recorder("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND popup = make_recorder("Popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, owner, 40, 40);
+    HWND child = make_recorder("", WS_CHILD | WS_VISIBLE, owner, 5, 5, 50, 20);
+    SetFocus(child);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    std::vector<HWND> destroyed;
+    recorder().hook = [&](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_DESTROY)
+            destroyed.push_back(hwnd);
+        return std::nullopt;
+    };
+    EXPECT_TRUE(DestroyWindow(owner));
+    EXPECT_EQ(destroyed, (std::vector<HWND>{popup, owner, child}));
+    EXPECT_FALSE(IsWindow(owner) || IsWindow(popup) || IsWindow(child));
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(GetFocus(), other);
+    EXPECT_EQ(GetParent(popup), 0);
+}
+
+TEST_F(SessionTest, ClicksGoToTheChildUnderTheMouseOrToTheCapture) {
+    HWND top = make_recorder("Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 50, 50, 300, 200);
+    HWND child = make_recorder("", WS_CHILD | WS_VISIBLE, top, 10, 10, 100, 50);
+    POINT c = center_of(child);
+    recorder().entries.clear();
+    m_input.click(c);
+    m_input.event(user::mouse_event(user::InputKind::DoubleClick, c));
+    m_input.then([&] { SetCapture(child); });
+    m_input.click(POINT{280, 220});
+    m_input.quit();
+    run_loop();
+    EXPECT_EQ(
+        recorder().messages_of(child, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}),
+        (Messages{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    const auto& down = recorder().entries;
+    auto first = std::find_if(down.begin(), down.end(), [&](const Recorder::Entry& e) {
+        return e.hwnd == child && e.message == WM_LBUTTONDOWN;
+    });
+    ASSERT_NE(first, down.end());
+    EXPECT_EQ(LOWORD(first->lParam), 50) << "client coordinates";
+    auto last_up = std::find_if(down.rbegin(), down.rend(), [&](const Recorder::Entry& e) {
+        return e.message == WM_LBUTTONUP;
+    });
+    ASSERT_NE(last_up, down.rend());
+    EXPECT_EQ(last_up->hwnd, child) << "captured";
+    EXPECT_EQ(LOWORD(last_up->lParam), static_cast<WORD>(280 - c.x + 50));
+}
+
+TEST_F(SessionTest, PaintingErasesFirstAndValidates) {
+    HWND w = make_recorder("Paint", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    UpdateWindow(w);
+    recorder().entries.clear();
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(recorder().messages_of(w, {WM_PAINT, WM_ERASEBKGND}),
+              (Messages{WM_PAINT, WM_ERASEBKGND}));
+    recorder().entries.clear();
+    UpdateWindow(w);
+    EXPECT_EQ(recorder().count(WM_PAINT), 0) << "BeginPaint validated the window";
+    RECT r{0, 0, 10, 10};
+    InvalidateRect(w, &r, FALSE);
+    RECT update;
+    EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_EQ(update.right, 10);
+    ValidateRect(w, nullptr);
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+}
+
+TEST_F(SessionTest, AcceleratorsTranslateWhateverHasTheFocus) {
+    HWND main = make_recorder("Main", WS_OVERLAPPEDWINDOW);
+    HACCEL accel = LoadAccelerators(module(), "MainAcc");
+    ASSERT_NE(accel, 0);
+    HWND dialog =
+        CreateDialog(module(), MAKEINTRESOURCE(200), main,
+                     [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    SetFocus(GetDlgItem(dialog, 101));
+    recorder().entries.clear();
+    m_input.key('N', user::modifier::kControl);
+    m_input.quit();
+    run_loop(dialog, accel, main);
+    ASSERT_EQ(recorder().messages_of(main, {WM_COMMAND}), (Messages{WM_COMMAND}));
+    auto it = std::find_if(recorder().entries.begin(), recorder().entries.end(),
+                           [](const Recorder::Entry& e) { return e.message == WM_COMMAND; });
+    EXPECT_EQ(it->wParam, 640);
+    EXPECT_EQ(it->lParam, MAKELPARAM(0, 1));
+    EXPECT_EQ(GetWindowTextLength(GetDlgItem(dialog, 101)), 0) << "the character was taken";
+}
+
+TEST_F(SessionTest, CloseFromTheSystemMenuUnlessTheClassSaysNoClose) {
+    WNDCLASS wc{};
+    wc.style = CS_NOCLOSE;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Sticky";
+    RegisterClass(&wc);
+    HWND sticky = CreateWindow("Sticky", "Sticky", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                               0, 0, 0, nullptr);
+    m_input.event(system_close());
+    m_input.quit();
+    run_loop();
+    EXPECT_TRUE(IsWindow(sticky));
+
+    HWND plain = make_recorder("Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    m_input.event(system_close());
+    m_input.quit();
+    run_loop();
+    EXPECT_FALSE(IsWindow(plain));
+    EXPECT_EQ(recorder().count(WM_CLOSE), 1);
+}
+
+TEST_F(SessionTest, TheComposedScreenShowsWindowsOnTheDesktopAndTheCursor) {
+    HWND w = make_recorder("Shown", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
+    UpdateWindow(w);
+    const gdi::Surface& screen = m_session->compose();
+    POINT inside{0, 0};
+    ClientToScreen(w, &inside);
+    EXPECT_EQ(screen.pixel(inside.x + 50, inside.y + 50),
+              m_gdi.to_pixel(GetSysColor(COLOR_WINDOW)));
+    EXPECT_EQ(screen.pixel(5, 470), m_gdi.to_pixel(GetSysColor(COLOR_BACKGROUND)));
+
+    SetCursorPos(400, 400);
+    std::vector<uint32_t> arrow, wait;
+    auto grab = [&](std::vector<uint32_t>& out) {
+        const gdi::Surface& s = m_session->compose();
+        for (int y = 390; y < 440; ++y)
+            for (int x = 390; x < 440; ++x)
+                out.push_back(s.pixel(x, y));
+    };
+    grab(arrow);
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    grab(wait);
+    EXPECT_NE(arrow, wait) << "the wait cursor is drawn";
+
+    auto path = std::filesystem::temp_directory_path() / "quillex_user_screenshot.png";
+    ASSERT_TRUE(m_session->screenshot(path.string()));
+    gdi::Surface back;
+    ASSERT_TRUE(gdi::read_png(path.string(), back));
+    EXPECT_EQ(back.width(), 640);
+    std::filesystem::remove(path);
+}
+
+TEST_F(SessionTest, TheTextPictureNamesWindowsControlsAndTheFocus) {
+    HWND dialog =
+        CreateDialog(module(), MAKEINTRESOURCE(200), 0,
+                     [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    SetFocus(GetDlgItem(dialog, 200));
+    std::string picture = m_session->text_picture();
+    EXPECT_NE(picture.find("window \"Keyboard\" (dialog 200)"), std::string::npos) << picture;
+    EXPECT_NE(picture.find("button 200 \"&Continue\" default focus"), std::string::npos) << picture;
+    EXPECT_NE(picture.find("static 65535 \"&Name:\""), std::string::npos) << picture;
+}
+
+TEST_F(SessionTest, WindowWordsAndTexts) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.cbWndExtra = 4;
+    wc.lpszClassName = "Worded";
+    RegisterClass(&wc);
+    HWND w = CreateWindow("Worded", "Title", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    EXPECT_EQ(SetWindowWord(w, 2, 0xBEEF), 0);
+    EXPECT_EQ(GetWindowWord(w, 2), 0xBEEF);
+    EXPECT_EQ(GetWindowWord(w, 4), 0) << "beyond the extra bytes";
+    char text[4];
+    EXPECT_EQ(GetWindowText(w, text, sizeof text), 3);
+    EXPECT_STREQ(text, "Tit");
+    EXPECT_EQ(GetWindowTextLength(w), 5);
+    EXPECT_EQ(FindWindow("worded", "TITLE"), w);
+    EXPECT_EQ(FindWindow("Worded", "Other"), 0);
+    EXPECT_EQ(FindWindow(nullptr, "Title"), w);
+}
+
+} // namespace
+} // namespace user_test
