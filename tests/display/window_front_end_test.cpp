@@ -30,6 +30,8 @@ class WindowOnXvfb : public ::testing::Test {
         m_display.emplace("DISPLAY", m_xvfb.display().c_str());
         m_wayland.emplace("WAYLAND_DISPLAY", nullptr);
         m_driver.emplace("SDL_VIDEODRIVER", "x11");
+        // Xvfb has no GPU; SDL's own renderer draws exactly what the GL one would.
+        m_renderer.emplace("SDL_RENDER_DRIVER", "software");
         std::string error;
         m_window = WindowFrontEnd::open(kWidth, kHeight, "test", &error);
         ASSERT_NE(m_window, nullptr) << error;
@@ -50,7 +52,7 @@ class WindowOnXvfb : public ::testing::Test {
     }
 
     XvfbServer m_xvfb;
-    std::optional<ScopedEnv> m_display, m_wayland, m_driver;
+    std::optional<ScopedEnv> m_display, m_wayland, m_driver, m_renderer;
     std::unique_ptr<WindowFrontEnd> m_window;
 };
 
