@@ -8,6 +8,7 @@
 #include "user/window_manager.h"
 #include "win16/resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -288,6 +289,11 @@ HWND create_dialog_window(HINSTANCE instance, const DialogLayout& layout, int re
     }
     int x = origin.x + layout.client.left - left;
     int y = origin.y + layout.client.top - top;
+    // A top-level dialog keeps its caption on the screen.
+    if (!child) {
+        x = std::max(x, 0);
+        y = std::max(y, 0);
+    }
     int width = layout.client.right - layout.client.left + left + right;
     int height = layout.client.bottom - layout.client.top + top + bottom;
     std::string class_name = layout.class_name.empty() ? dialog_class_name : layout.class_name;
@@ -440,7 +446,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogState* d = dialog_of(dialog);
     if (!d || d->in_proc > 0)
         return default_dialog_processing(dialog, message, wParam, lParam);
-    return SendMessage(dialog, message, wParam, lParam);
+    // The window procedure of a dialog class of its own: the dialog procedure, if one was
+    // given, sees the message first, as with the dialog manager's own class.
+    return dialog_window_proc(dialog, message, wParam, lParam);
 }
 
 HWND GetDlgItem(HWND dialog, int id) {

@@ -2,6 +2,7 @@
 // the caret and the cursor; its text picture; and what scripts look at.
 #include "gdi/gdi.h"
 #include "gdi/style_painter.h"
+#include "kernel/ansi_text.h"
 #include "kernel/trace.h"
 #include "user/session.h"
 #include "user/window_manager.h"
@@ -54,18 +55,49 @@ std::string flags_of(const Window& w) {
     return out;
 }
 
+std::string text_of(HWND hwnd) {
+    char buffer[512];
+    GetWindowText(hwnd, buffer, sizeof buffer);
+    return buffer;
+}
+
+// A list box shows its items (the first few) and which one is selected.
+std::string list_items_of(HWND hwnd) {
+    if (!kernel::ansi_equal_nocase(class_name_of(hwnd), "listbox"))
+        return {};
+    auto count = static_cast<int>(SendMessage(hwnd, LB_GETCOUNT, 0, 0));
+    auto selected = static_cast<int>(SendMessage(hwnd, LB_GETCURSEL, 0, 0));
+    std::string out = " items " + std::to_string(std::max(count, 0));
+    for (int i = 0; i < count && i < 8; ++i) {
+        auto length = static_cast<int>(SendMessage(hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+        if (length < 0 || length > 255)
+            continue;
+        char item[256] = {};
+        SendMessage(hwnd, LB_GETTEXT, static_cast<WPARAM>(i),
+                    static_cast<LPARAM>(reinterpret_cast<intptr_t>(item)));
+        out +=
+            (i == selected ? " [" : " ") + kernel::trace_quote(item) + (i == selected ? "]" : "");
+    }
+    if (count > 8)
+        out += " ...";
+    return out;
+}
+
 void picture_children(const Window& w, int depth, std::string& out) {
-    for (HWND c : w.children) {
+    std::vector<HWND> children = w.children;
+    for (HWND c : children) {
         Window* child = find_window(c);
         if (!child || !child->visible_flag())
             continue;
         out += std::string(static_cast<size_t>(depth) * 2, ' ');
-        out += (child->cls ? child->cls->name : std::string("?")) + " " +
-               std::to_string(child->id) + " " + kernel::trace_quote(child->text);
+        out += class_name_of(c) + " " + std::to_string(child->id) + " " +
+               kernel::trace_quote(text_of(c)) + list_items_of(c);
         if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
             out += " default";
-        out += flags_of(*child) + "\n";
-        picture_children(*child, depth + 1, out);
+        if (Window* again = find_window(c)) {
+            out += flags_of(*again) + "\n";
+            picture_children(*again, depth + 1, out);
+        }
     }
 }
 
@@ -94,11 +126,12 @@ void compose_screen() {
 std::string Session::text_picture() {
     std::string out = "screen " + std::to_string(m_gdi.screen().width()) + "x" +
                       std::to_string(m_gdi.screen().height()) + "\n";
-    for (HWND h : m_state.top_levels) {
+    std::vector<HWND> tops = m_state.top_levels;
+    for (HWND h : tops) {
         Window* w = find_window(h);
         if (!w || !is_visible(*w))
             continue;
-        out += "window " + kernel::trace_quote(w->text);
+        out += "window " + kernel::trace_quote(text_of(h));
         if (w->dialog && w->dialog->message_box)
             out += " (message box)";
         else if (w->dialog && w->dialog->resource)
@@ -150,6 +183,41 @@ std::vector<HWND> child_controls(HWND hwnd) {
         if (Window* child = find_window(c); child && child->visible_flag())
             out.push_back(c);
     return out;
+}
+
+HWND find_control(HWND window, int id) {
+    Window* w = find_window(window);
+    if (!w)
+        return 0;
+    for (HWND c : w->children) {
+        Window* child = find_window(c);
+        if (!child || !child->visible_flag())
+            continue;
+        if (static_cast<int>(static_cast<int16_t>(child->id)) == id ||
+            static_cast<int>(child->id) == id)
+            return c;
+        if (HWND inner = find_control(c, id))
+            return inner;
+    }
+    return 0;
+}
+
+HWND find_control(HWND window, const std::string& text) {
+    Window* w = find_window(window);
+    if (!w)
+        return 0;
+    for (HWND c : w->children) {
+        Window* child = find_window(c);
+        if (!child || !child->visible_flag())
+            continue;
+        char buffer[256];
+        GetWindowText(c, buffer, sizeof buffer);
+        if (text == buffer || text == strip_mnemonic(buffer))
+            return c;
+        if (HWND inner = find_control(c, text))
+            return inner;
+    }
+    return 0;
 }
 
 std::string class_name_of(HWND hwnd) {

@@ -3,8 +3,10 @@
 #include "user/session.h"
 
 #include "gdi/png_writer.h"
+
 #include "user/controls/controls.h"
 #include "user/window_manager.h"
+#include <algorithm>
 
 namespace user {
 
@@ -16,6 +18,7 @@ Session::Session(kernel::Kernel& kernel, gdi::Gdi& gdi, InputSource& input, Fron
     m_state.kernel = &kernel;
     m_state.gdi = &gdi;
     register_dialog_class();
+    make_desktop_window();
     if (classes == StandardClasses::Register)
         controls::register_classes();
     m_kernel.set_program_starter(
@@ -88,6 +91,22 @@ std::optional<int> Session::run_task(std::string_view module_name, std::string_v
     }
     m_kernel.end_task(instance, exit_code);
     return exit_code;
+}
+
+void Session::make_desktop_window() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = COLOR_BACKGROUND + 1;
+    wc.lpszClassName = "#32769";
+    RegisterClass(&wc);
+    HWND desktop = CreateWindow("#32769", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                                m_gdi.screen().width(), m_gdi.screen().height(), 0, 0, 0, nullptr);
+    // Programs measure it (centring a dialog); it is neither composed nor found by searches.
+    auto& z = m_state.top_levels;
+    z.erase(std::remove(z.begin(), z.end(), desktop), z.end());
+    if (Window* w = find_window(desktop))
+        w->style |= WS_VISIBLE;
+    m_state.desktop = desktop;
 }
 
 void Session::destroy_task_windows(HINSTANCE task) {

@@ -30,7 +30,10 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     // Runs a registered module as a new task to its end: its exit code, or nothing when the
-    // module is unknown or the session ended while it ran.
+    // module is unknown or the session ended while it ran. A program cut off by the end of
+    // the session leaves its windows up, so that the text picture shows where it stopped.
+    // The session ends when the input source answers nothing at an idle point or gives
+    // EndSession.
     std::optional<int> run_module(std::string_view module_name, std::string_view module_file,
                                   std::string_view arguments = {}, int show = 1);
     // What WinExec hands over: runs the program nested in the current loop; answers its
@@ -59,6 +62,7 @@ class Session {
     std::optional<int> run_task(std::string_view module_name, std::string_view module_file,
                                 std::string_view arguments, int show, HINSTANCE* instance_out);
     void destroy_task_windows(HINSTANCE task);
+    void make_desktop_window();
 
     UserState m_state;
     InputSource& m_input;
@@ -81,6 +85,10 @@ bool is_message_box(HWND hwnd);
 std::string message_box_text(HWND hwnd);
 // The visible child controls of a window, in tab (z) order.
 std::vector<HWND> child_controls(HWND hwnd);
+// A control of the window (searched through its children's children too) by id, or by its
+// text as shown, with or without its '&' (cp1252); 0 when none is visible.
+HWND find_control(HWND window, int id);
+HWND find_control(HWND window, const std::string& text);
 // The window's class name ("button", "edit", ...).
 std::string class_name_of(HWND hwnd);
 // Where a click on the window lands: its centre, in screen coordinates.

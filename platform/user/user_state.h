@@ -76,6 +76,7 @@ struct UserState {
 
     std::map<HWND, std::unique_ptr<Window>> windows;
     std::vector<HWND> top_levels; // z-order, top first
+    HWND desktop = 0;             // the screen as a window: measured, never drawn or searched
     std::vector<std::unique_ptr<WindowClass>> classes;
     HWND next_handle = 0x0100;
 

@@ -194,7 +194,7 @@ HWND SetParent(HWND hwnd, HWND parent) {
 }
 
 HWND GetDesktopWindow() {
-    return 0;
+    return has_state() ? state().desktop : 0;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {

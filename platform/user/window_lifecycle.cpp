@@ -63,8 +63,6 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
     w.cls = cls;
     w.proc = cls->proc;
     w.ex_style = ex_style;
-    if (style & DS_MODALFRAME)
-        w.ex_style |= WS_EX_DLGMODALFRAME;
     w.instance = instance;
     w.task = current_task_instance();
     w.text = title ? title : "";
@@ -338,6 +336,8 @@ void UpdateWindow(HWND hwnd) {
             for (auto c = x->children.rbegin(); c != x->children.rend(); ++c)
                 order.push_back(*c);
     for (HWND h : order) {
+        // A parent painted over its children's borders: they are drawn again first.
+        paint_frames();
         Window* x = find_window(h);
         if (x && x->invalid && is_visible(*x)) {
             SendMessage(h, WM_PAINT, 0, 0);

@@ -19,10 +19,16 @@ class NoInput final : public user::InputSource {
 
 // The parent's notifications go to the test that runs; one test runs at a time.
 std::vector<Notification>* g_notes = nullptr;
+std::vector<ScrollNote>* g_scroll_notes = nullptr;
 
 LRESULT parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_COMMAND && LOWORD(lparam) != 0 && g_notes != nullptr) {
         g_notes->push_back({static_cast<int>(wparam), HIWORD(lparam)});
+        return 0;
+    }
+    if ((msg == WM_VSCROLL || msg == WM_HSCROLL) && HIWORD(lparam) != 0 &&
+        g_scroll_notes != nullptr) {
+        g_scroll_notes->push_back({msg, wparam, static_cast<int16_t>(LOWORD(lparam))});
         return 0;
     }
     return DefWindowProc(hwnd, msg, wparam, lparam);
@@ -56,6 +62,7 @@ struct ControlsTest::Session {
     user::HeadlessFrontEnd front_end;
     user::Session session{kernel, gdi, input, front_end};
     std::vector<Notification> notes;
+    std::vector<ScrollNote> scroll_notes;
 };
 
 ControlsTest::ControlsTest() = default;
@@ -64,6 +71,7 @@ ControlsTest::~ControlsTest() = default;
 void ControlsTest::SetUp() {
     m_session = std::make_unique<Session>();
     g_notes = &m_session->notes;
+    g_scroll_notes = &m_session->scroll_notes;
     WNDCLASS wc{};
     wc.lpfnWndProc = parent_proc;
     wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -81,6 +89,7 @@ void ControlsTest::TearDown() {
     DestroyWindow(m_parent);
     DeleteObject(m_font);
     g_notes = nullptr;
+    g_scroll_notes = nullptr;
     m_session.reset();
 }
 
@@ -98,6 +107,13 @@ std::vector<Notification> ControlsTest::take_notes() {
     pump();
     std::vector<Notification> out;
     out.swap(m_session->notes);
+    return out;
+}
+
+std::vector<ScrollNote> ControlsTest::take_scroll_notes() {
+    pump();
+    std::vector<ScrollNote> out;
+    out.swap(m_session->scroll_notes);
     return out;
 }
 

@@ -17,6 +17,14 @@ struct Notification {
     bool operator==(const Notification&) const = default;
 };
 
+// WM_VSCROLL / WM_HSCROLL that scroll bar controls sent: message, code and position.
+struct ScrollNote {
+    UINT message;
+    UINT code;
+    int pos;
+    bool operator==(const ScrollNote&) const = default;
+};
+
 class ControlsTest : public ::testing::Test {
   protected:
     ControlsTest();
@@ -27,6 +35,9 @@ class ControlsTest : public ::testing::Test {
     HWND parent() const { return m_parent; }
     // A visible child control of the parent, with the dialog font.
     HWND make(const char* cls, const char* text, DWORD style, int width, int height, int id = 10);
+
+    // The scroll messages received since the last call.
+    std::vector<ScrollNote> take_scroll_notes();
 
     // The notifications received since the last call, and of one kind.
     std::vector<Notification> take_notes();

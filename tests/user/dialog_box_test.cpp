@@ -88,5 +88,27 @@ TEST_F(DialogBoxTest, DestroyingTheOwnerTakesTheModalDialogAndEndsItsLoop) {
     EXPECT_FALSE(IsWindow(dialog));
 }
 
+LRESULT own_dialog_proc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
+    if (m == WM_COMMAND && wParam == IDOK) {
+        EndDialog(hwnd, 5);
+        return 0;
+    }
+    return DefDlgProc(hwnd, m, wParam, lParam);
+}
+
+TEST_F(DialogBoxTest, ADialogOfItsOwnClassUsesDefDlgProcForTheRest) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = own_dialog_proc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hbrBackground = COLOR_WINDOW + 1;
+    wc.lpszClassName = "OwnDialog";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    int focus = 0;
+    m_input.then([&] { focus = GetDlgCtrlID(GetFocus()); });
+    m_input.key(VK_RETURN);
+    EXPECT_EQ(DialogBox(module(), MAKEINTRESOURCE(230), 0, nullptr), 5);
+    EXPECT_EQ(focus, 101) << "the dialog manager focuses the first tab stop";
+}
+
 } // namespace
 } // namespace user_test

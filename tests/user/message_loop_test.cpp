@@ -131,7 +131,7 @@ Conversation& talk() {
 
 LRESULT server_proc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     Conversation& c = talk();
-    if (m == WM_DDE_INITIATE || m == WM_DDE_EXECUTE)
+    if (m == WM_DDE_INITIATE || m == WM_DDE_EXECUTE || m == WM_USER + 20)
         c.server_in_own_task = c.server_in_own_task && kernel::current_task() &&
                                kernel::current_task()->instance == c.server_task;
     switch (m) {
@@ -153,6 +153,10 @@ LRESULT server_proc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         PostMessage(hwnd, WM_USER + 10, 0, 0);
         return 0;
     }
+    case WM_USER + 20:
+        c.log.push_back("posted during the client's GetMessage");
+        PostMessage(static_cast<HWND>(wParam), WM_USER + 21, 0, 0);
+        return 0;
     case WM_USER + 10:
         c.log.push_back("server goes on");
         PostQuitMessage(5);
@@ -164,6 +168,11 @@ LRESULT server_proc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
 
 LRESULT client_proc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     Conversation& c = talk();
+    if (m == WM_USER + 21) {
+        c.log.push_back("reply");
+        PostQuitMessage(9);
+        return 0;
+    }
     if (m == WM_DDE_ACK) {
         c.log.push_back(c.state == 1 ? "ack to initiate" : "ack to execute");
         if (c.state == 1)
@@ -211,7 +220,7 @@ int client_main(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             DispatchMessage(&msg);
         }
     }
-    PostQuitMessage(9);
+    PostMessage(c.partner, WM_USER + 20, c.client, 0);
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0))
         DispatchMessage(&msg);
@@ -224,12 +233,35 @@ TEST_F(SessionTest, TasksTalkThroughBroadcastAndPostedMessagesEachWithItsOwnQuit
     add_module("CLIENT", client_main);
     EXPECT_EQ(m_session->run_module("SERVER", "C:\\SERVER.EXE"), 5);
     EXPECT_EQ(talk().log, (std::vector<std::string>{"initiate", "ack to initiate", "partner found",
-                                                    "execute 77", "ack to execute", "client ended",
-                                                    "server goes on"}));
+                                                    "execute 77", "ack to execute",
+                                                    "posted during the client's GetMessage",
+                                                    "reply", "client ended", "server goes on"}));
     EXPECT_TRUE(talk().server_in_own_task) << "a call across tasks switches the current task";
     EXPECT_EQ(trace_of("end"), (std::vector<std::string>{"end \"C:\\\\CLIENT.EXE\" 9",
                                                          "end \"C:\\\\SERVER.EXE\" 5"}));
     EXPECT_FALSE(IsWindow(talk().client)) << "a task's windows go when it ends";
+}
+
+TEST_F(SessionTest, QuitInsideAModalDialogEndsItAndTheOuterLoop) {
+    HWND main = make_recorder("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    int result = -2;
+    bool dialog_up = false;
+    recorder().hook = [&](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_USER + 1) {
+            result = DialogBox(module(), MAKEINTRESOURCE(200), hwnd, nullptr);
+            return 0;
+        }
+        return std::nullopt;
+    };
+    PostMessage(main, WM_USER + 1, 0, 0);
+    m_input.then([&] {
+        dialog_up = user::dialog_resource(GetActiveWindow()) == 200;
+        PostQuitMessage(4);
+    });
+    EXPECT_EQ(run_loop(), 4) << "the dialog's loop posted the quit again";
+    EXPECT_TRUE(dialog_up);
+    EXPECT_EQ(result, 0) << "ended without EndDialog";
+    EXPECT_TRUE(IsWindowEnabled(main));
 }
 
 TEST_F(SessionTest, TheEndOfTheScriptUnwindsAWaitingProgram) {

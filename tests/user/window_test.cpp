@@ -69,6 +69,39 @@ TEST_F(SessionTest, ClicksGoToTheChildUnderTheMouseOrToTheCapture) {
     EXPECT_EQ(LOWORD(last_up->lParam), static_cast<WORD>(280 - c.x + 50));
 }
 
+TEST_F(SessionTest, AWindowsScrollBarScrollsByLineAndPage) {
+    HWND w =
+        make_recorder("Scroll", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, 0, 20, 20, 200, 200);
+    SetScrollRange(w, SB_VERT, 0, 10, TRUE);
+    SetScrollPos(w, SB_VERT, 0, TRUE);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+    RECT window, client;
+    GetWindowRect(w, &window);
+    GetClientRect(w, &client);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    int bar_x = origin.x + client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    POINT down_arrow{static_cast<int16_t>(bar_x),
+                     static_cast<int16_t>(origin.y + client.bottom - 3)};
+    POINT low_track{static_cast<int16_t>(bar_x),
+                    static_cast<int16_t>(origin.y + client.bottom - 40)};
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(down_arrow.x, down_arrow.y)), HTVSCROLL);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(origin.x + 5, origin.y + 5)), HTCLIENT);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(window.left + 40, window.top + 8)),
+              HTCAPTION);
+    std::vector<WPARAM> codes;
+    recorder().hook = [&](HWND, UINT m, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_VSCROLL)
+            codes.push_back(wParam);
+        return std::nullopt;
+    };
+    m_input.click(down_arrow);
+    m_input.click(low_track);
+    m_input.quit();
+    run_loop();
+    EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL}));
+}
+
 TEST_F(SessionTest, PaintingErasesFirstAndValidates) {
     HWND w = make_recorder("Paint", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     UpdateWindow(w);
@@ -166,10 +199,73 @@ TEST_F(SessionTest, TheTextPictureNamesWindowsControlsAndTheFocus) {
         CreateDialog(module(), MAKEINTRESOURCE(200), 0,
                      [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
     SetFocus(GetDlgItem(dialog, 200));
+    HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 10, 80, 60,
+                             dialog, static_cast<HMENU>(400), 0, nullptr);
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("first"));
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("second"));
+    SendMessage(list, LB_SETCURSEL, 1, 0);
     std::string picture = m_session->text_picture();
+    EXPECT_NE(picture.find("listbox 400 \"\" items 2 \"first\" [\"second\"]"), std::string::npos)
+        << picture;
     EXPECT_NE(picture.find("window \"Keyboard\" (dialog 200)"), std::string::npos) << picture;
     EXPECT_NE(picture.find("button 200 \"&Continue\" default focus"), std::string::npos) << picture;
     EXPECT_NE(picture.find("static 65535 \"&Name:\""), std::string::npos) << picture;
+}
+
+TEST_F(SessionTest, ScriptsFindControlsByIdAndByTextWithOrWithoutTheirAmpersand) {
+    HWND dialog =
+        CreateDialog(module(), MAKEINTRESOURCE(200), 0,
+                     [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    HWND cont = GetDlgItem(dialog, 200);
+    EXPECT_EQ(user::find_control(dialog, 200), cont);
+    EXPECT_EQ(user::find_control(dialog, "&Continue"), cont);
+    EXPECT_EQ(user::find_control(dialog, "Continue"), cont);
+    EXPECT_EQ(user::find_control(dialog, "Save & Quit"), GetDlgItem(dialog, 301));
+    EXPECT_EQ(user::find_control(dialog, -1), user::find_control(dialog, "Name:"));
+    EXPECT_EQ(user::find_control(dialog, "Nothing"), 0);
+    EXPECT_EQ(user::active_target(), dialog);
+}
+
+TEST_F(SessionTest, TheDesktopWindowMeasuresTheScreenAndIsNoTopLevelWindow) {
+    HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, 0);
+    RECT r;
+    GetWindowRect(desktop, &r);
+    EXPECT_EQ(r.right - r.left, 640);
+    EXPECT_EQ(r.bottom - r.top, 480);
+    GetClientRect(desktop, &r);
+    EXPECT_EQ(r.right, 640);
+    EXPECT_EQ(FindWindow(nullptr, nullptr), 0);
+    EXPECT_EQ(GetActiveWindow(), 0);
+}
+
+TEST_F(SessionTest, ClientAreasInsideTheirFrames) {
+    struct FrameCase {
+        const char* name;
+        DWORD style;
+        int inset_x; // each side
+        int width_cut;
+    };
+    HWND top = make_recorder("Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 400, 300);
+    const FrameCase cases[] = {
+        {"a plain child", WS_CHILD, 0, 0},
+        {"a bordered child", WS_CHILD | WS_BORDER, 1, 2},
+        {"a class style bit 0x80 is no modal frame", WS_CHILD | WS_BORDER | 0x80, 1, 2},
+        {"a vertical scroll bar", WS_CHILD | WS_BORDER | WS_VSCROLL, 1,
+         2 + GetSystemMetrics(SM_CXVSCROLL)},
+    };
+    for (const FrameCase& c : cases) {
+        HWND child = make_recorder("", c.style, top, 10, 10, 100, 50);
+        RECT client;
+        GetClientRect(child, &client);
+        EXPECT_EQ(client.right, 100 - c.width_cut) << c.name;
+        POINT origin{0, 0};
+        ClientToScreen(child, &origin);
+        POINT top_origin{0, 0};
+        ClientToScreen(top, &top_origin);
+        EXPECT_EQ(origin.x - top_origin.x, 10 + c.inset_x) << c.name;
+        DestroyWindow(child);
+    }
 }
 
 TEST_F(SessionTest, WindowWordsAndTexts) {

@@ -420,6 +420,7 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
                 s.mouse_selecting = false;
                 ReleaseCapture();
             }
+            s.thumb.end();
             if (!(is_multiline(s) && is_read_only(s))) {
                 DestroyCaret();
             }
@@ -439,14 +440,25 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDBLCLK:
         mouse_down(s, lparam, true);
         return 0;
+    case WM_NCLBUTTONDOWN:
+        if (is_multiline(s) && s.thumb.begin(hwnd, wparam, lparam)) {
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_MOUSEMOVE:
-        if (s.mouse_selecting) {
+        if (s.thumb.active()) {
+            vscroll(s, SB_THUMBTRACK, s.thumb.position(hwnd, lparam));
+        } else if (s.mouse_selecting) {
             move_to(s, offset_at_point(s, point_from(lparam)), true);
             after_move(s);
         }
         return 0;
     case WM_LBUTTONUP:
-        if (s.mouse_selecting) {
+        if (s.thumb.active()) {
+            const int pos = s.thumb.position(hwnd, lparam);
+            s.thumb.end();
+            vscroll(s, SB_THUMBPOSITION, pos);
+        } else if (s.mouse_selecting) {
             s.mouse_selecting = false;
             ReleaseCapture();
         }

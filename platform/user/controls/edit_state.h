@@ -8,6 +8,7 @@
 
 #include "user/controls/edit_text.h"
 #include "user/controls/text_layout.h"
+#include "user/controls/thumb_drag.h"
 
 namespace controls {
 
@@ -18,6 +19,7 @@ struct EditState {
     bool focused = false;
     bool modified = false;
     bool mouse_selecting = false;
+    ThumbDrag thumb;
 
     // Font measurements, taken again when the font changes.
     bool metrics_valid = false;

@@ -15,6 +15,7 @@
 #include "user/controls/control_state.h"
 #include "user/controls/list_items.h"
 #include "user/controls/paint_helpers.h"
+#include "user/controls/thumb_drag.h"
 
 namespace controls {
 
@@ -30,6 +31,7 @@ struct ListState {
     int item_height = 0;
     bool focused = false;
     bool tracking = false;
+    ThumbDrag thumb;
 };
 
 DWORD style_of(const ListState& s) {
@@ -298,6 +300,7 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             s.tracking = false;
             ReleaseCapture();
         }
+        s.thumb.end();
         InvalidateRect(hwnd, nullptr, FALSE);
         if (notifies(s)) {
             notify_parent(hwnd, LBN_KILLFOCUS);
@@ -321,8 +324,15 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
         return 0;
     }
+    case WM_NCLBUTTONDOWN:
+        if (s.thumb.begin(hwnd, wparam, lparam)) {
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_MOUSEMOVE:
-        if (s.tracking && count_of(s) > 0) {
+        if (s.thumb.active()) {
+            set_top(s, s.thumb.position(hwnd, lparam));
+        } else if (s.tracking && count_of(s) > 0) {
             // Dragging past the top or bottom edge scrolls one item at a time.
             const int y = point_from(lparam).y;
             const RECT rc = items_rect(s);
@@ -341,7 +351,10 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
         return 0;
     case WM_LBUTTONUP:
-        if (s.tracking) {
+        if (s.thumb.active()) {
+            set_top(s, s.thumb.position(hwnd, lparam));
+            s.thumb.end();
+        } else if (s.tracking) {
             s.tracking = false;
             ReleaseCapture();
         }
