@@ -54,7 +54,7 @@ class BrowserFrontEnd final : public SessionDisplay {
 
     // How long a page waits for a frame before asking again, and how long the server stays
     // after the end for a page to hear of it.
-    static constexpr auto kFrameWait = std::chrono::seconds(20);
+    static constexpr auto kFrameWait = std::chrono::seconds(10);
     static constexpr auto kLingerAfterEnd = std::chrono::seconds(3);
 
   private:

@@ -1,7 +1,8 @@
 // The browser front-end end to end: `quillex run --display browser` on a fresh machine,
-// headless Chromium opens the printed address, clicks "English" on the language page, sees
-// the screen change, presses Enter on the read-me page and sees it change again. Run through ./run, which installs playwright-core first;
-// QUILLEX_BROWSER_KEEP=1 keeps the screenshots of before and after.
+// headless Chromium opens the printed address, clicks "English" on the language page and
+// sees the screen change, goes on with Enter, leaves with Escape and Y, and sees the page say
+// that the session has ended. Run through ./run, which installs playwright-core first;
+// QUILLEX_BROWSER_KEEP=1 keeps the screenshots of each step.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
@@ -13,6 +14,7 @@ const quillex = process.env.QUILLEX;
 const browserPath = process.env.CHROMIUM;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "quillex-browser-"));
 const children = [];
+let shownPage = null; // its screenshot is kept when a step fails
 
 function fail(message) {
   console.error(`FAIL: ${message}\n(files kept in ${work})`);
@@ -46,7 +48,7 @@ function runToEnd(args) {
 async function englishButton() {
   const script = path.join(work, "probe.qxs");
   fs.writeFileSync(script, 'expect window "there is no such window"\n');
-  const probe = await runToEnd(["run", "--display", "headless", "--machine",
+  const probe = await runToEnd(["run", "--display", "headless", "--no-progman", "--machine",
                                 path.join(work, "probe"), "--script", script]);
   const m = /\(dialog 100\) at (-?\d+),(-?\d+) size (\d+)x(\d+)/.exec(probe.err);
   if (!m) fail(`the headless run did not show the language page:\n${probe.err}`);
@@ -54,54 +56,82 @@ async function englishButton() {
   return { x: left + (width * (24 + 51 / 2)) / 282, y: top + (height * (147 + 22 / 2)) / 172 };
 }
 
-// Starts the session and waits for the address it prints.
+// Starts the session; its address once printed, and a promise of its end.
 function startSession(port) {
   return new Promise(resolve => {
+    // Without Program Manager the session ends with the installer.
     const child = spawn(quillex, ["run", "--display", "browser", "--port", String(port),
-                                  "--machine", path.join(work, "machine")],
+                                  "--no-progman", "--machine", path.join(work, "machine")],
                         { stdio: ["ignore", "ignore", "pipe"] });
     children.push(child);
     let err = "";
+    let address = null;
+    const ended = new Promise(done => child.on("exit", code => {
+      if (!address) fail(`quillex ended (${code}) before it printed an address:\n${err}`);
+      done(code);
+    }));
     const timer = setTimeout(() => fail(`no address within 30 s:\n${err}`), 30000);
     child.stderr.on("data", d => {
       err += d;
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]{32}/.exec(err);
+      const m = !address && /http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]{32}/.exec(err);
       if (m) {
         clearTimeout(timer);
         if (Number(m[1]) !== port) fail(`asked for port ${port}, got ${m[0]}`);
-        resolve(m[0]);
+        address = m[0];
+        resolve({ address, ended });
       }
     });
-    child.on("exit", code => fail(`quillex ended (${code}) before the test did:\n${err}`));
   });
 }
 
-// The canvas's pixels (RGBA), read in the page.
-const pixels = page => page.evaluate(() => {
+// Screens are kept and compared in the page: a frame is 1.2 MB of pixels.
+const keep = (page, name) => page.evaluate(name => {
   const c = document.getElementById("screen");
-  return Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data);
-});
-
-function differing(a, b) {
+  (window.kept ||= {})[name] = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+}, name);
+// The fraction of the screen's pixels that differ from a kept screen.
+const differs = (page, name) => page.evaluate(name => {
+  const c = document.getElementById("screen");
+  const a = window.kept[name];
+  const b = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
   let n = 0;
   for (let i = 0; i < a.length; i += 4)
     if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
   return n / (a.length / 4);
-}
+}, name);
 
 async function until(what, seconds, test) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
     const value = await test();
     if (value) return value;
-    if (Date.now() > end) fail(`${what} within ${seconds} s`);
+    if (Date.now() > end) {
+      if (shownPage)
+        await shownPage.screenshot({ path: path.join(work, "failure.png") }).catch(() => {});
+      fail(`${what} within ${seconds} s`);
+    }
     await new Promise(r => setTimeout(r, 100));
   }
 }
 
+// Keeps the screen as name once two looks a little apart agree.
+async function settle(page, name) {
+  await keep(page, name);
+  await until("the screen did not settle", 20, async () => {
+    await new Promise(r => setTimeout(r, 300));
+    const same = (await differs(page, name)) === 0;
+    await keep(page, name);
+    return same;
+  });
+}
+
+// Waits until more than a fraction of the screen differs from the screen kept as name.
+const changes = (page, name, fraction, what) =>
+  until(what, 15, async () => (await differs(page, name)) > fraction);
+
 const button = await englishButton();
 const port = await freePort();
-const address = await startSession(port);
+const session = await startSession(port);
 
 const browser = await chromium.launch({
   executablePath: browserPath,
@@ -112,24 +142,19 @@ const browser = await chromium.launch({
 });
 try {
   const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
-  await page.goto(address);
+  shownPage = page;
+  await page.goto(session.address);
 
   // Without the token the same server answers nothing.
   const bare = await page.evaluate(() => fetch("/").then(r => r.status));
   if (bare !== 403) fail(`a request without the token got ${bare}, not 403`);
 
-  await until("no frame arrived", 30, async () =>
-    (await pixels(page)).some((v, i) => i % 4 === 3 && v !== 0));
-  // The language page has settled when two looks a little apart agree.
-  let before = await pixels(page);
-  await until("the screen did not settle", 20, async () => {
-    await new Promise(r => setTimeout(r, 500));
-    const now = await pixels(page);
-    const same = differing(before, now) === 0;
-    before = now;
-    return same;
-  });
-  await page.screenshot({ path: path.join(work, "before.png") });
+  await until("no frame arrived", 30, () => page.evaluate(() => {
+    const c = document.getElementById("screen");
+    return c.getContext("2d").getImageData(0, 0, c.width, c.height).data.some(v => v !== 0);
+  }));
+  await settle(page, "language");
+  await page.screenshot({ path: path.join(work, "language.png") });
 
   const box = await page.locator("#screen").boundingBox();
   const [width, height] = await page.evaluate(() => {
@@ -140,34 +165,33 @@ try {
                         box.y + (button.y + 0.5) * box.height / height);
   await page.mouse.down();
   await page.mouse.up();
-
   // The read-me page takes the language page's place: much of the screen changes.
-  await until("the screen did not change after the click on English", 15, async () =>
-    differing(before, await pixels(page)) > 0.05);
-  await page.screenshot({ path: path.join(work, "after.png") });
+  await changes(page, "language", 0.05, "the screen did not change after the click on English");
+  await settle(page, "read-me");
+  await page.screenshot({ path: path.join(work, "read-me.png") });
 
   // The keyboard too: Enter presses the read-me page's default button.
-  let readMe = await pixels(page);
-  await until("the read-me page did not settle", 20, async () => {
-    await new Promise(r => setTimeout(r, 300));
-    const now = await pixels(page);
-    const same = differing(readMe, now) === 0;
-    readMe = now;
-    return same;
-  });
   await page.keyboard.press("Enter");
-  await until("the screen did not change after Enter", 15, async () =>
-    differing(readMe, await pixels(page)) > 0.05);
-  await page.screenshot({ path: path.join(work, "after-enter.png") });
-  console.log(`ok: clicked English at ${Math.round(button.x)},${Math.round(button.y)} and ` +
-              `pressed Enter; the screen changed each time ` +
-              `(${address.replace(/token=.*/, "token=...")})`);
+  await changes(page, "read-me", 0.05, "the screen did not change after Enter");
+  await settle(page, "licence");
+  await page.screenshot({ path: path.join(work, "licence.png") });
+
+  // Leaving: Escape asks whether to stop, Y answers yes, the program ends and the page says so.
+  await page.keyboard.press("Escape");
+  await changes(page, "licence", 0.01, "no question after Escape");
+  await settle(page, "question");
+  await page.keyboard.press("y");
+  await until("the page did not say that the session ended", 15, async () =>
+    /ended/.test(await page.locator("#status").textContent()));
+  await page.screenshot({ path: path.join(work, "ended.png") });
+  const late = setTimeout(() => fail("quillex went on after the program ended"), 10000);
+  await session.ended;
+  clearTimeout(late);
+  console.log(`ok: clicked English at ${Math.round(button.x)},${Math.round(button.y)}, ` +
+              `pressed Enter, left with Escape and Y; the page said that the session ended`);
 } finally {
   await browser.close();
-  for (const child of children) {
-    child.removeAllListeners("exit");
-    child.kill("SIGTERM");
-  }
+  for (const child of children) child.kill("SIGTERM");
 }
 if (process.env.QUILLEX_BROWSER_KEEP) console.log(`screenshots kept in ${work}`);
 else fs.rmSync(work, { recursive: true, force: true });
