@@ -1,5 +1,7 @@
 #include "app/session_run.h"
 
+#include "display/open_front_end.h"
+
 #include "app/commands.h"
 #include "app/machine_folder.h"
 #include "app/script/runner.h"
@@ -104,16 +106,6 @@ const char* display_name(Display display) {
 int play_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
                  std::FILE* err, std::optional<script::ParsedScript> parsed,
                  const std::string& script_name, std::function<void(const script::Step&)> on_step) {
-
-    if (options.display != Display::Headless) {
-        std::fprintf(err,
-                     "quillex: the window and browser displays are not built yet, so --display "
-                     "%s cannot show the session; use --display headless (with --script FILE "
-                     "to play it)\n",
-                     display_name(options.display));
-        return exit_failure;
-    }
-
     MachineResult machine = ensure_machine(options.machine);
     if (machine.status == MachineStatus::NotEmpty || machine.status == MachineStatus::Failed) {
         std::fprintf(err, "quillex: %s\n", machine.error.c_str());
@@ -155,6 +147,21 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         return exit_failure;
     }
 
+    // A window or a browser page shows the session and, without a script, is its user.
+    std::unique_ptr<display::SessionDisplay> shown;
+    if (options.display != Display::Headless) {
+        const display::Mode mode = options.display == Display::Window    ? display::Mode::Window
+                                   : options.display == Display::Browser ? display::Mode::Browser
+                                                                         : display::Mode::Auto;
+        shown = display::open_front_end(mode, gdi->screen().width(), gdi->screen().height(),
+                                        options.port, &error, err);
+        if (!shown) {
+            std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
+                         display_name(options.display), error.c_str());
+            return exit_failure;
+        }
+    }
+
     kernel::ProgramLookup program;
     {
         kernel::KernelScope lookup_scope(kernel);
@@ -176,7 +183,9 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         runner = std::make_unique<script::ScriptRunner>(
             std::move(parsed->steps),
             script::RunnerSettings{options.screenshots, std::move(on_step)});
-    user::InputSource& played = runner ? static_cast<user::InputSource&>(*runner) : no_user;
+    user::InputSource& played = runner  ? static_cast<user::InputSource&>(*runner)
+                                : shown ? static_cast<user::InputSource&>(*shown)
+                                        : no_user;
 
     std::optional<int> exit_code;
     bool started = false;
@@ -191,7 +200,8 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         }
     };
     AfterShell after_shell(played, run_program);
-    user::HeadlessFrontEnd front_end;
+    user::HeadlessFrontEnd headless;
+    user::FrontEnd& front_end = shown ? static_cast<user::FrontEnd&>(*shown) : headless;
     user::Session session(kernel, *gdi, with_shell ? after_shell : played, front_end);
     session_ptr = &session;
     if (runner)
@@ -203,6 +213,11 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     else
         run_program();
 
+    if (shown) {
+        // The last picture a page or window keeps is the final screen.
+        shown->present(session.compose());
+        shown->mark_ended();
+    }
     if (runner && exit_code && !runner->failure())
         runner->finish();
     if (runner && runner->failure()) {
