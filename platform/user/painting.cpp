@@ -150,6 +150,45 @@ void invalidate_parent_area(Window& window) {
         invalidate_window(*parent, &window.rect, true, true);
 }
 
+namespace {
+
+// The part of the top-level surface that painting the window's update region may touch.
+RECT update_clip_in_top(const Window& w) {
+    if (!w.invalid || !is_visible(w))
+        return RECT{0, 0, 0, 0};
+    POINT origin = client_origin_in_top(w);
+    return intersect(visible_client_in_top(w), offset(w.update, origin.x, origin.y));
+}
+
+} // namespace
+
+void erase_now(Window& window) {
+    if (!is_visible(window) || !gdi::has_gdi())
+        return;
+    std::vector<HWND> order{window.handle};
+    for (size_t i = 0; i < order.size(); ++i) {
+        Window* w = find_window(order[i]);
+        if (!w || !w->visible_flag())
+            continue;
+        for (HWND c : w->children)
+            order.push_back(c);
+        if (!w->invalid || !w->erase)
+            continue;
+        Window* top = top_level_of(w);
+        ensure_surface(*top);
+        RECT clip = update_clip_in_top(*w);
+        w->erase = false;
+        w->erase_declined = false;
+        if (empty(clip))
+            continue;
+        HDC dc = gdi::create_dc(*top->surface, client_origin_in_top(*w), clip);
+        bool erased = SendMessage(order[i], WM_ERASEBKGND, dc, 0) != 0;
+        gdi::release_dc(dc);
+        if (Window* again = find_window(order[i]))
+            again->erase_declined = !erased;
+    }
+}
+
 void paint_frames() {
     walk_visible([](Window& w) {
         if (w.frame_dirty)
@@ -174,6 +213,7 @@ void validate_after_paint(HWND hwnd) {
     if (Window* w = find_window(hwnd)) {
         w->invalid = false;
         w->erase = false;
+        w->erase_declined = false;
     }
 }
 
@@ -228,20 +268,21 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Window* top = top_level_of(w);
     ensure_surface(*top);
     POINT origin = client_origin_in_top(*w);
-    RECT clip{0, 0, 0, 0};
-    if (w->invalid && is_visible(*w))
-        clip = intersect(visible_client_in_top(*w), offset(w->update, origin.x, origin.y));
+    RECT clip = update_clip_in_top(*w);
     ps->rcPaint = w->invalid ? w->update : RECT{0, 0, 0, 0};
     bool erase = w->erase;
+    bool declined = w->erase_declined;
     w->invalid = false;
     w->erase = false;
+    w->erase_declined = false;
     // The children lie on the area painted now: their frames are drawn again after it.
     for (HWND c : w->children)
         if (Window* child = find_window(c))
             child->frame_dirty = true;
     HDC dc = gdi::create_dc(*top->surface, origin, clip);
     ps->hdc = dc;
-    ps->fErase = FALSE;
+    // An erase the window declined when it was shown is still the procedure's to do.
+    ps->fErase = declined ? TRUE : FALSE;
     if (erase && !empty(clip))
         ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
     return dc;
@@ -304,6 +345,7 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
                   rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
         w->invalid = false;
         w->erase = false;
+        w->erase_declined = false;
     }
 }
 

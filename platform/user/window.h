@@ -83,6 +83,7 @@ struct Window {
     // Painting: the update rectangle in client coordinates.
     bool invalid = false;
     bool erase = false;
+    bool erase_declined = false; // WM_ERASEBKGND answered 0 when the window was shown
     RECT update{};
     bool frame_dirty = true;
 
