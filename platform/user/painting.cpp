@@ -54,7 +54,17 @@ bool walk_visible(F&& f) {
     return false;
 }
 
-void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool vertical) {
+// Which outer edges of a scroll bar lie on a black line of the window's frame (its border,
+// or the caption's lower edge): the bar is drawn one pixel over it there, so that the two
+// share one line instead of showing two.
+struct BarOverlap {
+    bool start = false; // top (vertical) or left (horizontal) end
+    bool end = false;   // bottom or right end
+    bool outer = false; // the long side away from the client area
+};
+
+void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool vertical,
+                     BarOverlap overlap) {
     bool disabled = sb.max <= sb.min;
     int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
     int arrow = vertical ? gdi::scroll_arrow_height : gdi::scroll_bar_width;
@@ -70,24 +80,59 @@ void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool ver
         track.left = first.right;
         track.right = second.left;
     }
+    RECT thumb{0, 0, 0, 0};
+    int track_length = length - 2 * arrow;
+    if (!disabled && track_length >= arrow) {
+        int offset_px = (sb.pos - sb.min) * (track_length - arrow) / (sb.max - sb.min);
+        thumb = track;
+        if (vertical) {
+            thumb.top = static_cast<int16_t>(track.top + offset_px);
+            thumb.bottom = static_cast<int16_t>(thumb.top + arrow);
+        } else {
+            thumb.left = static_cast<int16_t>(track.left + offset_px);
+            thumb.right = static_cast<int16_t>(thumb.left + arrow);
+        }
+    }
+    // The geometry above is the one hit-testing uses; only the drawing reaches over the frame.
+    auto widen = [&](RECT& r) {
+        if (!overlap.outer)
+            return;
+        if (vertical)
+            r.right = static_cast<int16_t>(r.right + 1);
+        else
+            r.bottom = static_cast<int16_t>(r.bottom + 1);
+    };
+    for (RECT* r : {&first, &second, &track, &thumb})
+        widen(*r);
+    if (vertical) {
+        first.top = static_cast<int16_t>(first.top - (overlap.start ? 1 : 0));
+        second.bottom = static_cast<int16_t>(second.bottom + (overlap.end ? 1 : 0));
+    } else {
+        first.left = static_cast<int16_t>(first.left - (overlap.start ? 1 : 0));
+        second.right = static_cast<int16_t>(second.right + (overlap.end ? 1 : 0));
+    }
     gdi::draw_scroll_arrow(dc, first, vertical ? gdi::ScrollArrow::Up : gdi::ScrollArrow::Left,
                            false, disabled);
     gdi::draw_scroll_arrow(dc, second, vertical ? gdi::ScrollArrow::Down : gdi::ScrollArrow::Right,
                            false, disabled);
     gdi::draw_scroll_track(dc, track, false);
-    int track_length = length - 2 * arrow;
-    if (disabled || track_length < arrow)
-        return;
-    int offset_px = (sb.pos - sb.min) * (track_length - arrow) / (sb.max - sb.min);
-    RECT thumb = track;
-    if (vertical) {
-        thumb.top = static_cast<int16_t>(track.top + offset_px);
-        thumb.bottom = static_cast<int16_t>(thumb.top + arrow);
-    } else {
-        thumb.left = static_cast<int16_t>(track.left + offset_px);
-        thumb.right = static_cast<int16_t>(thumb.left + arrow);
+    // The track is edged in black along both long sides, like the boxes at its ends.
+    if (!empty(track)) {
+        HBRUSH black = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+        RECT near_edge = track, far_edge = track;
+        if (vertical) {
+            near_edge.right = static_cast<int16_t>(track.left + 1);
+            far_edge.left = static_cast<int16_t>(track.right - 1);
+        } else {
+            near_edge.bottom = static_cast<int16_t>(track.top + 1);
+            far_edge.top = static_cast<int16_t>(track.bottom - 1);
+        }
+        FillRect(dc, &near_edge, black);
+        FillRect(dc, &far_edge, black);
+        DeleteObject(black);
     }
-    gdi::draw_scroll_thumb(dc, thumb);
+    if (!empty(thumb))
+        gdi::draw_scroll_thumb(dc, thumb);
 }
 
 void paint_non_client(Window& w) {
@@ -104,10 +149,14 @@ void paint_non_client(Window& w) {
     gdi::FrameLook look = frame_look(w);
     if (look.kind != gdi::FrameKind::None || look.caption)
         gdi::draw_window_frame(dc, whole, look, w.text.c_str());
+    // A border, or a sizing frame's inner edge, is a black line next to the bars.
+    bool edged = look.kind == gdi::FrameKind::Thin || look.kind == gdi::FrameKind::Sizing;
     if (has_vscroll(w))
-        draw_scroll_bar(dc, vscroll_rect_in_window(w), w.vscroll, true);
+        draw_scroll_bar(dc, vscroll_rect_in_window(w), w.vscroll, true,
+                        BarOverlap{edged || look.caption, edged && !has_hscroll(w), edged});
     if (has_hscroll(w))
-        draw_scroll_bar(dc, hscroll_rect_in_window(w), w.hscroll, false);
+        draw_scroll_bar(dc, hscroll_rect_in_window(w), w.hscroll, false,
+                        BarOverlap{edged, edged && !has_vscroll(w), edged});
     gdi::release_dc(dc);
 }
 
