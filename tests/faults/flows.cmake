@@ -13,3 +13,5 @@ quillex_flow(fault_backup_fails SCRIPT faults/backup_fails.txt PROGRAM kestrim S
     CHECK faults/utility_failed.check)
 quillex_flow(fault_restore_fails SCRIPT faults/restore_fails.txt PROGRAM kestrim
     SETUP faults/restore_fails.setup CHECK faults/restore_failed.check)
+quillex_flow(fault_backup_diskfree SCRIPT faults/backup_fails.txt PROGRAM kestrim
+    SETUP faults/backup_diskfree.setup CHECK faults/utility_failed.check)
