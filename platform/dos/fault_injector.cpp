@@ -75,7 +75,7 @@ bool fault_pattern_matches(std::string_view pattern, std::string_view path) {
 }
 
 FaultInjector::FaultInjector(kernel::FaultConfig config, const std::string& log_path)
-    : m_config(std::move(config)) {
+    : m_config(std::move(config)), m_rule_calls(m_config.rules.size(), 0) {
     if (!log_path.empty())
         m_log = std::fopen(log_path.c_str(), "w");
 }
@@ -109,12 +109,14 @@ DosError FaultInjector::check(Service service, std::string_view dos_path) {
         m_crash_pending = true;
         return DosError::None;
     }
-    for (const kernel::FaultRule& rule : m_config.rules) {
+    for (size_t i = 0; i < m_config.rules.size(); ++i) {
+        const kernel::FaultRule& rule = m_config.rules[i];
         if (rule.service != name)
             continue;
-        bool hit = rule.nth != 0 ? (rule.onwards ? nth >= rule.nth : nth == rule.nth)
-                                 : fault_pattern_matches(rule.path_pattern, dos_path);
-        if (!hit)
+        if (!rule.path_pattern.empty() && !fault_pattern_matches(rule.path_pattern, dos_path))
+            continue;
+        const uint64_t seen = ++m_rule_calls[i];
+        if (rule.nth != 0 && (rule.onwards ? seen < rule.nth : seen != rule.nth))
             continue;
         ++m_fired;
         if (m_log) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -44,7 +45,8 @@ class FaultInjector {
 
   private:
     kernel::FaultConfig m_config;
-    std::array<uint64_t, 32> m_counts{};
+    std::array<uint64_t, 32> m_counts{}; // calls per service
+    std::vector<uint64_t> m_rule_calls;  // calls each rule's service and pattern took in
     uint64_t m_calls = 0;
     uint64_t m_fired = 0;
     bool m_crash_pending = false;

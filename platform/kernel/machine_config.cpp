@@ -96,8 +96,15 @@ bool parse_fault(FaultConfig& faults, const std::string& key, const std::string&
     }
     if (trigger.empty())
         return false;
+    // "PATTERN:N" counts only the calls on matching paths; a colon past the drive's is never
+    // part of a DOS path.
     std::string number = trigger;
-    if (number.back() == '-') {
+    auto colon = trigger.rfind(':');
+    if (colon != std::string::npos && colon > 1) {
+        rule.path_pattern = trigger.substr(0, colon);
+        number = trigger.substr(colon + 1);
+    }
+    if (!number.empty() && number.back() == '-') {
         rule.onwards = true;
         number.pop_back();
     }
@@ -105,7 +112,7 @@ bool parse_fault(FaultConfig& faults, const std::string& key, const std::string&
         faults.rules.push_back(rule);
         return true;
     }
-    if (rule.onwards)
+    if (rule.onwards || !rule.path_pattern.empty())
         return false;
     rule.nth = 0;
     rule.path_pattern = trigger;

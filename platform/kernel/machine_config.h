@@ -22,9 +22,11 @@ struct DriveConfig {
 //
 //   [faults]
 //   SERVICE=TRIGGER [ERROR]  a DOS service fails: TRIGGER is N (its Nth call), N- (every call
-//                            from the Nth on) or a DOS path pattern with * and ? (every call
+//                            from the Nth on), a DOS path pattern with * and ? (every call
 //                            on a matching path, compared without case against the path as
-//                            the program names it); ERROR is the DOS error number, default 5.
+//                            the program names it), or PATTERN:N / PATTERN:N- (counting only
+//                            the calls on matching paths); ERROR is the DOS error number,
+//                            default 5.
 //                            SERVICE: open close read write seek stat delete rename mkdir
 //                            rmdir chdir getcwd find diskfree attrib readfile replacefile.
 //                            A failing write is short: half of the bytes reach the disk.
@@ -36,9 +38,9 @@ struct DriveConfig {
 //   log_calls=yes            the log names every DOS call as well
 struct FaultRule {
     std::string service;      // as written, lower case
-    uint64_t nth = 0;         // 0: the path pattern decides
+    uint64_t nth = 0;         // 0: every call on a matching path
     bool onwards = false;     // "N-": the Nth call and every one after it
-    std::string path_pattern; // cp1252 as written
+    std::string path_pattern; // cp1252 as written; empty: every path
     int error = 5;
 };
 

@@ -69,6 +69,22 @@ TEST_F(FaultInjectorTest, NthCallOnwardsAndPathPatterns) {
     EXPECT_EQ(fs.make_directory("C:\\QLX4\\DATA"), DosError::None);
 }
 
+TEST_F(FaultInjectorTest, APatternWithACountTakesOnlyItsOwnCalls) {
+    put("C/A.TXT", "a");
+    put("C/B.TXT", "b");
+    dos::FileSystem& fs = boot_with("open=*B.TXT:2\n");
+    DosError error{};
+    for (const char* path : {"C:\\A.TXT", "C:\\B.TXT", "C:\\A.TXT"}) {
+        int handle = fs.open(path, {}, &error);
+        EXPECT_GE(handle, 5) << path;
+        fs.close(handle);
+    }
+    EXPECT_EQ(fs.open("C:\\B.TXT", {}, &error), -1) << "the second open of B.TXT";
+    int again = fs.open("C:\\B.TXT", {}, &error);
+    EXPECT_GE(again, 5) << "the third";
+    fs.close(again);
+}
+
 TEST_F(FaultInjectorTest, AFailingWriteIsShort) {
     dos::FileSystem& fs = boot_with("write=C:\\OUT.BIN 39\n");
     DosError error{};
