@@ -305,8 +305,9 @@ int main(int argc, char** argv) {
             if (!problem.empty()) {
                 if (!is_known)
                     ++scenario_failures;
-                std::fprintf(stderr, "%s seed %llu crash=%llu: %s\n", scenario.name,
-                             static_cast<unsigned long long>(run_seed),
+                std::fprintf(stderr, "%s %s %llu crash=%llu: %s\n", scenario.name,
+                             every ? "run" : "seed",
+                             static_cast<unsigned long long>(every ? run + 1 : run_seed),
                              static_cast<unsigned long long>(crash_at), problem.c_str());
                 const fs::path kept = work / scenario.name / ("failed-" + std::to_string(crash_at));
                 fs::remove_all(kept);
