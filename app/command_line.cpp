@@ -245,8 +245,7 @@ constexpr std::string_view run_help =
     "\n"
     "  --machine DIR       the machine folder (default ./machine, made on first use)\n"
     "  --display MODE      auto, window, browser or headless (auto: a window where a\n"
-    "                      display server is reachable, else the browser; this build\n"
-    "                      has only headless)\n"
+    "                      display server is reachable, else the browser)\n"
     "  --port N            the browser page's port on 127.0.0.1\n"
     "  --script FILE       play FILE's steps instead of waiting for a user\n"
     "  --trace FILE        write one line per platform event to FILE (- = standard output)\n"
@@ -258,8 +257,11 @@ constexpr std::string_view run_help =
 
 constexpr std::string_view demo_help =
     "usage: quillex demo [DIR]\n"
-    "Makes a fresh machine in DIR and walks through an installation, a backup, an uninstall\n"
-    "and a restore unattended, saving screenshots on the way.\n";
+    "Makes a fresh machine in DIR (default: a new ./demo-machine) and walks through an\n"
+    "installation, a backup, an uninstall and a restore unattended, without a display, with\n"
+    "one line per step. Screenshots go to DIR/screenshots and the trace to DIR/trace.txt.\n"
+    "Exit status: 0 when every step went as expected, 1 when one did not, 2 when DIR is\n"
+    "not empty.\n";
 
 constexpr std::string_view machine_help =
     "usage: quillex machine create DIR\n"

@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/demo.h"
 #include "app/machine_folder.h"
 #include "app/modules.h"
 #include "app/session_run.h"
@@ -46,11 +47,6 @@ int groups(const CommandLine& line, std::FILE* out, std::FILE* err) {
     return exit_ok;
 }
 
-int not_yet(const char* what, std::FILE* err) {
-    std::fprintf(err, "quillex: %s is not available yet in this build\n", what);
-    return exit_failure;
-}
-
 } // namespace
 
 int run_command(const CommandLine& line, std::FILE* out, std::FILE* err) {
@@ -63,7 +59,7 @@ int run_command(const CommandLine& line, std::FILE* out, std::FILE* err) {
     case Command::Run:
         return run_session(line.run, register_modules, out, err);
     case Command::Demo:
-        return not_yet("demo", err);
+        return run_demo(line.directory, demo_stages(), register_modules, out, err);
     case Command::Groups:
         return groups(line, out, err);
     }

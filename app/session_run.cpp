@@ -1,5 +1,7 @@
 #include "app/session_run.h"
 
+#include "display/open_front_end.h"
+
 #include "app/commands.h"
 #include "app/machine_folder.h"
 #include "app/script/runner.h"
@@ -100,28 +102,10 @@ const char* display_name(Display display) {
     return "headless";
 }
 
-} // namespace
-
-int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
-                std::FILE* err) {
-    std::optional<script::ParsedScript> parsed;
-    if (!options.script.empty()) {
-        parsed = script::load_script(options.script);
-        for (const auto& error : parsed->errors)
-            std::fprintf(err, "%s\n", error.to_string().c_str());
-        if (!parsed->ok())
-            return exit_usage;
-    }
-
-    if (options.display != Display::Headless) {
-        std::fprintf(err,
-                     "quillex: the window and browser displays are not built yet, so --display "
-                     "%s cannot show the session; use --display headless (with --script FILE "
-                     "to play it)\n",
-                     display_name(options.display));
-        return exit_failure;
-    }
-
+// The session itself, from the machine folder to the exit status, playing parsed when given.
+int play_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                 std::FILE* err, std::optional<script::ParsedScript> parsed,
+                 const std::string& script_name, std::function<void(const script::Step&)> on_step) {
     MachineResult machine = ensure_machine(options.machine);
     if (machine.status == MachineStatus::NotEmpty || machine.status == MachineStatus::Failed) {
         std::fprintf(err, "quillex: %s\n", machine.error.c_str());
@@ -163,6 +147,21 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
         return exit_failure;
     }
 
+    // A window or a browser page shows the session and, without a script, is its user.
+    std::unique_ptr<display::SessionDisplay> shown;
+    if (options.display != Display::Headless) {
+        const display::Mode mode = options.display == Display::Window    ? display::Mode::Window
+                                   : options.display == Display::Browser ? display::Mode::Browser
+                                                                         : display::Mode::Auto;
+        shown = display::open_front_end(mode, gdi->screen().width(), gdi->screen().height(),
+                                        options.port, &error, err);
+        if (!shown) {
+            std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
+                         display_name(options.display), error.c_str());
+            return exit_failure;
+        }
+    }
+
     kernel::ProgramLookup program;
     {
         kernel::KernelScope lookup_scope(kernel);
@@ -182,8 +181,11 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
     NoUser no_user;
     if (parsed)
         runner = std::make_unique<script::ScriptRunner>(
-            std::move(parsed->steps), script::RunnerSettings{options.screenshots});
-    user::InputSource& played = runner ? static_cast<user::InputSource&>(*runner) : no_user;
+            std::move(parsed->steps),
+            script::RunnerSettings{options.screenshots, std::move(on_step)});
+    user::InputSource& played = runner  ? static_cast<user::InputSource&>(*runner)
+                                : shown ? static_cast<user::InputSource&>(*shown)
+                                        : no_user;
 
     std::optional<int> exit_code;
     bool started = false;
@@ -198,7 +200,8 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
         }
     };
     AfterShell after_shell(played, run_program);
-    user::HeadlessFrontEnd front_end;
+    user::HeadlessFrontEnd headless;
+    user::FrontEnd& front_end = shown ? static_cast<user::FrontEnd&>(*shown) : headless;
     user::Session session(kernel, *gdi, with_shell ? after_shell : played, front_end);
     session_ptr = &session;
     if (runner)
@@ -210,11 +213,16 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
     else
         run_program();
 
+    if (shown) {
+        // The last picture a page or window keeps is the final screen.
+        shown->present(session.compose());
+        shown->mark_ended();
+    }
     if (runner && exit_code && !runner->failure())
         runner->finish();
     if (runner && runner->failure()) {
         const script::ScriptFailure& failure = *runner->failure();
-        std::fprintf(err, "quillex: %s\n", failure.to_string(options.script).c_str());
+        std::fprintf(err, "quillex: %s\n", failure.to_string(script_name).c_str());
         if (!failure.picture.empty())
             std::fprintf(err, "The screen at that moment:\n%s", failure.picture.c_str());
         return exit_script_failed;
@@ -233,6 +241,29 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
     if (!no_user.picture().empty())
         std::fprintf(err, "The screen at that moment:\n%s", no_user.picture().c_str());
     return exit_failure;
+}
+
+} // namespace
+
+int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                std::FILE* err) {
+    std::optional<script::ParsedScript> parsed;
+    if (!options.script.empty()) {
+        parsed = script::load_script(options.script);
+        for (const auto& error : parsed->errors)
+            std::fprintf(err, "%s\n", error.to_string().c_str());
+        if (!parsed->ok())
+            return exit_usage;
+    }
+    return play_session(options, registration, out, err, std::move(parsed), options.script, {});
+}
+
+int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                std::FILE* err, BuiltInScript built_in) {
+    script::ParsedScript parsed;
+    parsed.steps = std::move(built_in.steps);
+    return play_session(options, registration, out, err, std::move(parsed), built_in.name,
+                        std::move(built_in.on_step));
 }
 
 } // namespace launcher

@@ -3,8 +3,12 @@
 
 #include "app/command_line.h"
 #include "app/modules.h"
+#include "app/script/step.h"
 
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace launcher {
 
@@ -15,5 +19,16 @@ namespace launcher {
 // give the program its input.
 int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
                 std::FILE* err);
+
+// A script that the launcher carries itself, played in place of options.script.
+struct BuiltInScript {
+    std::string name; // what a failure message calls the script
+    std::vector<script::Step> steps;
+    std::function<void(const script::Step&)> on_step; // told of each step as it is taken
+};
+
+// The same session, playing built_in.
+int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                std::FILE* err, BuiltInScript built_in);
 
 } // namespace launcher

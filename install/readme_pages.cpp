@@ -2,7 +2,7 @@
 // run.
 #include "installer.h"
 
-#include "text_resource.h"
+#include "common/text_resource.h"
 
 namespace install {
 
@@ -43,13 +43,12 @@ void AcceptCountry(HWND page) {
     GoOn(page);
 }
 
-} // namespace
-
-BOOL READMEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
+// The read-me and licence pages: a long text, a button that goes on and one that leaves.
+BOOL TextPage(HWND page, UINT message, WPARAM wParam, WORD text) {
     switch (message) {
     case WM_INITDIALOG:
         CenterDialog(page);
-        LoadTextResource(page, TextField, static_cast<WORD>(ReadMeText + LanguageOffset));
+        LoadTextResource(hInstance, page, TextField, text);
         SetFocus(GetDlgItem(page, ContinueButton));
         return FALSE;
     case WM_COMMAND:
@@ -65,6 +64,12 @@ BOOL READMEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
     default:
         return FALSE;
     }
+}
+
+} // namespace
+
+BOOL READMEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    return TextPage(page, message, wParam, static_cast<WORD>(ReadMeText + LanguageOffset));
 }
 
 BOOL COUNTRYDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -106,26 +111,9 @@ BOOL COUNTRYDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The licence of the country chosen, whatever the interface's language.
 BOOL LICENSEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        CenterDialog(page);
-        LoadTextResource(page, TextField, static_cast<WORD>(LicenceText + CountryIndex));
-        SetFocus(GetDlgItem(page, ContinueButton));
-        return FALSE;
-    case WM_COMMAND:
-        if (wParam == ContinueButton || wParam == IDOK) {
-            GoOn(page);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            Leave();
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    return TextPage(page, message, wParam, static_cast<WORD>(LicenceText + CountryIndex));
 }
 
 } // namespace install

@@ -26,7 +26,6 @@ constexpr int SuccessBoxNumber = 320;
 constexpr int UninstallDialogNumber = 400;
 constexpr int RestoreDialogNumber = 500;
 constexpr int HelpTextNumber = 20000;
-constexpr WORD TextResourceType = 268;
 
 // ---- Messages ---------------------------------------------------------------------------------
 // A message that does not load (or loads empty) makes its caller skip the step it belongs to.

@@ -2,6 +2,8 @@
 // help text of the main dialog. Both exist in English, French and German.
 #include "kestrim.h"
 
+#include "common/text_resource.h"
+
 #include <cstring>
 
 namespace kestrim {
@@ -20,37 +22,10 @@ bool ShowMessage(HWND dialog, int field, int number, const char* tail) {
     return true;
 }
 
-// The text runs to its NUL; one that fills its resource without one is copied with a
-// terminator of its own, so that nothing beyond the resource is read.
 void LoadHelpText(HWND dialog, int field) {
-    HRSRC found = FindResource(hInstance, MAKEINTRESOURCE(HelpTextNumber + LanguageOffset),
-                               MAKEINTRESOURCE(TextResourceType));
-    if (found == 0)
-        return;
-    const DWORD size = SizeofResource(hInstance, found);
-    if (size == 0)
-        return;
-    HGLOBAL loaded = LoadResource(hInstance, found);
-    if (loaded == 0)
-        return;
-    if (const char* data = static_cast<const char*>(LockResource(loaded))) {
-        if (std::memchr(data, '\0', size) != nullptr) {
-            SetDlgItemText(dialog, field, data);
-        } else {
-            HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size + 1);
-            if (char* text = copy != 0 ? static_cast<char*>(GlobalLock(copy)) : nullptr) {
-                std::memcpy(text, data, size);
-                text[size] = '\0';
-                SetDlgItemText(dialog, field, text);
-                GlobalUnlock(copy);
-            }
-            if (copy != 0)
-                GlobalFree(copy);
-        }
+    if (LoadTextResource(hInstance, dialog, field,
+                         static_cast<WORD>(HelpTextNumber + LanguageOffset)))
         UpdateWindow(GetDlgItem(dialog, field));
-        GlobalUnlock(loaded);
-    }
-    FreeResource(loaded);
 }
 
 } // namespace kestrim

@@ -83,6 +83,8 @@ bool ScriptRunner::take_steps(user::WaitKind wait) {
         if (busy && step.timing != Timing::Busy)
             return true;
         ++m_next;
+        if (m_settings.on_step)
+            m_settings.on_step(step);
         if (is_check(step.action)) {
             if (!play_check(step))
                 return false;
@@ -115,6 +117,8 @@ void ScriptRunner::finish() {
     m_again = false;
     while (!m_failure && m_next < m_steps.size()) {
         const Step& step = m_steps[m_next++];
+        if (m_settings.on_step)
+            m_settings.on_step(step);
         if (is_check(step.action))
             play_check(step);
         else

@@ -9,6 +9,7 @@
 #include "user/input_source.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct ScriptFailure {
 
 struct RunnerSettings {
     std::string screenshots; // host folder for screenshot steps, made when first needed
+    std::function<void(const Step&)> on_step; // told of each step as it is taken; may be empty
 };
 
 class ScriptRunner final : public user::InputSource {

@@ -6,13 +6,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace display {
 
 namespace {
-
-// At most the display's rate: a long copy must not render thousands of frames.
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 
 int virtual_key_of(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z)
@@ -142,17 +140,60 @@ WindowFrontEnd::WindowFrontEnd(std::unique_ptr<Sdl> sdl, int width, int height, 
 WindowFrontEnd::~WindowFrontEnd() = default;
 
 bool WindowFrontEnd::wants_frame() {
-    return std::chrono::steady_clock::now() - m_last_frame >= kFrameInterval;
+    return m_pacer.wants_frame(FramePacer::Clock::now());
 }
 
 void WindowFrontEnd::present(const gdi::Surface& frame) {
-    m_last_frame = std::chrono::steady_clock::now();
+    m_pacer.presented(FramePacer::Clock::now());
     if (frame.width() != m_width || frame.height() != m_height)
         return;
     SDL_UpdateTexture(m_sdl->texture, nullptr, frame.data(), m_width * 4);
+    redraw();
+}
+
+void WindowFrontEnd::redraw() {
     SDL_RenderClear(m_sdl->renderer);
     SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
     SDL_RenderPresent(m_sdl->renderer);
+}
+
+uint32_t WindowFrontEnd::window_id() const {
+    return SDL_GetWindowID(m_sdl->window);
+}
+
+bool WindowFrontEnd::read_back(gdi::Surface& out) {
+    // The back buffer is undefined after a present, so it is drawn again before reading.
+    SDL_RenderClear(m_sdl->renderer);
+    SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+    int output_w = 0;
+    int output_h = 0;
+    if (SDL_GetRendererOutputSize(m_sdl->renderer, &output_w, &output_h) != 0)
+        return false;
+    gdi::Surface full(output_w, output_h);
+    if (SDL_RenderReadPixels(m_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, full.data(),
+                             output_w * 4) != 0)
+        return false;
+    SDL_RenderPresent(m_sdl->renderer);
+    // Logical size keeps the aspect: the screen sits centred, each pixel scale x scale.
+    const int scale = std::max(1, std::min(output_w / m_width, output_h / m_height));
+    const int left = (output_w - m_width * scale) / 2;
+    const int top = (output_h - m_height * scale) / 2;
+    out.resize(m_width, m_height);
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            out.set_pixel(x, y,
+                          full.pixel(left + x * scale + scale / 2, top + y * scale + scale / 2) &
+                              0xFFFFFF);
+    return true;
+}
+
+void WindowFrontEnd::queue(const user::InputEvent& event) {
+    // Moves in a row mean only where the mouse is now, as a Windows queue keeps them.
+    if (event.kind == user::InputKind::MouseMove && !m_pending.empty() &&
+        m_pending.back().kind == user::InputKind::MouseMove)
+        m_pending.back() = event;
+    else
+        m_pending.push_back(event);
 }
 
 void WindowFrontEnd::translate(const void* raw) {
@@ -167,8 +208,8 @@ void WindowFrontEnd::translate(const void* raw) {
         m_closed = true;
         break;
     case SDL_MOUSEMOTION:
-        m_pending.push_back(user::mouse_event(user::InputKind::MouseMove,
-                                              point(event.motion.x, event.motion.y), mods));
+        queue(user::mouse_event(user::InputKind::MouseMove, point(event.motion.x, event.motion.y),
+                                mods));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -213,11 +254,8 @@ void WindowFrontEnd::translate(const void* raw) {
     }
     case SDL_WINDOWEVENT:
         // The texture keeps the last frame: an uncovered window shows it again at once.
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            SDL_RenderClear(m_sdl->renderer);
-            SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
-            SDL_RenderPresent(m_sdl->renderer);
-        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            redraw();
         break;
     default:
         break;
@@ -225,25 +263,41 @@ void WindowFrontEnd::translate(const void* raw) {
 }
 
 std::optional<user::InputEvent> WindowFrontEnd::next_event(user::WaitKind wait) {
+    if (wait == user::WaitKind::Idle)
+        m_pacer.idle_wait();
     for (;;) {
+        // Everything SDL holds first, so that moves in a row are merged.
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            translate(&event);
         if (!m_pending.empty()) {
-            auto event = m_pending.front();
+            auto next = m_pending.front();
             m_pending.pop_front();
-            return event;
+            m_modifiers = next.modifiers;
+            return next;
         }
         if (m_closed) {
             user::InputEvent end;
             end.kind = user::InputKind::EndSession;
             return end;
         }
-        SDL_Event event;
-        if (wait == user::WaitKind::Busy) {
-            if (!SDL_PollEvent(&event))
-                return std::nullopt;
-        } else if (!SDL_WaitEventTimeout(&event, 100)) {
-            continue;
+        if (wait == user::WaitKind::Busy)
+            return std::nullopt;
+        int timeout_ms = 100;
+        if (m_pacer.stale()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                m_pacer.refresh_due() - FramePacer::Clock::now());
+            if (left.count() <= 0) {
+                // The last frame was refused: a move where the cursor stands makes the
+                // session show the screen as it is, as Windows moves the mouse in place.
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                return user::mouse_event(user::InputKind::MouseMove, cursor, m_modifiers);
+            }
+            timeout_ms = static_cast<int>(left.count()) + 1;
         }
-        translate(&event);
+        if (SDL_WaitEventTimeout(&event, timeout_ms))
+            translate(&event);
     }
 }
 

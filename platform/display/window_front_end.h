@@ -2,10 +2,11 @@
 // stays crisp, the mouse and the keyboard delivered as the session's input events.
 #pragma once
 
-#include "user/front_end.h"
-#include "user/input_source.h"
+#include "display/frame_pacer.h"
+#include "display/session_display.h"
+#include "gdi/surface.h"
 
-#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -13,7 +14,7 @@
 
 namespace display {
 
-class WindowFrontEnd final : public user::FrontEnd, public user::InputSource {
+class WindowFrontEnd final : public SessionDisplay {
   public:
     // Nothing when no display server can be reached; *error then says why.
     static std::unique_ptr<WindowFrontEnd> open(int screen_width, int screen_height,
@@ -25,21 +26,28 @@ class WindowFrontEnd final : public user::FrontEnd, public user::InputSource {
     std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
 
     int scale() const { return m_scale; }
+    // SDL's number of the window, for events made up by tests and tools.
+    uint32_t window_id() const;
+    // What the window shows, at screen size (false when the renderer cannot be read).
+    bool read_back(gdi::Surface& out);
 
   private:
     struct Sdl;
     WindowFrontEnd(std::unique_ptr<Sdl> sdl, int width, int height, int scale);
     // Turns one SDL event into session input (some give none, some two).
     void translate(const void* sdl_event);
+    void queue(const user::InputEvent& event);
+    void redraw();
 
     std::unique_ptr<Sdl> m_sdl;
     int m_width;
     int m_height;
     int m_scale;
-    std::chrono::steady_clock::time_point m_last_frame{};
+    FramePacer m_pacer;
     std::deque<user::InputEvent> m_pending;
     int m_key_awaiting_text = 0; // a printable key whose character comes as text input
     bool m_closed = false;
+    uint8_t m_modifiers = 0; // held at the last event given to the session
 };
 
 } // namespace display

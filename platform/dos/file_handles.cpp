@@ -160,9 +160,7 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
             *error = result;
         return -1;
     };
-    if (DosError result = s.fault(Service::Write, file ? file->dos_path : std::string_view());
-        result != DosError::None)
-        return fail(result);
+    const DosError injected = s.fault(Service::Write, file ? file->dos_path : std::string_view());
     if (!file)
         return fail(DosError::InvalidHandle);
     if (!file->writable)
@@ -191,6 +189,10 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
         if (position + count > size && position + count > limit)
             allowed = position >= limit ? 0 : static_cast<size_t>(limit - position);
     }
+    // An injected fault (or a crash in the middle of this write) stores only half.
+    const bool torn = injected != DosError::None || s.crash_pending();
+    if (torn)
+        allowed = std::min(allowed, count / 2);
 
     size_t done = 0;
     const char* bytes = static_cast<const char*>(buffer);
@@ -217,8 +219,10 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
             file->archive_marked = true;
         }
     }
+    if (s.crash_pending())
+        s.crash_now();
     if (done < count && error)
-        *error = DosError::DiskFull;
+        *error = injected != DosError::None ? injected : DosError::DiskFull;
     return static_cast<int64_t>(done);
 }
 

@@ -87,6 +87,15 @@ FileSystem::Impl::Impl(kernel::MachineConfig machine_config, FileSystemOptions o
             machine.host_root + "/.dosattrib/" + static_cast<char>('A' + static_cast<int>(i)));
     }
     handles.resize(static_cast<size_t>(std::max(opts.handle_limit, 5)));
+    if (machine.faults.any()) {
+        const std::string log = machine.faults.log_file.empty()
+                                    ? std::string()
+                                    : machine.host_root + "/" + machine.faults.log_file;
+        injector = std::make_shared<FaultInjector>(machine.faults, log);
+        fault_hook = [injector = injector](Service service, std::string_view dos_path) {
+            return injector->check(service, dos_path);
+        };
+    }
 }
 
 DosError FileSystem::Impl::fault(Service service, std::string_view dos_path) const {
@@ -152,12 +161,26 @@ FileSystem::FileSystem(kernel::MachineConfig machine, FileSystemOptions options)
     : m_impl(std::make_unique<Impl>(std::move(machine), options)) {}
 
 FileSystem::~FileSystem() {
+    if (m_impl->injector)
+        m_impl->injector->write_summary(open_handles());
     if (g_current == this)
         g_current = nullptr;
 }
 
 const kernel::MachineConfig& FileSystem::machine() const {
     return m_impl->machine;
+}
+
+std::string FileSystem::open_handles() const {
+    std::string list;
+    for (size_t i = 0; i < m_impl->handles.size(); ++i) {
+        if (!m_impl->handles[i])
+            continue;
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(i) + " \"" + m_impl->handles[i]->dos_path + "\"";
+    }
+    return list;
 }
 
 void FileSystem::set_fault_hook(FaultHook hook) {

@@ -37,6 +37,9 @@ struct FileSystemOptions {
 
 // Every service passes through one check, named by this, before it touches the host; a fault
 // injector installed there can make any service fail at the Nth call or for a given path.
+// A machine.ini [faults] section installs one when the file system is made (fault_injector.h);
+// set_fault_hook replaces it. A write whose check fails is short: half of its bytes are stored
+// and the call answers that count with the error, as on a full disk.
 enum class Service {
     Open,
     Close,
@@ -163,6 +166,8 @@ class FileSystem {
     int64_t seek(int handle, int64_t offset, SeekOrigin origin, DosError* error);
     int64_t file_length(int handle, DosError* error);
     bool is_open(int handle) const;
+    // The handles still open, as "7 \"C:\\QLX4\\X.DAT\", 9 \"...\""; empty when none is.
+    std::string open_handles() const;
 
     // --- Searches. A pattern's last component may hold * and ?; a search state lives in the
     // FileSystem under the id that find_first answers, until it reports NoMoreFiles.

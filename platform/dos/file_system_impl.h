@@ -4,6 +4,7 @@
 #include "dos/attribute_store.h"
 #include "dos/dos_name.h"
 #include "dos/drive_space.h"
+#include "dos/fault_injector.h"
 #include "dos/file_system.h"
 #include "dos/host_access.h"
 #include "dos/name_cache.h"
@@ -116,6 +117,7 @@ struct FileSystem::Impl {
     std::array<DriveState, 26> drives;
     int current_drive = 2; // C:
     FaultHook fault_hook;
+    std::shared_ptr<FaultInjector> injector; // machine.ini's [faults], when it has any
     std::vector<std::optional<OpenFile>> handles;
     std::map<uint32_t, Search> searches;
     uint32_t next_search_id = 1;
@@ -126,6 +128,9 @@ struct FileSystem::Impl {
 
     bool long_names() const { return machine.dos_version >= 0x0700; }
     DosError fault(Service service, std::string_view dos_path) const;
+    // A crash=N fault stopped at this call so that it can store part of its work first.
+    bool crash_pending() const { return injector && injector->crash_pending(); }
+    [[noreturn]] void crash_now() { injector->end_now(); }
     // InvalidDrive for a drive that is not there, NotReady for an absent disk.
     DosError check_drive(int drive) const;
     bool read_only_drive(int drive) const {

@@ -83,8 +83,10 @@ int FileSystem::replace_file(std::string_view dos_path, std::string_view bytes) 
         return to_int(error);
     };
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    // A crash at this call cuts the temporary short; the target is never touched.
+    const size_t goal = s.crash_pending() ? bytes.size() / 2 : bytes.size();
+    while (done < goal) {
+        ssize_t wrote = ::write(fd.get(), bytes.data() + done, goal - done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
@@ -92,6 +94,8 @@ int FileSystem::replace_file(std::string_view dos_path, std::string_view bytes) 
                                      : DosError::DiskFull);
         done += static_cast<size_t>(wrote);
     }
+    if (s.crash_pending())
+        s.crash_now();
     // No fsync: the rename alone keeps a reader from ever seeing a torn file, and forcing the
     // disk here also forced out every large copy the session had just written.
     uint8_t kept = path.entry

@@ -60,6 +60,66 @@ bool parse_drive(const std::string& value, DriveConfig& drive) {
     return true;
 }
 
+constexpr std::string_view fault_services[] = {
+    "open",  "close", "read",   "write", "seek",     "stat",   "delete",   "rename",     "mkdir",
+    "rmdir", "chdir", "getcwd", "find",  "diskfree", "attrib", "readfile", "replacefile"};
+
+bool parse_fault(FaultConfig& faults, const std::string& key, const std::string& value) {
+    if (key == "crash")
+        return parse_uint(value, faults.crash_at) && faults.crash_at > 0;
+    if (key == "log_calls") {
+        faults.log_calls = lower(value) == "yes";
+        return faults.log_calls || lower(value) == "no";
+    }
+    if (key == "log") {
+        // The log stays inside the machine folder.
+        if (value.empty() || value.front() == '/' || value.find("..") != std::string::npos)
+            return false;
+        faults.log_file = value;
+        return true;
+    }
+    bool known = false;
+    for (auto name : fault_services)
+        known = known || key == name;
+    if (!known)
+        return false;
+    FaultRule rule;
+    rule.service = key;
+    std::string trigger = value;
+    auto space = value.find_last_of(" \t");
+    if (space != std::string::npos) {
+        uint64_t error = 0;
+        if (!parse_uint(trim(value.substr(space + 1)), error) || error == 0 || error > 255)
+            return false;
+        rule.error = static_cast<int>(error);
+        trigger = trim(value.substr(0, space));
+    }
+    if (trigger.empty())
+        return false;
+    // "PATTERN:N" counts only the calls on matching paths; a colon past the drive's is never
+    // part of a DOS path.
+    std::string number = trigger;
+    auto colon = trigger.rfind(':');
+    if (colon != std::string::npos && colon > 1) {
+        rule.path_pattern = trigger.substr(0, colon);
+        number = trigger.substr(colon + 1);
+    }
+    if (!number.empty() && number.back() == '-') {
+        rule.onwards = true;
+        number.pop_back();
+    }
+    if (parse_uint(number, rule.nth) && rule.nth > 0) {
+        faults.rules.push_back(rule);
+        return true;
+    }
+    if (rule.onwards || !rule.path_pattern.empty())
+        return false;
+    rule.nth = 0;
+    rule.path_pattern = trigger;
+    faults.rules.push_back(rule);
+    return true;
+}
+
 bool parse_setting(MachineConfig& config, const std::string& section, const std::string& key,
                    const std::string& value) {
     if (section == "machine") {
@@ -98,6 +158,8 @@ bool parse_setting(MachineConfig& config, const std::string& section, const std:
             return false;
         return parse_drive(value, config.drive(key[0]));
     }
+    if (section == "faults")
+        return parse_fault(config.faults, key, value);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kernel {
 
@@ -17,6 +18,41 @@ struct DriveConfig {
     std::string host_folder;          // DIR/<letter>, absolute
 };
 
+// Injected faults, from machine.ini's [faults] section (see docs/reliability.md):
+//
+//   [faults]
+//   SERVICE=TRIGGER [ERROR]  a DOS service fails: TRIGGER is N (its Nth call), N- (every call
+//                            from the Nth on), a DOS path pattern with * and ? (every call
+//                            on a matching path, compared without case against the path as
+//                            the program names it), or PATTERN:N / PATTERN:N- (counting only
+//                            the calls on matching paths); ERROR is the DOS error number,
+//                            default 5.
+//                            SERVICE: open close read write seek stat delete rename mkdir
+//                            rmdir chdir getcwd find diskfree attrib readfile replacefile.
+//                            A failing write is short: half of the bytes reach the disk.
+//                            The key may be given several times.
+//   crash=N                  the process ends at once (exit status 86) at the Nth DOS call
+//                            of any service; a write of that call stores half its bytes first
+//   log=FILE                 a host file in the machine folder: each fault that fires, and at
+//                            the session's end the count of DOS calls and the handles left open
+//   log_calls=yes            the log names every DOS call as well
+struct FaultRule {
+    std::string service;      // as written, lower case
+    uint64_t nth = 0;         // 0: every call on a matching path
+    bool onwards = false;     // "N-": the Nth call and every one after it
+    std::string path_pattern; // cp1252 as written; empty: every path
+    int error = 5;
+};
+
+struct FaultConfig {
+    std::vector<FaultRule> rules;
+    uint64_t crash_at = 0; // 0: never
+    std::string log_file;  // relative to the machine folder; empty: no log
+    bool log_calls = false;
+
+    bool any() const { return !rules.empty() || crash_at != 0 || !log_file.empty(); }
+};
+
 struct MachineConfig {
     std::string host_root;         // the machine folder, absolute, no trailing slash
     uint16_t dos_version = 0x0616; // major in the high byte, minor in the low byte
@@ -24,6 +60,7 @@ struct MachineConfig {
     int screen_width = 640;
     int screen_height = 480;
     std::array<DriveConfig, 26> drives; // index 0 is A:
+    FaultConfig faults;
 
     const DriveConfig& drive(char letter) const;
     DriveConfig& drive(char letter);

@@ -3,6 +3,8 @@
 // profile functions, which replace the file in one step and keep its other sections.
 #include "shell/group_store.h"
 
+#include "dos/file_system.h"
+
 #include "shell/group_file.h"
 #include "win16/dos.h"
 #include "win16/kernel.h"
@@ -41,36 +43,10 @@ std::optional<std::string> read_file(const std::string& path) {
     return bytes;
 }
 
-std::string directory_of(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    if (slash != std::string::npos)
-        return path.substr(0, slash);
-    if (path.size() >= 2 && path[1] == ':')
-        return path.substr(0, 2);
-    return {};
-}
-
+// The whole file goes to a temporary beside it, which then takes the old one's place in one
+// step, so that a crash leaves either the old group or the new one.
 bool write_file(const std::string& path, std::string_view bytes) {
-    std::string temporary = directory_of(path);
-    if (!temporary.empty() && temporary.back() != ':')
-        temporary += '\\';
-    temporary += "PROGMAN.$$$";
-    const int handle = dos::open(temporary.c_str(), dos::OPEN_WRITE | dos::OPEN_CREATE |
-                                                        dos::OPEN_TRUNCATE | dos::OPEN_BINARY);
-    if (handle < 0)
-        return false;
-    const int written = dos::write(handle, bytes.data(), static_cast<unsigned>(bytes.size()));
-    const bool closed = dos::close(handle) == 0;
-    if (written != static_cast<int>(bytes.size()) || !closed) {
-        dos::unlink(temporary.c_str());
-        return false;
-    }
-    // DOS renames only onto a name that is free.
-    if (dos::access(path.c_str(), dos::ACCESS_EXISTS) == 0 && dos::unlink(path.c_str()) != 0) {
-        dos::unlink(temporary.c_str());
-        return false;
-    }
-    return dos::rename(temporary.c_str(), path.c_str()) == 0;
+    return dos::fs().replace_file(path, bytes) == 0;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -13,12 +13,22 @@ namespace progman {
 namespace {
 
 constexpr int item_width = 84;
-constexpr int item_height = 64;
+constexpr int item_title_top = icon_size + 4;
+constexpr int item_title_lines = 3; // a title wraps to this many lines before it is cut
 constexpr int item_margin = 4;
 constexpr int minimized_group_width = 150;
 constexpr int group_word_index = 0; // group windows: the group's index
 constexpr int item_word_group = 0;  // item windows: the group's index, then the item's
 constexpr int item_word_item = 2;
+
+// An item is as tall as its icon and a title of item_title_lines lines in the system font.
+int item_height() {
+    HDC dc = GetDC(0);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(0, dc);
+    return item_title_top + item_title_lines * (tm.tmHeight + tm.tmExternalLeading) + 2;
+}
 
 const shell::ProgramItem* item_of(HWND item_window) {
     const auto& groups = program().groups.groups();
@@ -36,7 +46,7 @@ void paint_item(HWND hwnd) {
     GetClientRect(hwnd, &client);
     if (const shell::ProgramItem* item = item_of(hwnd)) {
         draw_item_icon(dc, (client.right - icon_size) / 2, 2, icon_kind(item->command_line));
-        RECT text{0, static_cast<int16_t>(icon_size + 4), client.right, client.bottom};
+        RECT text{0, static_cast<int16_t>(item_title_top), client.right, client.bottom};
         const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
         SetBkMode(dc, TRANSPARENT);
         if (GetFocus() == hwnd) {
@@ -101,19 +111,20 @@ void layout_items(HWND group_window) {
     RECT client;
     GetClientRect(group_window, &client);
     const int columns = std::max(1, (client.right - item_margin) / item_width);
+    const int height = item_height();
     int slot = 0;
     for (HWND child = GetWindow(group_window, GW_CHILD); child;
          child = GetWindow(child, GW_HWNDNEXT)) {
         const shell::ProgramItem* item = item_of(child);
         int x = item_margin + (slot % columns) * item_width;
-        int y = item_margin + (slot / columns) * item_height;
+        int y = item_margin + (slot / columns) * height;
         if (item && item->position) {
             x = item->position->x;
             y = item->position->y;
         } else {
             ++slot;
         }
-        MoveWindow(child, x, y, item_width, item_height, TRUE);
+        MoveWindow(child, x, y, item_width, height, TRUE);
     }
 }
 
@@ -244,7 +255,7 @@ void rebuild_group_windows() {
         SetWindowWord(window, group_word_index, static_cast<WORD>(g));
         for (size_t i = 0; i < groups[g].items.size(); ++i) {
             HWND item = CreateWindow(item_class, groups[g].items[i].title.c_str(),
-                                     WS_CHILD | WS_VISIBLE, 0, 0, item_width, item_height, window,
+                                     WS_CHILD | WS_VISIBLE, 0, 0, item_width, item_height(), window,
                                      static_cast<HMENU>(i + 1), p.instance, nullptr);
             if (!item)
                 continue;

@@ -53,21 +53,11 @@ gdi::MessageIcon icon_of(UINT style) {
     }
 }
 
-// Lines end at \r\n, \n or \r.
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            lines.emplace_back();
-        } else {
-            lines.back() += c;
-        }
-    }
-    return lines;
-}
+// The text is wrapped at spaces to the box's width; line ends in it (\r\n, \n, \r) break too.
+constexpr UINT text_format = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
+
+// No box is wider than this part of the screen; a longer text wraps and the box grows down.
+constexpr int max_width_eighths = 5;
 
 BOOL message_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     DialogState* d = dialog_of(hwnd);
@@ -94,11 +84,8 @@ BOOL message_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
             gdi::draw_message_icon(dc, d->box_icon_at.x, d->box_icon_at.y, icon_of(d->box_style));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        int y = d->box_text_at.y;
-        for (const std::string& line : d->box_lines) {
-            TextOut(dc, d->box_text_at.x, y, line.c_str(), static_cast<int>(line.size()));
-            y += d->box_line_height;
-        }
+        RECT text_rect = d->box_text_rect;
+        DrawText(dc, d->message_text.c_str(), -1, &text_rect, text_format);
         EndPaint(hwnd, &ps);
         return TRUE;
     }
@@ -107,27 +94,20 @@ BOOL message_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-struct Measured {
-    int width = 0;
-    int line_height = 0;
-};
-
-Measured measure(const std::vector<std::string>& lines) {
-    Measured m;
+// The wrapped text's size when it may take up to max_width pixels across.
+SIZE measure_text(const std::string& text, int max_width) {
     HDC dc = GetDC(0);
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    m.line_height = tm.tmHeight + tm.tmExternalLeading;
-    for (const std::string& line : lines) {
-        DWORD extent = GetTextExtent(dc, line.c_str(), static_cast<int>(line.size()));
-        m.width = std::max(m.width, static_cast<int>(LOWORD(extent)));
-    }
+    RECT r{0, 0, static_cast<int16_t>(std::max(max_width, 1)), 0};
+    DrawText(dc, text.c_str(), -1, &r, text_format | DT_CALCRECT);
     ReleaseDC(0, dc);
-    return m;
+    return SIZE{static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top)};
 }
 
 int measure_one(const std::string& text) {
-    return measure({text}).width;
+    HDC dc = GetDC(0);
+    DWORD extent = GetTextExtent(dc, text.c_str(), static_cast<int>(text.size()));
+    ReleaseDC(0, dc);
+    return LOWORD(extent);
 }
 
 } // namespace
@@ -152,30 +132,38 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         button_w = std::max(button_w, measure_one(strip_mnemonic(b.text)) + 2 * base.x);
 
     auto state_holder = std::make_shared<DialogState>();
-    std::vector<std::string> lines = split_lines(body);
-    Measured m = measure(lines);
-    int text_h = m.line_height * static_cast<int>(lines.size());
+    int screen_w = gdi::gdi().screen().width();
+    int screen_h = gdi::gdi().screen().height();
+    // The frame around the client area, as the dialog window will get it.
+    gdi::FrameLook look{gdi::FrameKind::Dialog, true, true, true};
+    RECT probe = gdi::frame_client_rect(RECT{0, 0, 400, 300}, look);
+    int frame_left = probe.left, frame_w = 400 - (probe.right - probe.left);
+    int frame_h = 300 - (probe.bottom - probe.top);
+    int max_client_w = screen_w * max_width_eighths / 8 - frame_w;
+
     bool icon = has_icon(type);
     int icon_size = gdi::icon_size;
     int text_x = margin + (icon ? icon_size + margin : 0);
+    SIZE wrapped = measure_text(body, max_client_w - text_x - margin);
+    int text_h = wrapped.cy;
     int text_y = margin;
     if (icon && text_h < icon_size)
         text_y += (icon_size - text_h) / 2;
     int content_bottom = std::max(text_y + text_h, icon ? margin + icon_size : 0);
     int buttons_w = static_cast<int>(buttons.size()) * button_w +
                     static_cast<int>(buttons.size() - 1) * button_gap;
-    int client_w = std::max(
-        {text_x + m.width + margin, buttons_w + 2 * margin, measure_one(title) + 4 * margin});
+    // A caption too long for the widest box is cut off at the box's edge.
+    int caption_w = std::min(measure_one(title) + 4 * margin, max_client_w);
+    int client_w = std::max({text_x + wrapped.cx + margin, buttons_w + 2 * margin, caption_w});
     int buttons_y = content_bottom + margin;
     int client_h = buttons_y + button_h + margin;
 
     DialogLayout layout;
     layout.caption = title;
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN;
-    int screen_w = gdi::gdi().screen().width();
-    int screen_h = gdi::gdi().screen().height();
-    int x = (screen_w - client_w) / 2;
-    int y = (screen_h - client_h) / 2;
+    // Centred on the screen, frame included; a box taller than the screen keeps its caption on it.
+    int x = std::max((screen_w - client_w - frame_w) / 2, 0) + frame_left;
+    int y = std::max((screen_h - client_h - frame_h) / 2, 0) + probe.top;
     layout.client = RECT{static_cast<int16_t>(x), static_cast<int16_t>(y),
                          static_cast<int16_t>(x + client_w), static_cast<int16_t>(y + client_h)};
     layout.base_x = base.x;
@@ -216,9 +204,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
     state_holder->message_text = body;
     state_holder->box_style = type;
-    state_holder->box_lines = lines;
-    state_holder->box_text_at = POINT{static_cast<int16_t>(text_x), static_cast<int16_t>(text_y)};
-    state_holder->box_line_height = m.line_height;
+    state_holder->box_text_rect =
+        RECT{static_cast<int16_t>(text_x), static_cast<int16_t>(text_y),
+             static_cast<int16_t>(client_w - margin), static_cast<int16_t>(text_y + text_h)};
     state_holder->box_icon_at = POINT{static_cast<int16_t>(margin), static_cast<int16_t>(margin)};
     for (const ButtonSpec& b : buttons)
         state_holder->box_buttons.push_back(b.id);

@@ -54,7 +54,17 @@ bool walk_visible(F&& f) {
     return false;
 }
 
-void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool vertical) {
+// Which outer edges of a scroll bar lie on a black line of the window's frame (its border,
+// or the caption's lower edge): the bar is drawn one pixel over it there, so that the two
+// share one line instead of showing two.
+struct BarOverlap {
+    bool start = false; // top (vertical) or left (horizontal) end
+    bool end = false;   // bottom or right end
+    bool outer = false; // the long side away from the client area
+};
+
+void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool vertical,
+                     BarOverlap overlap) {
     bool disabled = sb.max <= sb.min;
     int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
     int arrow = vertical ? gdi::scroll_arrow_height : gdi::scroll_bar_width;
@@ -70,24 +80,59 @@ void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool ver
         track.left = first.right;
         track.right = second.left;
     }
+    RECT thumb{0, 0, 0, 0};
+    int track_length = length - 2 * arrow;
+    if (!disabled && track_length >= arrow) {
+        int offset_px = (sb.pos - sb.min) * (track_length - arrow) / (sb.max - sb.min);
+        thumb = track;
+        if (vertical) {
+            thumb.top = static_cast<int16_t>(track.top + offset_px);
+            thumb.bottom = static_cast<int16_t>(thumb.top + arrow);
+        } else {
+            thumb.left = static_cast<int16_t>(track.left + offset_px);
+            thumb.right = static_cast<int16_t>(thumb.left + arrow);
+        }
+    }
+    // The geometry above is the one hit-testing uses; only the drawing reaches over the frame.
+    auto widen = [&](RECT& r) {
+        if (!overlap.outer)
+            return;
+        if (vertical)
+            r.right = static_cast<int16_t>(r.right + 1);
+        else
+            r.bottom = static_cast<int16_t>(r.bottom + 1);
+    };
+    for (RECT* r : {&first, &second, &track, &thumb})
+        widen(*r);
+    if (vertical) {
+        first.top = static_cast<int16_t>(first.top - (overlap.start ? 1 : 0));
+        second.bottom = static_cast<int16_t>(second.bottom + (overlap.end ? 1 : 0));
+    } else {
+        first.left = static_cast<int16_t>(first.left - (overlap.start ? 1 : 0));
+        second.right = static_cast<int16_t>(second.right + (overlap.end ? 1 : 0));
+    }
     gdi::draw_scroll_arrow(dc, first, vertical ? gdi::ScrollArrow::Up : gdi::ScrollArrow::Left,
                            false, disabled);
     gdi::draw_scroll_arrow(dc, second, vertical ? gdi::ScrollArrow::Down : gdi::ScrollArrow::Right,
                            false, disabled);
     gdi::draw_scroll_track(dc, track, false);
-    int track_length = length - 2 * arrow;
-    if (disabled || track_length < arrow)
-        return;
-    int offset_px = (sb.pos - sb.min) * (track_length - arrow) / (sb.max - sb.min);
-    RECT thumb = track;
-    if (vertical) {
-        thumb.top = static_cast<int16_t>(track.top + offset_px);
-        thumb.bottom = static_cast<int16_t>(thumb.top + arrow);
-    } else {
-        thumb.left = static_cast<int16_t>(track.left + offset_px);
-        thumb.right = static_cast<int16_t>(thumb.left + arrow);
+    // The track is edged in black along both long sides, like the boxes at its ends.
+    if (!empty(track)) {
+        HBRUSH black = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+        RECT near_edge = track, far_edge = track;
+        if (vertical) {
+            near_edge.right = static_cast<int16_t>(track.left + 1);
+            far_edge.left = static_cast<int16_t>(track.right - 1);
+        } else {
+            near_edge.bottom = static_cast<int16_t>(track.top + 1);
+            far_edge.top = static_cast<int16_t>(track.bottom - 1);
+        }
+        FillRect(dc, &near_edge, black);
+        FillRect(dc, &far_edge, black);
+        DeleteObject(black);
     }
-    gdi::draw_scroll_thumb(dc, thumb);
+    if (!empty(thumb))
+        gdi::draw_scroll_thumb(dc, thumb);
 }
 
 void paint_non_client(Window& w) {
@@ -104,10 +149,14 @@ void paint_non_client(Window& w) {
     gdi::FrameLook look = frame_look(w);
     if (look.kind != gdi::FrameKind::None || look.caption)
         gdi::draw_window_frame(dc, whole, look, w.text.c_str());
+    // A border, or a sizing frame's inner edge, is a black line next to the bars.
+    bool edged = look.kind == gdi::FrameKind::Thin || look.kind == gdi::FrameKind::Sizing;
     if (has_vscroll(w))
-        draw_scroll_bar(dc, vscroll_rect_in_window(w), w.vscroll, true);
+        draw_scroll_bar(dc, vscroll_rect_in_window(w), w.vscroll, true,
+                        BarOverlap{edged || look.caption, edged && !has_hscroll(w), edged});
     if (has_hscroll(w))
-        draw_scroll_bar(dc, hscroll_rect_in_window(w), w.hscroll, false);
+        draw_scroll_bar(dc, hscroll_rect_in_window(w), w.hscroll, false,
+                        BarOverlap{edged, edged && !has_vscroll(w), edged});
     gdi::release_dc(dc);
 }
 
@@ -150,6 +199,45 @@ void invalidate_parent_area(Window& window) {
         invalidate_window(*parent, &window.rect, true, true);
 }
 
+namespace {
+
+// The part of the top-level surface that painting the window's update region may touch.
+RECT update_clip_in_top(const Window& w) {
+    if (!w.invalid || !is_visible(w))
+        return RECT{0, 0, 0, 0};
+    POINT origin = client_origin_in_top(w);
+    return intersect(visible_client_in_top(w), offset(w.update, origin.x, origin.y));
+}
+
+} // namespace
+
+void erase_now(Window& window) {
+    if (!is_visible(window) || !gdi::has_gdi())
+        return;
+    std::vector<HWND> order{window.handle};
+    for (size_t i = 0; i < order.size(); ++i) {
+        Window* w = find_window(order[i]);
+        if (!w || !w->visible_flag())
+            continue;
+        for (HWND c : w->children)
+            order.push_back(c);
+        if (!w->invalid || !w->erase)
+            continue;
+        Window* top = top_level_of(w);
+        ensure_surface(*top);
+        RECT clip = update_clip_in_top(*w);
+        w->erase = false;
+        w->erase_declined = false;
+        if (empty(clip))
+            continue;
+        HDC dc = gdi::create_dc(*top->surface, client_origin_in_top(*w), clip);
+        bool erased = SendMessage(order[i], WM_ERASEBKGND, dc, 0) != 0;
+        gdi::release_dc(dc);
+        if (Window* again = find_window(order[i]))
+            again->erase_declined = !erased;
+    }
+}
+
 void paint_frames() {
     walk_visible([](Window& w) {
         if (w.frame_dirty)
@@ -174,6 +262,7 @@ void validate_after_paint(HWND hwnd) {
     if (Window* w = find_window(hwnd)) {
         w->invalid = false;
         w->erase = false;
+        w->erase_declined = false;
     }
 }
 
@@ -228,20 +317,21 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Window* top = top_level_of(w);
     ensure_surface(*top);
     POINT origin = client_origin_in_top(*w);
-    RECT clip{0, 0, 0, 0};
-    if (w->invalid && is_visible(*w))
-        clip = intersect(visible_client_in_top(*w), offset(w->update, origin.x, origin.y));
+    RECT clip = update_clip_in_top(*w);
     ps->rcPaint = w->invalid ? w->update : RECT{0, 0, 0, 0};
     bool erase = w->erase;
+    bool declined = w->erase_declined;
     w->invalid = false;
     w->erase = false;
+    w->erase_declined = false;
     // The children lie on the area painted now: their frames are drawn again after it.
     for (HWND c : w->children)
         if (Window* child = find_window(c))
             child->frame_dirty = true;
     HDC dc = gdi::create_dc(*top->surface, origin, clip);
     ps->hdc = dc;
-    ps->fErase = FALSE;
+    // An erase the window declined when it was shown is still the procedure's to do.
+    ps->fErase = declined ? TRUE : FALSE;
     if (erase && !empty(clip))
         ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
     return dc;
@@ -304,6 +394,7 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
                   rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
         w->invalid = false;
         w->erase = false;
+        w->erase_declined = false;
     }
 }
 

@@ -54,9 +54,7 @@ struct DialogState {
     bool message_box = false;
     std::string message_text;
     UINT box_style = 0;
-    std::vector<std::string> box_lines;
-    POINT box_text_at{};
-    int box_line_height = 0;
+    RECT box_text_rect{}; // where the text is word-wrapped, client coordinates
     POINT box_icon_at{};
     std::vector<int> box_buttons;
 };
@@ -83,6 +81,7 @@ struct Window {
     // Painting: the update rectangle in client coordinates.
     bool invalid = false;
     bool erase = false;
+    bool erase_declined = false; // WM_ERASEBKGND answered 0 when the window was shown
     RECT update{};
     bool frame_dirty = true;
 

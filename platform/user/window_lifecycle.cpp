@@ -143,6 +143,7 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
     if (child && created->visible_flag()) {
         invalidate_window(*created, nullptr, true, true);
         created->frame_dirty = true;
+        erase_now(*created);
     }
     if (show_after)
         ShowWindow(hwnd, SW_SHOW);
@@ -314,6 +315,8 @@ BOOL ShowWindow(HWND hwnd, int show) {
     if (!was_visible || was_minimized != minimize) {
         w->frame_dirty = true;
         invalidate_window(*w, nullptr, true, true);
+        // A window is erased the moment it shows; its WM_PAINT comes later and draws on that.
+        erase_now(*w);
     }
     if (!w->is_child()) {
         raise_top_level(hwnd);

@@ -63,6 +63,9 @@ HWND find_invalid_window(HINSTANCE task);    // a visible window of the task nee
 void paint_other_tasks(HINSTANCE task);      // WM_PAINT to other tasks' windows
 void paint_all();                            // both, for the idle point
 void validate_after_paint(HWND hwnd);
+// WM_ERASEBKGND now to the window and its children that wait for an erase, as a window being
+// shown gets it: what the window's WM_PAINT later draws is not wiped by a late erase.
+void erase_now(Window& window);
 
 // ---- Focus and activation ----
 void activate_window(HWND hwnd, UINT how);

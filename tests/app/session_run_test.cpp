@@ -228,13 +228,13 @@ TEST_F(SessionRunTest, ErrorsBeforeTheSessionHaveTheirOwnStatus) {
     outcome = run("C:\\WINDOWS\\SYSTEM.INI", false);
     EXPECT_EQ(outcome.status, launcher::exit_failure);
     EXPECT_NE(outcome.err.find("(error 11)"), std::string::npos) << outcome.err;
+}
 
-    for (auto display :
-         {launcher::Display::Auto, launcher::Display::Window, launcher::Display::Browser}) {
-        outcome = run("C:\\SEVEN.EXE", false, false, display);
-        EXPECT_EQ(outcome.status, launcher::exit_failure);
-        EXPECT_NE(outcome.err.find("not built yet"), std::string::npos) << outcome.err;
-    }
+TEST_F(SessionRunTest, TheBrowserDisplayShowsTheSessionOnTheLoopback) {
+    Outcome outcome = run("C:\\SEVEN.EXE", false, false, launcher::Display::Browser);
+    EXPECT_EQ(outcome.status, 7) << outcome.err;
+    EXPECT_NE(outcome.err.find("the session is at http://127.0.0.1:"), std::string::npos)
+        << outcome.err;
 }
 
 TEST_F(SessionRunTest, WithoutAScriptNobodyAnswersAWaitingProgram) {

@@ -1,5 +1,6 @@
 // Message boxes: answers by key and click, the Escape rule, the default button, task-modal
-// disabling, the "Error" caption, sizing to the text and the trace line.
+// disabling, the "Error" caption, sizing to the text (wrapped within a width limit) and the
+// trace line.
 #include "session_fixture.h"
 
 #include <string>
@@ -126,6 +127,55 @@ TEST_F(SessionTest, TheBoxIsSizedToItsLines) {
     MessageBox(0, "one\ntwo", "Picture", MB_OK);
     EXPECT_NE(picture.find("text \"one\\ntwo\""), std::string::npos) << picture;
     EXPECT_NE(picture.find("button 1 \"OK\" default focus"), std::string::npos) << picture;
+}
+
+// A box is at most five eighths of the screen wide: longer lines wrap at spaces (a word too
+// long for a line is broken), the box grows down instead, and it stays on the screen.
+TEST_F(SessionTest, LongTextsWrapInABoxThatStaysOnTheScreen) {
+    struct WrapCase {
+        const char* name;
+        std::string text;
+        UINT style;
+    };
+    std::string many_lines;
+    for (int i = 0; i < 40; ++i)
+        many_lines += "A line of a long list\n";
+    const WrapCase cases[] = {
+        {"two long lines with an icon",
+         "Zum Lesen einiger Teile der Dokumentation wird der Korvu Folivo Reader "
+         "ben\xF6tigt.\nWollen Sie, da\xDF er installiert wird?",
+         MB_OKCANCEL | MB_ICONQUESTION},
+        {"one long line without an icon",
+         "This line goes on and on, far beyond the width that a message box may take on the "
+         "screen, so that it has to be wrapped at its spaces",
+         MB_OK},
+        {"a word longer than a line", std::string(200, 'W'), MB_YESNO | MB_ICONSTOP},
+        {"more lines than the screen holds", many_lines, MB_OK},
+    };
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
+    const int screen_h = GetSystemMetrics(SM_CYSCREEN);
+    int one_line_height = 0;
+    m_input.then([&] {
+        RECT r;
+        GetWindowRect(GetActiveWindow(), &r);
+        one_line_height = r.bottom - r.top;
+    });
+    m_input.key(VK_RETURN);
+    MessageBox(0, "One line", "Size", MB_OK);
+    for (const WrapCase& c : cases) {
+        RECT r{};
+        m_input.then([&] { GetWindowRect(GetActiveWindow(), &r); });
+        m_input.key(VK_RETURN);
+        MessageBox(0, c.text.c_str(), "Wrap", c.style);
+        EXPECT_LE(r.right - r.left, screen_w * 5 / 8) << c.name;
+        EXPECT_GE(r.left, 0) << c.name;
+        EXPECT_LE(r.right, screen_w) << c.name;
+        EXPECT_GE(r.top, 0) << c.name << ": the caption stays on the screen";
+        EXPECT_GT(r.bottom - r.top, one_line_height + 8) << c.name << ": wrapped lines";
+        if (c.text != many_lines) {
+            EXPECT_LE(r.bottom, screen_h) << c.name;
+        }
+    }
 }
 
 } // namespace

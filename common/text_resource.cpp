@@ -1,31 +1,22 @@
-// Long texts (read-me, licence agreements) kept as custom resources of type 268.
-#include "installer.h"
-
-#include "text_resource.h"
+#include "common/text_resource.h"
 
 #include <cstring>
 
-namespace install {
-
-namespace {
-constexpr WORD TextResourceType = 268;
-}
-
 // The text runs to its first NUL or to the end of the resource, whichever comes first. The
-// edit control needs a terminated text, so the text is copied into a block of its own with a
+// control needs a terminated text, so the text is copied into a block of its own with a
 // terminator: a text that fills its resource exactly is never read beyond its end.
-void LoadTextResource(HWND dialog, int control, WORD id) {
-    HRSRC found = FindResource(hInstance, MAKEINTRESOURCE(id), MAKEINTRESOURCE(TextResourceType));
+bool LoadTextResource(HINSTANCE instance, HWND dialog, int control, WORD id) {
+    HRSRC found = FindResource(instance, MAKEINTRESOURCE(id), MAKEINTRESOURCE(TextResourceType));
     if (found == 0)
-        return;
-    const DWORD size = SizeofResource(hInstance, found);
+        return false;
+    const DWORD size = SizeofResource(instance, found);
     if (size == 0)
-        return;
-    HGLOBAL loaded = LoadResource(hInstance, found);
+        return false;
+    HGLOBAL loaded = LoadResource(instance, found);
     if (loaded == 0)
-        return;
-    const char* data = static_cast<const char*>(LockResource(loaded));
-    if (data != nullptr) {
+        return false;
+    bool shown = false;
+    if (const char* data = static_cast<const char*>(LockResource(loaded))) {
         const void* nul = std::memchr(data, '\0', size);
         const size_t length =
             nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : size;
@@ -35,12 +26,12 @@ void LoadTextResource(HWND dialog, int control, WORD id) {
             text[length] = '\0';
             SetDlgItemText(dialog, control, text);
             GlobalUnlock(copy);
+            shown = true;
         }
         if (copy != 0)
             GlobalFree(copy);
         GlobalUnlock(loaded);
     }
     FreeResource(loaded);
+    return shown;
 }
-
-} // namespace install

@@ -1,0 +1,112 @@
+#include "display/browser_input.h"
+
+#include "kernel/codepage.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+
+namespace display {
+
+namespace {
+
+// The numbers after the line's word; nothing when one is not a number or there are more
+// or fewer than wanted.
+std::optional<std::vector<long>> numbers(std::string_view rest, size_t wanted) {
+    std::vector<long> values;
+    while (!rest.empty()) {
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+        if (rest.empty())
+            break;
+        long value = 0;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+        if (ec != std::errc{} || (end != rest.data() + rest.size() && *end != ' '))
+            return std::nullopt;
+        values.push_back(value);
+        rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+    }
+    if (values.size() != wanted)
+        return std::nullopt;
+    return values;
+}
+
+uint8_t modifiers_of(long mods) {
+    return static_cast<uint8_t>(
+        mods & (user::modifier::kShift | user::modifier::kControl | user::modifier::kAlt));
+}
+
+// What a Windows program gets for a character its code page lacks.
+char cp1252_of(long code_point) {
+    if (code_point <= 0 || code_point > 0x10FFFF)
+        return 0;
+    auto byte = codepage::from_unicode(static_cast<char32_t>(code_point));
+    return static_cast<char>(byte ? *byte : '?');
+}
+
+struct MouseWord {
+    std::string_view word;
+    user::InputKind kind;
+    bool has_button;
+};
+
+constexpr MouseWord kMouseWords[] = {
+    {"move", user::InputKind::MouseMove, false},
+    {"down", user::InputKind::MouseDown, true},
+    {"dblclick", user::InputKind::DoubleClick, true},
+    {"up", user::InputKind::MouseUp, true},
+};
+
+std::optional<user::InputEvent> parse_line(std::string_view line, int width, int height) {
+    const size_t space = line.find(' ');
+    const std::string_view word = line.substr(0, space);
+    const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space);
+    for (const MouseWord& mouse : kMouseWords) {
+        if (word != mouse.word)
+            continue;
+        auto v = numbers(rest, mouse.has_button ? 4 : 3);
+        if (!v)
+            return std::nullopt;
+        const POINT point{static_cast<int16_t>(std::clamp<long>((*v)[0], 0, width - 1)),
+                          static_cast<int16_t>(std::clamp<long>((*v)[1], 0, height - 1))};
+        auto event = user::mouse_event(mouse.kind, point, modifiers_of(v->back()));
+        if (mouse.has_button) {
+            if ((*v)[2] != 0 && (*v)[2] != 2)
+                return std::nullopt;
+            event.button = (*v)[2] == 2 ? user::MouseButton::Right : user::MouseButton::Left;
+        }
+        return event;
+    }
+    if (word == "keydown" || word == "keyup") {
+        const bool down = word == "keydown";
+        auto v = numbers(rest, down ? 3 : 2);
+        if (!v || (*v)[0] < 0 || (*v)[0] > 0xFE)
+            return std::nullopt;
+        const char character = down ? cp1252_of((*v)[2]) : 0;
+        // A key without a virtual key of its own counts only for the character it types.
+        if ((*v)[0] == 0 && character == 0)
+            return std::nullopt;
+        return user::key_event(down ? user::InputKind::KeyDown : user::InputKind::KeyUp,
+                               static_cast<int>((*v)[0]), modifiers_of((*v)[1]), character);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<user::InputEvent> parse_browser_input(std::string_view body, int width, int height) {
+    std::vector<user::InputEvent> events;
+    while (!body.empty()) {
+        size_t end = body.find('\n');
+        std::string_view line = body.substr(0, end);
+        body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (auto event = parse_line(line, width, height))
+            events.push_back(*event);
+    }
+    return events;
+}
+
+} // namespace display

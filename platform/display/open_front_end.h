@@ -1,0 +1,32 @@
+// Picks and opens what the launcher shows a session on, for `--display auto|window|browser`.
+#pragma once
+
+#include "display/session_display.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace display {
+
+enum class Mode {
+    Auto,    // a window where a display server answers, else the browser page
+    Window,  // an SDL window; fails without a display server
+    Browser, // the page on 127.0.0.1
+};
+
+// Nothing on failure, with *error saying why. The browser's address goes to messages
+// (standard error by default); with Auto it is also handed to xdg-open, where there is one.
+std::unique_ptr<SessionDisplay> open_front_end(Mode mode, int screen_width, int screen_height,
+                                               std::optional<uint16_t> port, std::string* error,
+                                               std::FILE* messages = stderr);
+
+// Whether a display server is named in the environment (DISPLAY or WAYLAND_DISPLAY).
+bool display_server_named();
+
+// Starts xdg-open on address, detached and silent; false when there is no xdg-open.
+bool open_in_desktop_browser(const std::string& address);
+
+} // namespace display

@@ -1,0 +1,21 @@
+// What the launcher shows a session on: a front-end that also delivers the user's input, so
+// that the window and the browser page are interchangeable for it.
+#pragma once
+
+#include "user/front_end.h"
+#include "user/input_source.h"
+
+#include <string>
+
+namespace display {
+
+class SessionDisplay : public user::FrontEnd, public user::InputSource {
+  public:
+    // The program has ended: a page still open says so instead of waiting for frames.
+    virtual void mark_ended() {}
+    // Where a user reaches the session ("http://127.0.0.1:PORT/?token=..."); empty for a
+    // window.
+    virtual std::string address() const { return {}; }
+};
+
+} // namespace display

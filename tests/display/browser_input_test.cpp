@@ -1,0 +1,74 @@
+// The page's input lines as session events.
+#include "display/browser_input.h"
+
+#include "win16/user.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using user::InputEvent;
+using user::InputKind;
+using user::MouseButton;
+
+struct Case {
+    const char* line;
+    InputKind kind;
+    int x, y;
+    MouseButton button;
+    int virtual_key;
+    uint8_t modifiers;
+    char character;
+};
+
+TEST(BrowserInput, EachLineKind) {
+    const Case cases[] = {
+        {"move 10 20 0", InputKind::MouseMove, 10, 20, MouseButton::Left, 0, 0, 0},
+        {"down 5 6 0 1", InputKind::MouseDown, 5, 6, MouseButton::Left, 0, 1, 0},
+        {"down 5 6 2 0", InputKind::MouseDown, 5, 6, MouseButton::Right, 0, 0, 0},
+        {"dblclick 7 8 0 0", InputKind::DoubleClick, 7, 8, MouseButton::Left, 0, 0, 0},
+        {"up 7 8 0 2", InputKind::MouseUp, 7, 8, MouseButton::Left, 0, 2, 0},
+        {"move -5 9999 0", InputKind::MouseMove, 0, 479, MouseButton::Left, 0, 0, 0},
+        {"keydown 65 0 97", InputKind::KeyDown, 0, 0, MouseButton::Left, 'A', 0, 'a'},
+        {"keydown 65 1 65", InputKind::KeyDown, 0, 0, MouseButton::Left, 'A', 1, 'A'},
+        {"keydown 13 0 0", InputKind::KeyDown, 0, 0, MouseButton::Left, VK_RETURN, 0, 0},
+        {"keydown 70 4 0", InputKind::KeyDown, 0, 0, MouseButton::Left, 'F', 4, 0},
+        {"keydown 69 0 233", InputKind::KeyDown, 0, 0, MouseButton::Left, 'E', 0, '\xE9'},
+        {"keydown 0 0 8364", InputKind::KeyDown, 0, 0, MouseButton::Left, 0, 0, '\x80'},
+        {"keydown 0 0 10003", InputKind::KeyDown, 0, 0, MouseButton::Left, 0, 0, '?'},
+        {"keyup 65 8", InputKind::KeyUp, 0, 0, MouseButton::Left, 'A', 0, 0},
+        {"keyup 16 1\r", InputKind::KeyUp, 0, 0, MouseButton::Left, VK_SHIFT, 1, 0},
+    };
+    for (const Case& c : cases) {
+        auto events = display::parse_browser_input(c.line, 640, 480);
+        ASSERT_EQ(events.size(), 1u) << c.line;
+        const InputEvent& e = events[0];
+        EXPECT_EQ(e.kind, c.kind) << c.line;
+        EXPECT_EQ(e.point.x, c.x) << c.line;
+        EXPECT_EQ(e.point.y, c.y) << c.line;
+        EXPECT_EQ(e.button, c.button) << c.line;
+        EXPECT_EQ(e.virtual_key, c.virtual_key) << c.line;
+        EXPECT_EQ(e.modifiers, c.modifiers) << c.line;
+        EXPECT_EQ(e.character, c.character) << c.line;
+    }
+}
+
+TEST(BrowserInput, LinesThatDoNotParseAreDropped) {
+    for (const char* line :
+         {"", "move", "move 1", "move 1 2", "move 1 2 3 4", "move a 2 0", "move 1x 2 0",
+          "down 1 2 1 0", "keydown 300 0 0", "keydown -1 0 0", "keydown 0 0 0", "keyup 0 0",
+          "keyup 65", "click 1 2 0 0", "MOVE 1 2 0"})
+        EXPECT_TRUE(display::parse_browser_input(line, 640, 480).empty()) << '"' << line << '"';
+}
+
+TEST(BrowserInput, KeepsTheOrderOfABatch) {
+    auto events = display::parse_browser_input(
+        "move 1 1 0\ndown 1 1 0 0\nbogus\nup 1 1 0 0\nkeydown 9 1 0\n", 640, 480);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, InputKind::MouseMove);
+    EXPECT_EQ(events[1].kind, InputKind::MouseDown);
+    EXPECT_EQ(events[2].kind, InputKind::MouseUp);
+    EXPECT_EQ(events[3].virtual_key, VK_TAB);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The window front-end on a private X server: a frame reaches the window, SDL's events come
+// out as session input in screen coordinates.
+#include "display/window_front_end.h"
+#include "xvfb_server.h"
+
+#include "win16/user.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using display::WindowFrontEnd;
+using display_test::ScopedEnv;
+using display_test::XvfbServer;
+using user::InputKind;
+using user::WaitKind;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+class WindowOnXvfb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (m_xvfb.display().empty())
+            GTEST_SKIP() << "no X server for the window test: " << m_xvfb.why();
+        m_display.emplace("DISPLAY", m_xvfb.display().c_str());
+        m_wayland.emplace("WAYLAND_DISPLAY", nullptr);
+        m_driver.emplace("SDL_VIDEODRIVER", "x11");
+        // Xvfb has no GPU; SDL's own renderer draws exactly what the GL one would.
+        m_renderer.emplace("SDL_RENDER_DRIVER", "software");
+        std::string error;
+        m_window = WindowFrontEnd::open(kWidth, kHeight, "test", &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        // The X server's own events (the pointer entering the new window) go first.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < until) {
+            SDL_PumpEvents();
+            while (m_window->next_event(WaitKind::Busy)) {
+            }
+            SDL_Delay(10);
+        }
+    }
+    void TearDown() override { m_window.reset(); }
+
+    // The window's own coordinates of a screen pixel's centre.
+    int window_coordinate(int screen) const {
+        return screen * m_window->scale() + m_window->scale() / 2;
+    }
+
+    XvfbServer m_xvfb;
+    std::optional<ScopedEnv> m_display, m_wayland, m_driver, m_renderer;
+    std::unique_ptr<WindowFrontEnd> m_window;
+};
+
+TEST_F(WindowOnXvfb, ShowsTheFramePresented) {
+    EXPECT_GE(m_window->scale(), 1);
+    gdi::Surface frame(kWidth, kHeight, 0x008080);
+    for (int x = 0; x < kWidth; ++x)
+        frame.set_pixel(x, 20, 0xFFFF00);
+    frame.set_pixel(kWidth - 1, kHeight - 1, 0x800000);
+    ASSERT_TRUE(m_window->wants_frame());
+    m_window->present(frame);
+    gdi::Surface shown;
+    ASSERT_TRUE(m_window->read_back(shown));
+    ASSERT_EQ(shown.width(), kWidth);
+    for (auto [x, y] : {std::pair{0, 0}, {5, 20}, {kWidth - 1, 20}, {kWidth - 1, kHeight - 1}})
+        EXPECT_EQ(shown.pixel(x, y), frame.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(WindowOnXvfb, DeliversInjectedEventsAsSessionInput) {
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = m_window->window_id();
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.clicks = 2;
+    press.button.x = window_coordinate(30);
+    press.button.y = window_coordinate(40);
+    ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = m_window->window_id();
+    key.key.keysym.sym = SDLK_TAB;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+
+    SDL_Event letter{};
+    letter.type = SDL_KEYDOWN;
+    letter.key.keysym.sym = SDLK_e;
+    ASSERT_EQ(SDL_PushEvent(&letter), 1);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xC3\xA9"); // é, from the layout
+    ASSERT_EQ(SDL_PushEvent(&text), 1);
+
+    auto click = m_window->next_event(WaitKind::Busy);
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->kind, InputKind::DoubleClick);
+    EXPECT_EQ(click->point.x, 30);
+    EXPECT_EQ(click->point.y, 40);
+
+    auto tab = m_window->next_event(WaitKind::Busy);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->kind, InputKind::KeyDown);
+    EXPECT_EQ(tab->virtual_key, VK_TAB);
+
+    auto typed = m_window->next_event(WaitKind::Busy);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->kind, InputKind::KeyDown);
+    EXPECT_EQ(typed->virtual_key, 'E');
+    EXPECT_EQ(typed->character, '\xE9');
+
+    EXPECT_FALSE(m_window->next_event(WaitKind::Busy));
+}
+
+TEST_F(WindowOnXvfb, MovesInARowComeAsTheLastOne) {
+    for (int x : {10, 11, 12}) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.windowID = m_window->window_id();
+        move.motion.x = window_coordinate(x);
+        move.motion.y = window_coordinate(5);
+        ASSERT_EQ(SDL_PushEvent(&move), 1);
+    }
+    auto event = m_window->next_event(WaitKind::Busy);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, InputKind::MouseMove);
+    EXPECT_EQ(event->point.x, 12);
+    EXPECT_EQ(event->point.y, 5);
+    EXPECT_FALSE(m_window->next_event(WaitKind::Busy));
+}
+
+TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheSession) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    auto event = m_window->next_event(WaitKind::Idle);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, InputKind::EndSession);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The [faults] section of machine.ini: what it accepts, and how the file system fails.
+#include "../dos/machine_fixture.h"
+#include "dos/fault_injector.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using dos::DosError;
+
+class FaultInjectorTest : public dostest::MachineFixture {
+  protected:
+    dos::FileSystem& boot_with(const std::string& faults) {
+        return boot("A=floppy 1457664\nC=fixed\nD=cdrom\n[faults]\n" + faults);
+    }
+    int create(dos::FileSystem& fs, const char* path, DosError* error) {
+        return fs.open(path, {dos::Access::Write, dos::Creation::CreateOrTruncate}, error);
+    }
+};
+
+TEST_F(FaultInjectorTest, SectionLinesAreReadOrRefused) {
+    struct Case {
+        const char* line;
+        bool accepted;
+    } cases[] = {
+        {"open=3", true},          {"open=3 5", true},
+        {"write=2- 39", true},     {"mkdir=C:\\QLX4\\* 3", true},
+        {"diskfree=1 21", true},   {"crash=17", true},
+        {"log=faults.log", true},  {"log_calls=yes", true},
+        {"format=1", false},       // no such service
+        {"open=3 0", false},       // an error of 0 is no failure
+        {"open=3 x", false},       // the error is a number
+        {"open=x- 5", false},      // onwards needs a call number
+        {"crash=0", false},        // there is no call 0
+        {"log=../outside", false}, // the log stays in the machine folder
+        {"log=/tmp/x", false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(host("machine.ini")) << "[faults]\n" << c.line << "\n";
+        std::string error;
+        EXPECT_EQ(kernel::load_machine_config(host("").string(), &error).has_value(), c.accepted)
+            << c.line << ": " << error;
+    }
+}
+
+TEST_F(FaultInjectorTest, NthCallOnwardsAndPathPatterns) {
+    put("C/ONE.TXT", "1");
+    put("C/TWO.DAT", "2");
+    dos::FileSystem& fs = boot_with("open=2 5\nstat=3-\nmkdir=c:\\qlx4\\p* 19\n");
+    DosError error{};
+    int first = fs.open("C:\\ONE.TXT", {}, &error);
+    EXPECT_GE(first, 5);
+    EXPECT_EQ(fs.open("C:\\ONE.TXT", {}, &error), -1) << "the second open";
+    EXPECT_EQ(error, DosError::AccessDenied);
+    int third = fs.open("C:\\TWO.DAT", {}, &error);
+    EXPECT_GE(third, 5) << "only the second open fails";
+    fs.close(first);
+    fs.close(third);
+
+    EXPECT_TRUE(fs.stat("C:\\ONE.TXT", &error));
+    EXPECT_TRUE(fs.stat("C:\\ONE.TXT", &error));
+    EXPECT_FALSE(fs.stat("C:\\ONE.TXT", &error)) << "the third stat";
+    EXPECT_FALSE(fs.stat("C:\\ONE.TXT", &error)) << "and every one after it";
+
+    EXPECT_EQ(fs.make_directory("C:\\QLX4"), DosError::None);
+    EXPECT_EQ(fs.make_directory("C:\\QLX4\\PEND"), DosError::WriteProtected) << "pattern, any case";
+    EXPECT_EQ(fs.make_directory("C:\\QLX4\\DATA"), DosError::None);
+}
+
+TEST_F(FaultInjectorTest, APatternWithACountTakesOnlyItsOwnCalls) {
+    put("C/A.TXT", "a");
+    put("C/B.TXT", "b");
+    dos::FileSystem& fs = boot_with("open=*B.TXT:2\n");
+    DosError error{};
+    for (const char* path : {"C:\\A.TXT", "C:\\B.TXT", "C:\\A.TXT"}) {
+        int handle = fs.open(path, {}, &error);
+        EXPECT_GE(handle, 5) << path;
+        fs.close(handle);
+    }
+    EXPECT_EQ(fs.open("C:\\B.TXT", {}, &error), -1) << "the second open of B.TXT";
+    int again = fs.open("C:\\B.TXT", {}, &error);
+    EXPECT_GE(again, 5) << "the third";
+    fs.close(again);
+}
+
+TEST_F(FaultInjectorTest, AFailingWriteIsShort) {
+    dos::FileSystem& fs = boot_with("write=C:\\OUT.BIN 39\n");
+    DosError error{};
+    int handle = create(fs, "C:\\OUT.BIN", &error);
+    ASSERT_GE(handle, 5);
+    EXPECT_EQ(fs.write(handle, "0123456789", 10, &error), 5);
+    EXPECT_EQ(error, DosError::DiskFull);
+    fs.close(handle);
+    EXPECT_EQ(slurp("C/OUT.BIN"), "01234");
+}
+
+TEST_F(FaultInjectorTest, TheLogNamesFaultsAndTheHandlesLeftOpen) {
+    put("C/KEEP.TXT", "k");
+    {
+        dos::FileSystem& fs = boot_with("delete=C:\\KEEP.TXT 5\nlog=faults.log\n");
+        EXPECT_EQ(fs.remove_file("C:\\KEEP.TXT"), DosError::AccessDenied);
+        DosError error{};
+        EXPECT_GE(fs.open("C:\\KEEP.TXT", {}, &error), 5);
+        boot_with("log=second.log\n"); // ends the first file system, one handle still open
+    }
+    const std::string log = slurp("faults.log");
+    EXPECT_NE(log.find("fault delete \"C:\\KEEP.TXT\" call 1 -> 5\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("open handles: 5 \"C:\\KEEP.TXT\"\n"), std::string::npos) << log;
+    EXPECT_TRUE(host_exists("C/KEEP.TXT"));
+}
+
+TEST_F(FaultInjectorTest, ACrashInAWriteStoresHalfAndEndsTheProcess) {
+    dos::FileSystem& fs = boot_with("crash=2\n");
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        DosError error{};
+        int handle = create(fs, "C:\\TORN.BIN", &error); // call 1
+        fs.write(handle, "abcdefgh", 8, &error);         // call 2: the crash
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), dos::crash_exit_status);
+    EXPECT_EQ(slurp("C/TORN.BIN"), "abcd");
+}
+
+TEST_F(FaultInjectorTest, ACrashInAReplaceLeavesTheOldFile) {
+    put("C/QLX4.INI", "[old]\r\nkey=1\r\n");
+    dos::FileSystem& fs = boot_with("crash=1\n");
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        fs.replace_file("C:\\QLX4.INI", "[new]\r\nkey=2\r\n");
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), dos::crash_exit_status);
+    EXPECT_EQ(slurp("C/QLX4.INI"), "[old]\r\nkey=1\r\n");
+}
+
+TEST(FaultPattern, MatchesLikeDos) {
+    struct Case {
+        const char* pattern;
+        const char* path;
+        bool matches;
+    } cases[] = {
+        {"D:\\cdr0m.des", "D:\\CDR0M.DES", true},
+        {"*QLX4.INI", "C:\\WINDOWS\\QLX4.INI", true},
+        {"C:\\QLX4\\*", "C:\\QLX4\\PEND", true},
+        {"C:\\QLX4\\*", "C:\\QLX4", false},
+        {"A:\\?.DAT", "A:\\X.DAT", true},
+        {"A:\\?.DAT", "A:\\XY.DAT", false},
+        {"*", "", true},
+        {"C:\\A*B*C", "C:\\AXBXXC", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::fault_pattern_matches(c.pattern, c.path), c.matches)
+            << c.pattern << " on " << c.path;
+}
+
+} // namespace
