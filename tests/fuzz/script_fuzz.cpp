@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const script::Step& step : parsed.steps) {
         fuzz::check(step.line > previous && step.line <= lines, "a step's line is out of order");
         previous = step.line;
+        // A line's own last CR cannot be told from a CR LF line end once it stands alone.
+        if (step.source.back() == '\r')
+            continue;
         const script::ParsedScript again = script::parse_script(step.source, "again.txt");
         fuzz::check(again.ok() && again.steps.size() == 1, "a step's own line does not parse");
         fuzz::check(again.steps[0].action == step.action && again.steps[0].timing == step.timing,
