@@ -69,7 +69,6 @@ struct Conversation {
     Speaker speaker = Speaker::Installer;
     std::string cd_folder;
     size_t command_limit = 0; // characters a command may have
-    int items = 0;
 };
 Conversation g_talk;
 
@@ -93,7 +92,6 @@ void check_command(const char* text, size_t block_size) {
     fuzz::check(parsed.commands.size() == 1, "a line of the file added a command");
     const shell::Command& command = parsed.commands[0];
     if (command.opcode == "AddItem") {
-        ++g_talk.items;
         fuzz::check(command.arguments.size() == 2, "an item without its path and title");
         const std::string& path = command.arguments[0];
         std::string folder = g_talk.cd_folder;
