@@ -9,8 +9,8 @@ namespace {
 
 const char* const lines[] = {
     "Korvu Purchaser",
-    "Choose typefaces from the catalogue on the CD, add them to your order and unlock them "
-    "with the code you receive.",
+    ("Choose typefaces from the catalogue on the CD, add them to your order and unlock them "
+     "with the code you receive."),
     "This window stands in for the catalogue's own program. Close it to go on.",
 };
 

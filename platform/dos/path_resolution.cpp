@@ -173,6 +173,10 @@ std::optional<std::string> FileSystem::host_path(std::string_view dos_path, DosE
     DosError result = m_impl->resolve(dos_path, &path);
     if (result == DosError::None && path.device != Device::None)
         result = DosError::AccessDenied;
+    // A link named by the last component is no DOS entry: its host path would lead out.
+    if (result == DosError::None && path.entry &&
+        !(S_ISREG(path.entry->st.st_mode) || S_ISDIR(path.entry->st.st_mode)))
+        result = DosError::AccessDenied;
     if (error)
         *error = result;
     if (result != DosError::None)

@@ -15,8 +15,8 @@ const char* const countries[] = {"Belgique",
                                  "Canada",
                                  "Danmark",
                                  "Deutschland",
-                                 "Espa\xF1"
-                                 "a",
+                                 ("Espa\xF1"
+                                  "a"),
                                  "France",
                                  "Island",
                                  "Italia",
