@@ -7,11 +7,12 @@
 #include <win16/user.h>
 
 #include "user/controls/control_procs.h"
-#include "user/controls/control_state.h"
 #include "user/controls/edit_state.h"
 #include "user/controls/edit_view.h"
 #include "user/controls/list_items.h"
 #include "user/controls/paint_helpers.h"
+#include "user/controls/scroll_codes.h"
+#include "user/controls/stateful_proc.h"
 
 namespace controls {
 
@@ -224,34 +225,9 @@ void mouse_down(EditState& s, LPARAM lparam, bool word) {
 void vscroll(EditState& s, UINT code, int pos) {
     const long top = static_cast<long>(s.top_line);
     const long page = visible_lines(s);
-    long target = top;
-    switch (code) {
-    case SB_LINEUP:
-        target = top - 1;
-        break;
-    case SB_LINEDOWN:
-        target = top + 1;
-        break;
-    case SB_PAGEUP:
-        target = top - page;
-        break;
-    case SB_PAGEDOWN:
-        target = top + page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        target = pos;
-        break;
-    case SB_TOP:
-        target = 0;
-        break;
-    case SB_BOTTOM:
-        target = static_cast<long>(line_count(s));
-        break;
-    default:
-        return;
-    }
-    if (scroll_to_line(s, target)) {
+    const auto target =
+        scroll_target(code, pos, top, page, [&] { return static_cast<long>(line_count(s)); });
+    if (target && scroll_to_line(s, *target)) {
         notify_parent(s.hwnd, EN_VSCROLL);
     }
 }
@@ -312,20 +288,8 @@ LRESULT get_line(EditState& s, WPARAM wparam, LPARAM lparam) {
     return static_cast<LRESULT>(n);
 }
 
-LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (msg == WM_NCCREATE) {
-        attach_state<EditState>(hwnd).hwnd = hwnd;
-        return DefWindowProc(hwnd, msg, wparam, lparam);
-    }
-    EditState* sp = state_of<EditState>(hwnd);
-    if (sp == nullptr) {
-        return DefWindowProc(hwnd, msg, wparam, lparam);
-    }
-    EditState& s = *sp;
+LRESULT edit_message(EditState& s, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
-    case WM_NCDESTROY:
-        detach_state<EditState>(hwnd);
-        return DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lparam);
         set_text(s, cs != nullptr ? cs->lpszName : nullptr);
@@ -386,18 +350,6 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         invalidate_layout(s);
         update_scroll_bar(s);
         update_caret(s);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        const HDC dc = BeginPaint(hwnd, &ps);
-        paint(s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_SETFOCUS:
@@ -537,7 +489,7 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 } // namespace
 
 WNDPROC edit_window_proc() {
-    return edit_proc;
+    return stateful_proc<EditState, paint, edit_message>;
 }
 
 } // namespace controls

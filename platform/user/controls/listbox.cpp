@@ -12,9 +12,10 @@
 
 #include "gdi/style_painter.h"
 #include "user/controls/control_procs.h"
-#include "user/controls/control_state.h"
 #include "user/controls/list_items.h"
 #include "user/controls/paint_helpers.h"
+#include "user/controls/scroll_codes.h"
+#include "user/controls/stateful_proc.h"
 #include "user/controls/thumb_drag.h"
 
 namespace controls {
@@ -267,20 +268,8 @@ void item_added(ListState& s, long index) {
     InvalidateRect(s.hwnd, nullptr, FALSE);
 }
 
-LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (msg == WM_NCCREATE) {
-        attach_state<ListState>(hwnd).hwnd = hwnd;
-        return DefWindowProc(hwnd, msg, wparam, lparam);
-    }
-    ListState* sp = state_of<ListState>(hwnd);
-    if (sp == nullptr) {
-        return DefWindowProc(hwnd, msg, wparam, lparam);
-    }
-    ListState& s = *sp;
+LRESULT listbox_message(ListState& s, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
-    case WM_NCDESTROY:
-        detach_state<ListState>(hwnd);
-        return DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_CREATE:
         fit_integral_height(s);
         update_scroll_bar(s);
@@ -305,18 +294,6 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
             fit_integral_height(s);
         }
         set_top(s, s.top);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        const HDC dc = BeginPaint(hwnd, &ps);
-        paint(s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_SETFOCUS:
@@ -405,31 +382,10 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_VSCROLL: {
         const long page = std::max<long>(1, visible_items(s) - 1);
-        switch (wparam) {
-        case SB_LINEUP:
-            set_top(s, s.top - 1);
-            break;
-        case SB_LINEDOWN:
-            set_top(s, s.top + 1);
-            break;
-        case SB_PAGEUP:
-            set_top(s, s.top - page);
-            break;
-        case SB_PAGEDOWN:
-            set_top(s, s.top + page);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            set_top(s, static_cast<int16_t>(LOWORD(lparam)));
-            break;
-        case SB_TOP:
-            set_top(s, 0);
-            break;
-        case SB_BOTTOM:
-            set_top(s, count_of(s));
-            break;
-        default:
-            break;
+        const auto target = scroll_target(wparam, static_cast<int16_t>(LOWORD(lparam)), s.top, page,
+                                          [&] { return count_of(s); });
+        if (target) {
+            set_top(s, *target);
         }
         return 0;
     }
@@ -555,7 +511,7 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 } // namespace
 
 WNDPROC listbox_window_proc() {
-    return listbox_proc;
+    return stateful_proc<ListState, paint, listbox_message>;
 }
 
 } // namespace controls

@@ -7,9 +7,10 @@
 
 #include "gdi/style_painter.h"
 #include "user/controls/control_procs.h"
-#include "user/controls/control_state.h"
 #include "user/controls/paint_helpers.h"
 #include "user/controls/scroll_bar.h"
+#include "user/controls/scroll_codes.h"
+#include "user/controls/stateful_proc.h"
 
 namespace controls {
 
@@ -58,21 +59,6 @@ void notify(ScrollState& s, UINT code, int pos) {
     }
 }
 
-UINT code_of(ScrollPart part) {
-    switch (part) {
-    case ScrollPart::LineUp:
-        return SB_LINEUP;
-    case ScrollPart::LineDown:
-        return SB_LINEDOWN;
-    case ScrollPart::PageUp:
-        return SB_PAGEUP;
-    case ScrollPart::PageDown:
-        return SB_PAGEDOWN;
-    default:
-        return SB_ENDSCROLL;
-    }
-}
-
 void paint(ScrollState& s, HDC dc) {
     layout(s);
     const bool h = horizontal(s);
@@ -99,32 +85,8 @@ void paint(ScrollState& s, HDC dc) {
     gdi::draw_scroll_thumb(dc, along(s, thumb));
 }
 
-LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (msg == WM_NCCREATE) {
-        attach_state<ScrollState>(hwnd).hwnd = hwnd;
-        return DefWindowProc(hwnd, msg, wparam, lparam);
-    }
-    ScrollState* sp = state_of<ScrollState>(hwnd);
-    if (sp == nullptr) {
-        return DefWindowProc(hwnd, msg, wparam, lparam);
-    }
-    ScrollState& s = *sp;
+LRESULT scrollbar_message(ScrollState& s, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
-    case WM_NCDESTROY:
-        detach_state<ScrollState>(hwnd);
-        return DefWindowProc(hwnd, msg, wparam, lparam);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        const HDC dc = BeginPaint(hwnd, &ps);
-        paint(s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case SBM_SETPOS: {
         const int old = s.bar.pos() + s.min;
         s.bar.set_pos(static_cast<int16_t>(wparam) - s.min);
@@ -162,7 +124,7 @@ LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
         InvalidateRect(hwnd, nullptr, FALSE);
         if (s.held != ScrollPart::Thumb) {
-            notify(s, code_of(s.held), 0);
+            notify(s, scroll_code(s.held), 0);
         }
         return 0;
     }
@@ -205,7 +167,7 @@ LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 } // namespace
 
 WNDPROC scrollbar_window_proc() {
-    return scrollbar_proc;
+    return stateful_proc<ScrollState, paint, scrollbar_message>;
 }
 
 } // namespace controls
