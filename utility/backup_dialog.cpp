@@ -24,10 +24,6 @@ char BackupWorkingDir[UtilityPathSize];
 // The target as read at the last OK of the path step; later typing is not read.
 char BackupTarget[UtilityPathSize];
 
-void FocusOn(HWND dialog, int control) {
-    SetFocus(GetDlgItem(dialog, control));
-}
-
 void Open(HWND dialog) {
     CenterWindow(dialog, MainDialog);
     ReadWorkingDirectory(BackupWorkingDir);
@@ -40,9 +36,7 @@ void Open(HWND dialog) {
     BackupStep = AskPath;
     if (ShowMessage(dialog, MessageField, AskForTarget)) {
         SetDlgItemText(dialog, PathField, "A:\\");
-        FocusOn(dialog, PathField);
-        const WORD end = static_cast<WORD>(GetWindowTextLength(GetDlgItem(dialog, PathField)));
-        SendDlgItemMessage(dialog, PathField, EM_SETSEL, 0, MAKELPARAM(end, end));
+        FocusAtEnd(dialog, PathField);
     }
 }
 
@@ -68,9 +62,7 @@ void RunBackup(HWND dialog) {
         return;
     UpdateWindow(GetDlgItem(dialog, MessageField));
     FocusOn(dialog, IDCANCEL);
-    SetCursor(LoadCursor(0, IDC_WAIT));
-    const int made = BackupInstallation(BackupTarget);
-    SetCursor(LoadCursor(0, IDC_ARROW));
+    const int made = WithWaitCursor([] { return BackupInstallation(BackupTarget); });
     if (made) {
         if (ShowMessage(dialog, MessageField, BackupDone)) {
             BackupStep = Finished;
@@ -85,28 +77,13 @@ void RunBackup(HWND dialog) {
     }
 }
 
+constexpr StepAction BackupActions[] = {{AskPath, TakeTarget}, {AskConfirm, RunBackup}};
+constexpr OperationDialog BackupDialog{Open, &BackupStep, BackupActions, nullptr};
+
 } // namespace
 
 BOOL KESTRIMBACKUPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        Open(dialog);
-        return FALSE;
-    case WM_COMMAND:
-        if (wParam != IDOK && wParam != IDCANCEL)
-            return FALSE;
-        if (wParam == IDCANCEL)
-            EndDialog(dialog, 2);
-        else if (BackupStep == AskPath)
-            TakeTarget(dialog);
-        else if (BackupStep == AskConfirm)
-            RunBackup(dialog);
-        else
-            EndDialog(dialog, 1);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return OperationDialogProc(BackupDialog, dialog, message, wParam);
 }
 
 } // namespace kestrim

@@ -2,6 +2,8 @@
 // another: the shell, the three operation dialogs and the file layer beneath them.
 #pragma once
 
+#include <span>
+
 #include "common/paths.h"
 #include "win16/resource.h"
 #include "win16/win16.h"
@@ -51,6 +53,34 @@ char UpperAscii(char c);
 constexpr int AskPath = 0;
 constexpr int AskConfirm = 1;
 constexpr int Finished = 2;
+
+// ---- Operation dialogs ------------------------------------------------------------------------
+// The backup, restore and uninstall dialogs share one procedure: WM_INITDIALOG opens the dialog,
+// Cancel closes it with 2, OK runs the action of the current step, and OK in a step without an
+// action closes it with 1. While *running is true (an operation that dispatches messages) OK
+// and Cancel are ignored.
+struct StepAction {
+    int step;
+    void (*action)(HWND dialog);
+};
+struct OperationDialog {
+    void (*open)(HWND dialog);
+    const int* step;
+    std::span<const StepAction> actions;
+    const bool* running; // null for an operation that dispatches no messages
+};
+BOOL OperationDialogProc(const OperationDialog& kind, HWND dialog, UINT message, WPARAM wParam);
+void FocusOn(HWND dialog, int control);
+// The focus on an edit field with the caret after its text.
+void FocusAtEnd(HWND dialog, int field);
+// Runs work under the wait cursor and gives back its result.
+template <class Work>
+auto WithWaitCursor(Work work) {
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    const auto result = work();
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    return result;
+}
 
 // ---- Backup -----------------------------------------------------------------------------------
 BOOL KESTRIMBACKUPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

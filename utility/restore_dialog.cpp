@@ -22,19 +22,13 @@ char RestoreSource[UtilityPathSize];
 // are ignored until the restore is over, so that a second OK cannot start it once more.
 bool RestoreRunning;
 
-void FocusOn(HWND dialog, int control) {
-    SetFocus(GetDlgItem(dialog, control));
-}
-
 void Open(HWND dialog) {
     CenterWindow(dialog, MainDialog);
     RestoreRunning = false;
     SetDlgItemText(dialog, PathField, "A:\\");
     RestoreStep = AskPath;
     if (ShowMessage(dialog, MessageField, AskForSource)) {
-        FocusOn(dialog, PathField);
-        const WORD end = static_cast<WORD>(GetWindowTextLength(GetDlgItem(dialog, PathField)));
-        SendDlgItemMessage(dialog, PathField, EM_SETSEL, 0, MAKELPARAM(end, end));
+        FocusAtEnd(dialog, PathField);
     }
 }
 
@@ -54,11 +48,9 @@ void RunRestore(HWND dialog) {
         return;
     UpdateWindow(GetDlgItem(dialog, MessageField));
     FocusOn(dialog, IDCANCEL);
-    SetCursor(LoadCursor(0, IDC_WAIT));
     RestoreRunning = true;
-    const int made = RestoreInstallation(RestoreSource);
+    const int made = WithWaitCursor([] { return RestoreInstallation(RestoreSource); });
     RestoreRunning = false;
-    SetCursor(LoadCursor(0, IDC_ARROW));
     if (made) {
         if (ShowMessage(dialog, MessageField, RestoreDone)) {
             FocusOn(dialog, IDOK);
@@ -75,30 +67,13 @@ void RunRestore(HWND dialog) {
     }
 }
 
+constexpr StepAction RestoreActions[] = {{AskPath, TakeSource}, {AskConfirm, RunRestore}};
+constexpr OperationDialog RestoreDialog{Open, &RestoreStep, RestoreActions, &RestoreRunning};
+
 } // namespace
 
 BOOL KESTRIMRESTOREDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        Open(dialog);
-        return FALSE;
-    case WM_COMMAND:
-        if (wParam != IDOK && wParam != IDCANCEL)
-            return FALSE;
-        if (RestoreRunning)
-            return TRUE;
-        if (wParam == IDCANCEL)
-            EndDialog(dialog, 2);
-        else if (RestoreStep == AskPath)
-            TakeSource(dialog);
-        else if (RestoreStep == AskConfirm)
-            RunRestore(dialog);
-        else
-            EndDialog(dialog, 1);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return OperationDialogProc(RestoreDialog, dialog, message, wParam);
 }
 
 } // namespace kestrim

@@ -17,10 +17,6 @@ int UninstallStep;
 // the removal and its success box are over.
 bool UninstallRunning;
 
-void FocusOn(HWND dialog, int control) {
-    SetFocus(GetDlgItem(dialog, control));
-}
-
 void Open(HWND dialog) {
     CenterWindow(dialog, MainDialog);
     UninstallRunning = false;
@@ -43,37 +39,21 @@ void RunUninstall(HWND dialog) {
         return;
     FocusOn(dialog, IDOK);
     UninstallStep = UninstallFinished;
-    SetCursor(LoadCursor(0, IDC_WAIT));
     UninstallRunning = true;
-    RemoveInstallation();
-    SetCursor(LoadCursor(0, IDC_ARROW));
+    WithWaitCursor(RemoveInstallation);
     ShowSuccessBox(dialog);
     UninstallRunning = false;
     EndDialog(dialog, 1);
 }
 
+constexpr StepAction UninstallActions[] = {{UninstallAskConfirm, RunUninstall}};
+constexpr OperationDialog UninstallDialog{Open, &UninstallStep, UninstallActions,
+                                          &UninstallRunning};
+
 } // namespace
 
 BOOL KESTRIMUNINSTALLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        Open(dialog);
-        return FALSE;
-    case WM_COMMAND:
-        if (wParam != IDOK && wParam != IDCANCEL)
-            return FALSE;
-        if (UninstallRunning)
-            return TRUE;
-        if (wParam == IDCANCEL)
-            EndDialog(dialog, 2);
-        else if (UninstallStep == UninstallAskConfirm)
-            RunUninstall(dialog);
-        else
-            EndDialog(dialog, 1);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return OperationDialogProc(UninstallDialog, dialog, message, wParam);
 }
 
 } // namespace kestrim
