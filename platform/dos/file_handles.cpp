@@ -16,6 +16,31 @@ namespace {
 
 constexpr int first_handle = 5; // 0 to 4 are the standard devices
 
+// A handle service's failure: the error for a caller who asked for it, and -1 as the count.
+int64_t failed(DosError* error, DosError result) {
+    if (error)
+        *error = result;
+    return -1;
+}
+
+// The injected fault for service on a handle, named by its file's path when the handle is open.
+DosError fault_for(const FileSystem::Impl& s, Service service, const OpenFile* file) {
+    return s.fault(service, file ? file->dos_path : std::string_view());
+}
+
+// The open file behind handle once an injected fault and a bad handle have been ruled out;
+// otherwise null, with *error saying which.
+OpenFile* file_for(FileSystem::Impl& s, int handle, Service service, DosError* error) {
+    OpenFile* file = s.open_file(handle);
+    if (DosError result = fault_for(s, service, file); result != DosError::None) {
+        failed(error, result);
+        return nullptr;
+    }
+    if (!file)
+        failed(error, DosError::InvalidHandle);
+    return file;
+}
+
 } // namespace
 
 OpenFile* FileSystem::Impl::open_file(int handle) {
@@ -115,8 +140,7 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
 DosError FileSystem::close(int handle) {
     Impl& s = *m_impl;
     OpenFile* file = s.open_file(handle);
-    if (DosError result = s.fault(Service::Close, file ? file->dos_path : std::string_view());
-        result != DosError::None)
+    if (DosError result = fault_for(s, Service::Close, file); result != DosError::None)
         return result;
     if (!file)
         return DosError::InvalidHandle;
@@ -126,19 +150,11 @@ DosError FileSystem::close(int handle) {
 
 int64_t FileSystem::read(int handle, void* buffer, size_t count, DosError* error) {
     Impl& s = *m_impl;
-    OpenFile* file = s.open_file(handle);
-    auto fail = [&](DosError result) -> int64_t {
-        if (error)
-            *error = result;
-        return -1;
-    };
-    if (DosError result = s.fault(Service::Read, file ? file->dos_path : std::string_view());
-        result != DosError::None)
-        return fail(result);
+    OpenFile* file = file_for(s, handle, Service::Read, error);
     if (!file)
-        return fail(DosError::InvalidHandle);
+        return -1;
     if (!file->readable)
-        return fail(DosError::AccessDenied);
+        return failed(error, DosError::AccessDenied);
     if (error)
         *error = DosError::None;
     if (file->nul || count == 0)
@@ -148,23 +164,19 @@ int64_t FileSystem::read(int handle, void* buffer, size_t count, DosError* error
         got = ::read(file->fd.get(), buffer, count);
     while (got < 0 && errno == EINTR);
     if (got < 0)
-        return fail(DosError::AccessDenied);
+        return failed(error, DosError::AccessDenied);
     return got;
 }
 
 int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError* error) {
     Impl& s = *m_impl;
     OpenFile* file = s.open_file(handle);
-    auto fail = [&](DosError result) -> int64_t {
-        if (error)
-            *error = result;
-        return -1;
-    };
-    const DosError injected = s.fault(Service::Write, file ? file->dos_path : std::string_view());
+    // An injected write fault tears the write below instead of refusing it.
+    const DosError injected = fault_for(s, Service::Write, file);
     if (!file)
-        return fail(DosError::InvalidHandle);
+        return failed(error, DosError::InvalidHandle);
     if (!file->writable)
-        return fail(DosError::AccessDenied);
+        return failed(error, DosError::AccessDenied);
     if (error)
         *error = DosError::None;
     if (file->nul || count == 0)
@@ -179,11 +191,11 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
     if (space.limited()) {
         struct stat st;
         if (::fstat(file->fd.get(), &st) != 0)
-            return fail(DosError::AccessDenied);
+            return failed(error, DosError::AccessDenied);
         size = static_cast<uint64_t>(st.st_size);
         off_t here = file->append ? st.st_size : ::lseek(file->fd.get(), 0, SEEK_CUR);
         if (here < 0)
-            return fail(DosError::AccessDenied);
+            return failed(error, DosError::AccessDenied);
         position = static_cast<uint64_t>(here);
         uint64_t limit = space.max_file_size(size);
         if (position + count > size && position + count > limit)
@@ -202,7 +214,7 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
             continue;
         if (wrote <= 0) {
             if (done == 0 && wrote < 0 && errno != ENOSPC && errno != EDQUOT)
-                return fail(DosError::AccessDenied);
+                return failed(error, DosError::AccessDenied);
             break;
         }
         done += static_cast<size_t>(wrote);
@@ -228,17 +240,9 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
 
 int64_t FileSystem::seek(int handle, int64_t offset, SeekOrigin origin, DosError* error) {
     Impl& s = *m_impl;
-    OpenFile* file = s.open_file(handle);
-    auto fail = [&](DosError result) -> int64_t {
-        if (error)
-            *error = result;
-        return -1;
-    };
-    if (DosError result = s.fault(Service::Seek, file ? file->dos_path : std::string_view());
-        result != DosError::None)
-        return fail(result);
+    OpenFile* file = file_for(s, handle, Service::Seek, error);
     if (!file)
-        return fail(DosError::InvalidHandle);
+        return -1;
     if (error)
         *error = DosError::None;
     if (file->nul)
@@ -248,30 +252,22 @@ int64_t FileSystem::seek(int handle, int64_t offset, SeekOrigin origin, DosError
                                                  : SEEK_END;
     off_t position = ::lseek(file->fd.get(), static_cast<off_t>(offset), whence);
     if (position < 0)
-        return fail(DosError::InvalidParameter);
+        return failed(error, DosError::InvalidParameter);
     return position;
 }
 
 int64_t FileSystem::file_length(int handle, DosError* error) {
     Impl& s = *m_impl;
-    OpenFile* file = s.open_file(handle);
-    auto fail = [&](DosError result) -> int64_t {
-        if (error)
-            *error = result;
-        return -1;
-    };
-    if (DosError result = s.fault(Service::Seek, file ? file->dos_path : std::string_view());
-        result != DosError::None)
-        return fail(result);
+    OpenFile* file = file_for(s, handle, Service::Seek, error);
     if (!file)
-        return fail(DosError::InvalidHandle);
+        return -1;
     if (error)
         *error = DosError::None;
     if (file->nul)
         return 0;
     struct stat st;
     if (::fstat(file->fd.get(), &st) != 0)
-        return fail(DosError::AccessDenied);
+        return failed(error, DosError::AccessDenied);
     return st.st_size;
 }
 
