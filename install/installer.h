@@ -51,6 +51,10 @@ int ShowStep(int16_t row);
 int AskLanguage();
 int RastrelInstallState();
 void OfferReader();
+// What every page does when the user accepts it: destroy itself and ask for the next row.
+void PageGoesOn(HWND page);
+// What every page's Exit or Decline does: ask the stop question and stay open.
+void PageLeaves();
 extern int16_t CurrentStep;
 
 // ---- Texts and message boxes ----------------------------------------------------------------

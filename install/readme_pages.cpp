@@ -20,16 +20,6 @@ constexpr int CountryCount = 21;
 constexpr WORD NoCountryMessage = 11100;
 constexpr int CountryNameSize = 127;
 
-void GoOn(HWND page) {
-    DestroyWindow(page);
-    CurrentPage = 0;
-    PostMessage(MainWindow, WM_COMMAND, CMD_NEXT, 0);
-}
-
-void Leave() {
-    SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0));
-}
-
 void AcceptCountry(HWND page) {
     const LRESULT row = SendDlgItemMessage(page, CountryList, LB_GETCURSEL, 0, 0);
     if (row == LB_ERR) {
@@ -40,7 +30,7 @@ void AcceptCountry(HWND page) {
         return;
     }
     CountryIndex = static_cast<int16_t>(row);
-    GoOn(page);
+    PageGoesOn(page);
 }
 
 // The read-me and licence pages: a long text, a button that goes on and one that leaves.
@@ -53,11 +43,11 @@ BOOL TextPage(HWND page, UINT message, WPARAM wParam, WORD text) {
         return FALSE;
     case WM_COMMAND:
         if (wParam == ContinueButton || wParam == IDOK) {
-            GoOn(page);
+            PageGoesOn(page);
             return TRUE;
         }
         if (wParam == IDCANCEL) {
-            Leave();
+            PageLeaves();
             return TRUE;
         }
         return FALSE;
@@ -102,7 +92,7 @@ BOOL COUNTRYDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         if (wParam == IDCANCEL) {
-            Leave();
+            PageLeaves();
             return TRUE;
         }
         return FALSE;

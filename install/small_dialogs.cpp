@@ -12,12 +12,6 @@ constexpr WORD UpgradeNotice = 10000;
 constexpr WORD InstallNotice = 10010;
 constexpr int NoticeSize = 150;
 
-void GoOn(HWND page) {
-    DestroyWindow(page);
-    CurrentPage = 0;
-    PostMessage(MainWindow, WM_COMMAND, CMD_NEXT, 0);
-}
-
 } // namespace
 
 BOOL INSTALLMODEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -46,7 +40,7 @@ BOOL RASTRELINSTALLDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
         CenterDialog(page);
         const int state = RastrelInstallState();
         if (state == 0) {
-            GoOn(page);
+            PageGoesOn(page);
             return FALSE;
         }
         if (state == 1 || state == 2) {
@@ -64,11 +58,11 @@ BOOL RASTRELINSTALLDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
     }
     case WM_COMMAND:
         if (wParam == ContinueButton || wParam == IDOK) {
-            GoOn(page);
+            PageGoesOn(page);
             return TRUE;
         }
         if (wParam == IDCANCEL) {
-            SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0));
+            PageLeaves();
             return TRUE;
         }
         return FALSE;

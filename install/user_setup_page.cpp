@@ -69,9 +69,7 @@ void OnContinue(HWND page) {
     GetDlgItemText(page, WorkingField, InstallConfig.Working, PathBufferSize);
     StripTrailingSeparators(InstallConfig.Working, PathBufferSize);
 
-    DestroyWindow(page);
-    CurrentPage = 0;
-    PostMessage(MainWindow, WM_COMMAND, CMD_NEXT, 0);
+    PageGoesOn(page);
 }
 
 } // namespace
@@ -91,7 +89,7 @@ BOOL USERSETUPDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
             return TRUE;
         }
         if (wParam == IDCANCEL) {
-            SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0));
+            PageLeaves();
             return TRUE;
         }
         return FALSE;
