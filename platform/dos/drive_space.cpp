@@ -71,6 +71,9 @@ uint64_t DriveSpace::used_clusters() {
             auto status = it->symlink_status(ec);
             if (ec)
                 break;
+            // What a crash left of a file being written is not on the disk DOS sees.
+            if (it->path().filename().string().find(':') != std::string::npos)
+                continue;
             if (std::filesystem::is_directory(status))
                 ++used;
             else if (std::filesystem::is_regular_file(status))

@@ -33,6 +33,11 @@ class DriveSpace {
     // The largest size a file of current_size may grow to; no limit without a capacity.
     uint64_t max_file_size(uint64_t current_size);
     bool room_for_directory();
+    // Counts the used clusters now, before a change the count must not see from the host.
+    void count_now() {
+        if (limited())
+            used_clusters();
+    }
     void file_resized(uint64_t old_size, uint64_t new_size);
     void directory_added();
     void directory_removed();

@@ -1,5 +1,6 @@
 // The handle services: open, read, write, seek and close on the FileSystem's handle table.
-// Writes on a drive with a capacity are cut to what fits, as on a full disk.
+// Writes on a drive with a capacity are cut to what fits, as on a full disk. A file made or
+// emptied for writing is written beside its place and put there at close.
 #include "dos/file_system.h"
 
 #include "dos/file_system_impl.h"
@@ -107,24 +108,52 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
                                                       : O_RDWR;
         if (request.append)
             flags |= O_APPEND;
+        // A file that is made or emptied for writing is written beside its place and put
+        // there at close.
+        const bool replaces = file.writable && (!path.entry || truncates);
         std::string host_name;
         if (path.entry) {
             host_name = path.entry->host_name;
-            if (truncates)
+            if (truncates && !replaces)
                 flags |= O_TRUNC;
         } else {
             host_name = path.new_host_name();
             flags |= O_CREAT | O_EXCL;
         }
-        unsigned mode = request.read_only ? 0444 : 0666;
-        file.fd.reset(s.host.open_beneath(path.parent.get(), host_name, flags, mode));
-        if (!file.fd)
-            return fail(dos_error_from_host(errno, DosError::AccessDenied));
         file.relative =
             path.parent_relative.empty() ? host_name : path.parent_relative + "/" + host_name;
         DriveState& drive = s.drive_state(path.drive);
+        const mode_t mode = path.entry          ? path.entry->st.st_mode & 07777
+                            : request.read_only ? 0444
+                                                : 0666;
+        if (replaces) {
+            // The emptied file's clusters are free from now on, although the host keeps its
+            // contents until close.
+            drive.space->count_now();
+            struct stat parent_st;
+            if (::fstat(path.parent.get(), &parent_st) != 0)
+                return fail(DosError::AccessDenied);
+            Replacement replacement{path.parent, parent_st.st_dev, parent_st.st_ino, {}, host_name};
+            file.fd = s.create_temporary(path.parent.get(), flags & ~(O_CREAT | O_EXCL), mode,
+                                         &replacement.temporary);
+            if (!file.fd)
+                return fail(dos_error_from_host(errno, DosError::AccessDenied));
+            s.names.added(path.parent.get(), replacement.temporary);
+            // An emptied file keeps its attributes.
+            if (path.entry)
+                drive.attributes->set(file.fd.get(), file.relative,
+                                      s.attributes_of(path.drive, path.parent.get(), host_name,
+                                                      file.relative, path.entry->st));
+            file.replaces = std::move(replacement);
+            ++s.pending_replacements;
+        } else {
+            file.fd.reset(s.host.open_beneath(path.parent.get(), host_name, flags, mode));
+            if (!file.fd)
+                return fail(dos_error_from_host(errno, DosError::AccessDenied));
+        }
         if (!path.entry) {
-            s.names.added(path.parent.get(), host_name);
+            if (!replaces)
+                s.names.added(path.parent.get(), host_name);
             drive.attributes->set(file.fd.get(), file.relative, attr::archive);
             file.archive_marked = true;
         } else if (truncates) {
@@ -144,8 +173,35 @@ DosError FileSystem::close(int handle) {
         return result;
     if (!file)
         return DosError::InvalidHandle;
+    const bool placed = s.finish_replacement(*file);
     s.handles[static_cast<size_t>(handle)].reset();
-    return DosError::None;
+    return placed ? DosError::None : DosError::AccessDenied;
+}
+
+bool FileSystem::Impl::finish_replacement(OpenFile& file) {
+    if (!file.replaces)
+        return true;
+    Replacement replacement = std::move(*file.replaces);
+    file.replaces.reset();
+    --pending_replacements;
+    const int parent = replacement.parent.get();
+    if (::renameat(parent, replacement.temporary.c_str(), parent, replacement.target.c_str()) !=
+        0) {
+        ::unlinkat(parent, replacement.temporary.c_str(), 0);
+        return false;
+    }
+    names.added(parent, replacement.target);
+    return true;
+}
+
+void FileSystem::Impl::settle_replacements(int parent_fd) {
+    struct stat st;
+    if (pending_replacements == 0 || ::fstat(parent_fd, &st) != 0)
+        return;
+    for (auto& slot : handles)
+        if (slot && slot->replaces && slot->replaces->parent_dev == st.st_dev &&
+            slot->replaces->parent_ino == st.st_ino)
+            finish_replacement(*slot);
 }
 
 int64_t FileSystem::read(int handle, void* buffer, size_t count, DosError* error) {

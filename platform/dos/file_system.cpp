@@ -163,6 +163,10 @@ FileSystem::FileSystem(kernel::MachineConfig machine, FileSystemOptions options)
 FileSystem::~FileSystem() {
     if (m_impl->injector)
         m_impl->injector->write_summary(open_handles());
+    // Files a program left open are closed as DOS closes them when the program ends.
+    for (auto& slot : m_impl->handles)
+        if (slot)
+            m_impl->finish_replacement(*slot);
     if (g_current == this)
         g_current = nullptr;
 }

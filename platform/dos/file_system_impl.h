@@ -79,6 +79,17 @@ struct Resolved {
     std::string new_host_name() const;
 };
 
+// An open that makes or empties a file for writing writes a new file beside its place
+// instead, which takes that place in one step when the handle is closed: a crash meanwhile
+// leaves the old file whole (or none) rather than emptied or torn.
+struct Replacement {
+    FolderFd parent;
+    dev_t parent_dev = 0;
+    ino_t parent_ino = 0;
+    std::string temporary; // host name; holds a colon, so no DOS path reaches it
+    std::string target;    // host name of the place it takes
+};
+
 struct OpenFile {
     UniqueFd fd; // none for the NUL device
     int drive = 0;
@@ -89,6 +100,7 @@ struct OpenFile {
     bool archive_marked = false;
     std::string relative;
     std::string dos_path;
+    std::optional<Replacement> replaces;
 };
 
 struct Search {
@@ -123,6 +135,7 @@ struct FileSystem::Impl {
     uint32_t next_search_id = 1;
     std::vector<std::unique_ptr<FILE, StreamDeleter>> streams;
     uint64_t temporary_counter = 0;
+    size_t pending_replacements = 0;
     DosError last_dos_error = DosError::None;
     int last_c_error = 0;
 
@@ -148,6 +161,15 @@ struct FileSystem::Impl {
     bool entry_read_only(const Resolved& path);
     DriveState& drive_state(int drive) { return drives[static_cast<size_t>(drive)]; }
     OpenFile* open_file(int handle);
+    // A new file beside the others of parent_fd under a name no DOS path reaches; its host
+    // name goes to *name. Fails with errno set.
+    UniqueFd create_temporary(int parent_fd, int flags, mode_t mode, std::string* name);
+    // Puts an open file's replacement in place of the file it replaces; false when the host
+    // refused, and the old file then stays.
+    bool finish_replacement(OpenFile& file);
+    // Any other use of a folder sees the replacements written there so far as done, just as
+    // an emptied file written in place would show.
+    void settle_replacements(int parent_fd);
 };
 
 EntryInfo entry_info(const std::string& dos_name, uint8_t attributes, const struct stat& st);

@@ -119,6 +119,7 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
         folders.store(std::move(folder_key),
                       FolderCache::Folder{result.parent, result.parent_relative, result.dos_names,
                                           folder_dev, folder_ino});
+    settle_replacements(result.parent.get());
     result.last = forms.back();
     result.device = device_of(result.last.dos);
     bool pattern = result.last.dos.find_first_of("*?") != std::string::npos;

@@ -1,4 +1,5 @@
-// Whole-file reading and replacing, for the kernel's profile files and the program loader.
+// Whole-file reading and replacing, for the kernel's profile files and the program loader,
+// and the temporaries that replacements are written to.
 #include "dos/file_system.h"
 
 #include "dos/file_system_impl.h"
@@ -9,6 +10,20 @@
 #include <unistd.h>
 
 namespace dos {
+
+UniqueFd FileSystem::Impl::create_temporary(int parent_fd, int flags, mode_t mode,
+                                            std::string* name) {
+    // The name holds a colon, so no DOS path can ever reach it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name =
+            ":replace-" + std::to_string(::getpid()) + "-" + std::to_string(++temporary_counter);
+        UniqueFd fd(host.open_beneath(parent_fd, *name, flags | O_CREAT | O_EXCL, mode));
+        if (fd || errno != EEXIST)
+            return fd;
+    }
+    errno = EACCES;
+    return UniqueFd();
+}
 
 std::optional<std::string> FileSystem::read_file(std::string_view dos_path, int* dos_error) {
     auto fail = [&](DosError error) -> std::optional<std::string> {
@@ -64,19 +79,10 @@ int FileSystem::replace_file(std::string_view dos_path, std::string_view bytes) 
     if (bytes.size() > drive.space->max_file_size(old_size))
         return to_int(DosError::DiskFull);
 
-    // The temporary's name holds a colon, so no DOS path can ever reach it.
     std::string temporary;
-    UniqueFd fd;
-    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-        temporary =
-            ":replace-" + std::to_string(::getpid()) + "-" + std::to_string(++s.temporary_counter);
-        fd.reset(
-            s.host.open_beneath(path.parent.get(), temporary, O_WRONLY | O_CREAT | O_EXCL, 0666));
-        if (!fd && errno != EEXIST)
-            return to_int(dos_error_from_host(errno, DosError::AccessDenied));
-    }
+    UniqueFd fd = s.create_temporary(path.parent.get(), O_WRONLY, 0666, &temporary);
     if (!fd)
-        return to_int(DosError::AccessDenied);
+        return to_int(dos_error_from_host(errno, DosError::AccessDenied));
     auto discard = [&](DosError error) {
         fd.reset();
         ::unlinkat(path.parent.get(), temporary.c_str(), 0);

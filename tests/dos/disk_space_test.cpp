@@ -98,6 +98,22 @@ TEST_F(DiskSpace, FullFloppyGivesShortWrites) {
     EXPECT_EQ(free_bytes(1), 20480u);
 }
 
+// Emptying a file frees its space at once, although its old contents stay on the host until
+// the new ones are in place; a crash's leftovers take none.
+TEST_F(DiskSpace, AnEmptiedFileCanBeWrittenAgainOnAFullDisk) {
+    put("A/BIG.DAT", std::string(20480, 'o'));
+    put("A/:replace-1-1", std::string(5000, 'l'));
+    boot("A=floppy 20480\nC=fixed\n");
+    int handle = dos::open("A:\\BIG.DAT", dos::OPEN_WRITE | dos::OPEN_CREATE | dos::OPEN_TRUNCATE |
+                                              dos::OPEN_BINARY);
+    ASSERT_GE(handle, 0);
+    std::string block(20480, 'n');
+    EXPECT_EQ(dos::write(handle, block.data(), 20480), 20480);
+    EXPECT_EQ(dos::close(handle), 0);
+    EXPECT_TRUE(slurp("A/BIG.DAT") == block);
+    EXPECT_EQ(free_bytes(1), 0u);
+}
+
 TEST_F(DiskSpace, HostFiguresWithoutACapacity) {
     boot("C=fixed\nD=cdrom\n");
     dos::diskfree_t info{};

@@ -5,7 +5,7 @@
 // new value.
 //
 //   crash_harness --source TESTS_DIR --work DIR [--runs N per scenario] [--seed S]
-//                 [--only SCENARIO] [--strict] [--every]
+//                 [--only SCENARIO] [--every]
 // --every crashes each run at every one of its DOS calls in turn instead of at seeded ones.
 #include "app/commands.h"
 #include "app/machine_folder.h"
@@ -42,19 +42,12 @@ constexpr Scenario scenarios[] = {
     {"upgrade", "install", "install/flows/upgrade.txt", "install/flows/upgrade.setup"},
     {"backup", "kestrim", "faults/crash_backup.txt", "utility/flows/installed.setup"},
     {"restore", "kestrim", "faults/crash_restore.txt", "faults/crash_restore.setup"},
+    {"restore-over", "kestrim", "faults/crash_restore.txt", "faults/crash_restore_over.setup"},
 };
 
 // What the check compares: "FILE [SECTION] KEY" -> value, one entry per profile key, and a
 // group file's name and each of its items.
 using State = std::map<std::string, std::string>;
-
-// Findings already reported to the layer that owns them: counted and shown, but not failures
-// unless --strict is given. Program Manager deletes a group file before it renames the new one
-// into place, so a crash between the two loses the group.
-const std::string known_group_loss = " (known: group file deleted before its rename)";
-// The utility's file copy writes its destination in place (and a failed copy keeps what it
-// wrote), so a restore cut short in the middle of QLX4.INI's copy leaves that copy cut.
-const std::string known_in_place_copy = " (known: the restore copies QLX4.INI in place)";
 
 std::string read_host(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -130,7 +123,7 @@ std::optional<State> machine_state(const fs::path& machine, std::string* error) 
             std::string name = listed.substr(listed.find_last_of("\\:") + 1);
             auto group = find_nocase(windows, name);
             if (!group) {
-                *error = "PROGMAN.INI lists " + listed + ", which is missing" + known_group_loss;
+                *error = "PROGMAN.INI lists " + listed + ", which is missing";
                 return std::nullopt;
             }
             std::string why;
@@ -215,12 +208,9 @@ int main(int argc, char** argv) {
     int runs = 8;
     uint64_t seed = 1;
     std::string only;
-    bool strict = false;
     bool every = false; // every call of each run in turn instead of seeded ones
     for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--strict")
-            strict = true;
-        else if (std::string(argv[i]) == "--every")
+        if (std::string(argv[i]) == "--every")
             every = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
@@ -234,7 +224,7 @@ int main(int argc, char** argv) {
             seed = std::stoull(value);
         else if (option == "--only")
             only = value;
-        else if (option == "--strict" || option == "--every")
+        else if (option == "--every")
             --i;
     }
     if (source.empty() || work.empty()) {
@@ -242,7 +232,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    int total = 0, failures = 0, known = 0;
+    int total = 0, failures = 0;
     for (const Scenario& scenario : scenarios) {
         if (!only.empty() && only != scenario.name)
             continue;
@@ -265,7 +255,7 @@ int main(int argc, char** argv) {
                          scenario.name, error.c_str());
             return 1;
         }
-        int scenario_failures = 0, scenario_known = 0;
+        int scenario_failures = 0;
         const int planned = every ? static_cast<int>(calls) : runs;
         for (int run = 0; run < planned; ++run) {
             const uint64_t run_seed = seed * 1000003u + static_cast<uint64_t>(run);
@@ -280,8 +270,6 @@ int main(int argc, char** argv) {
             auto left = machine_state(crashed, &error);
             if (!left) {
                 problem = error;
-                if (std::string(scenario.name) == "restore" && error.rfind("QLX4.INI", 0) == 0)
-                    problem += known_in_place_copy;
             } else {
                 std::map<std::string, bool> keys;
                 for (const State* state : {&*before, &*after, &*left})
@@ -292,19 +280,12 @@ int main(int argc, char** argv) {
                     if (now != show(*before, key) && now != show(*after, key)) {
                         problem += key + " is " + now + ", neither old " + show(*before, key) +
                                    " nor new " + show(*after, key) + "; ";
-                        if (std::string(scenario.name) == "restore" &&
-                            key.rfind("QLX4.INI", 0) == 0)
-                            problem += known_in_place_copy;
                     }
                 }
             }
             ++total;
-            const bool is_known = !strict && problem.find(" (known: ") != std::string::npos;
-            if (is_known)
-                ++scenario_known;
             if (!problem.empty()) {
-                if (!is_known)
-                    ++scenario_failures;
+                ++scenario_failures;
                 std::fprintf(stderr, "%s %s %llu crash=%llu: %s\n", scenario.name,
                              every ? "run" : "seed",
                              static_cast<unsigned long long>(every ? run + 1 : run_seed),
@@ -315,11 +296,9 @@ int main(int argc, char** argv) {
             }
         }
         failures += scenario_failures;
-        known += scenario_known;
-        std::printf("%s: %d runs over %llu DOS calls, %d failed, %d known findings\n",
-                    scenario.name, planned, static_cast<unsigned long long>(calls),
-                    scenario_failures, scenario_known);
+        std::printf("%s: %d runs over %llu DOS calls, %d failed\n", scenario.name, planned,
+                    static_cast<unsigned long long>(calls), scenario_failures);
     }
-    std::printf("crash runs: %d, failed: %d, known findings: %d\n", total, failures, known);
+    std::printf("crash runs: %d, failed: %d\n", total, failures);
     return failures == 0 ? 0 : 1;
 }

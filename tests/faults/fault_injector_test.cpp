@@ -2,7 +2,9 @@
 #include "../dos/machine_fixture.h"
 #include "dos/fault_injector.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,21 +113,33 @@ TEST_F(FaultInjectorTest, TheLogNamesFaultsAndTheHandlesLeftOpen) {
     EXPECT_TRUE(host_exists("C/KEEP.TXT"));
 }
 
-TEST_F(FaultInjectorTest, ACrashInAWriteStoresHalfAndEndsTheProcess) {
-    dos::FileSystem& fs = boot_with("crash=2\n");
+TEST_F(FaultInjectorTest, ACrashInAWriteTearsOnlyWhatIsNotYetInPlace) {
+    put("C/OLD.BIN", "old contents");
+    folder("C/QLX4");
+    dos::FileSystem& fs = boot_with("crash=4\n");
     std::fflush(nullptr);
     pid_t child = ::fork();
     if (child == 0) {
         DosError error{};
-        int handle = create(fs, "C:\\TORN.BIN", &error); // call 1
-        fs.write(handle, "abcdefgh", 8, &error);         // call 2: the crash
+        int old_file = create(fs, "C:\\OLD.BIN", &error);       // call 1: emptied
+        fs.write(old_file, "new", 3, &error);                   // call 2
+        int new_file = create(fs, "C:\\QLX4\\NEW.BIN", &error); // call 3: made
+        fs.write(new_file, "abcdefgh", 8, &error);              // call 4: the crash
         ::_exit(0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), dos::crash_exit_status);
-    EXPECT_EQ(slurp("C/TORN.BIN"), "abcd");
+    EXPECT_EQ(slurp("C/OLD.BIN"), "old contents");
+    EXPECT_FALSE(std::filesystem::exists(host("C/QLX4/NEW.BIN")));
+    // What was written is left where no DOS path reaches it.
+    std::multiset<std::string> left;
+    for (const char* where : {"C", "C/QLX4"})
+        for (const auto& entry : std::filesystem::directory_iterator(host(where)))
+            if (entry.path().filename().string().find(':') != std::string::npos)
+                left.insert(slurp(std::string(where) + "/" + entry.path().filename().string()));
+    EXPECT_EQ(left, (std::multiset<std::string>{"new", "abcd"}));
 }
 
 TEST_F(FaultInjectorTest, ACrashInAReplaceLeavesTheOldFile) {

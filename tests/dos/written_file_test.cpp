@@ -1,0 +1,120 @@
+// A file made or emptied for writing is written beside its place and put there at close, so
+// that a crash never leaves it torn; to the program it behaves as a file written in place.
+#include "machine_fixture.h"
+
+#include <string>
+
+namespace {
+
+using dos::Access;
+using dos::Creation;
+using dos::DosError;
+using dostest::MachineFixture;
+
+class WrittenFiles : public MachineFixture {
+  protected:
+    int create(const char* path) {
+        DosError error{};
+        int handle = m_files->open(path, {Access::Write, Creation::CreateOrTruncate}, &error);
+        EXPECT_GE(handle, 5) << path;
+        return handle;
+    }
+    void write(int handle, const std::string& bytes) {
+        DosError error{};
+        EXPECT_EQ(m_files->write(handle, bytes.data(), bytes.size(), &error),
+                  static_cast<int64_t>(bytes.size()));
+    }
+    std::string read_back(const char* path) {
+        int dos_error = 0;
+        return m_files->read_file(path, &dos_error).value_or("<" + std::to_string(dos_error) + ">");
+    }
+    // The host names of C's root folder other than the test's own files.
+    std::vector<std::string> strays() { return listing("C"); }
+
+    dos::FileSystem* m_files = nullptr;
+};
+
+TEST_F(WrittenFiles, TheOldContentsStayUntilClose) {
+    put("C/QLX4.INI", "[old]\r\n");
+    m_files = &boot();
+    int handle = create("C:\\QLX4.INI");
+    write(handle, "[new]\r\n");
+    EXPECT_EQ(slurp("C/QLX4.INI"), "[old]\r\n");
+    EXPECT_EQ(m_files->close(handle), DosError::None);
+    EXPECT_EQ(slurp("C/QLX4.INI"), "[new]\r\n");
+    EXPECT_EQ(strays(), std::vector<std::string>{"QLX4.INI"}) << "no temporary is left";
+
+    int made = create("C:\\NEW.DAT");
+    write(made, "fresh");
+    EXPECT_FALSE(host_exists("C/NEW.DAT"));
+    m_files->close(made);
+    EXPECT_EQ(slurp("C/NEW.DAT"), "fresh");
+}
+
+// Whatever else the program does in the file's folder sees what it has written so far, and
+// later writes still reach the file.
+TEST_F(WrittenFiles, OtherUsesOfTheFolderSeeTheWrittenFile) {
+    put("C/DATA.BIN", "0123456789");
+    m_files = &boot();
+    int handle = create("C:\\DATA.BIN");
+    write(handle, "ab");
+    EXPECT_EQ(read_back("C:\\DATA.BIN"), "ab");
+    write(handle, "cd");
+    auto info = m_files->stat("C:\\DATA.BIN", nullptr);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->size, 4u);
+    m_files->close(handle);
+    EXPECT_EQ(slurp("C/DATA.BIN"), "abcd");
+
+    int made = create("C:\\MADE.BIN");
+    write(made, "x");
+    dos::EntryInfo found{};
+    uint32_t search = 0;
+    EXPECT_EQ(m_files->find_first("C:\\MADE.*", 0, &found, &search), DosError::None);
+    EXPECT_EQ(found.size, 1u);
+    m_files->close(made);
+}
+
+// Deleting the open file, or making it again through a second handle, is not undone by the
+// first handle's close.
+TEST_F(WrittenFiles, ADeleteOrASecondCreateWhileOpenHolds) {
+    put("C/GONE.TXT", "old");
+    m_files = &boot();
+    int handle = create("C:\\GONE.TXT");
+    write(handle, "new");
+    EXPECT_EQ(m_files->remove_file("C:\\GONE.TXT"), DosError::None);
+    m_files->close(handle);
+    EXPECT_FALSE(host_exists("C/GONE.TXT"));
+
+    int first = create("C:\\TWICE.TXT");
+    write(first, "first");
+    int second = create("C:\\TWICE.TXT");
+    write(second, "second");
+    m_files->close(second);
+    m_files->close(first);
+    EXPECT_EQ(slurp("C/TWICE.TXT"), "second");
+    EXPECT_EQ(strays(), std::vector<std::string>{"TWICE.TXT"});
+}
+
+TEST_F(WrittenFiles, AnEmptiedFileKeepsItsAttributes) {
+    put("C/SECRET.DAT", "old");
+    m_files = &boot();
+    ASSERT_EQ(m_files->set_attributes("C:\\SECRET.DAT", dos::attr::hidden), DosError::None);
+    m_files->close(create("C:\\SECRET.DAT"));
+    auto info = m_files->stat("C:\\SECRET.DAT", nullptr);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->size, 0u);
+    EXPECT_EQ(info->attributes & dos::attr::hidden, dos::attr::hidden);
+}
+
+// A program that ends with the file still open has it closed, as DOS closes it.
+TEST_F(WrittenFiles, TheSessionsEndPutsOpenFilesInPlace) {
+    m_files = &boot();
+    write(create("C:\\LEFT.DAT"), "left open");
+    m_files = nullptr;
+    boot();
+    EXPECT_EQ(slurp("C/LEFT.DAT"), "left open");
+    EXPECT_EQ(strays(), std::vector<std::string>{"LEFT.DAT"});
+}
+
+} // namespace
