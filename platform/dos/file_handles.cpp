@@ -134,11 +134,16 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
             if (::fstat(path.parent.get(), &parent_st) != 0)
                 return fail(DosError::AccessDenied);
             Replacement replacement{path.parent, parent_st.st_dev, parent_st.st_ino, {}, host_name};
-            file.fd = s.create_temporary(path.parent.get(), flags & ~(O_CREAT | O_EXCL), mode,
-                                         &replacement.temporary);
+            const int access_flags = flags & ~(O_CREAT | O_EXCL);
+            // A file with no name yet leaves nothing behind when the session ends abruptly;
+            // where the host cannot make one, a named temporary does the same work.
+            file.fd.reset(
+                ::openat(path.parent.get(), ".", access_flags | O_TMPFILE | O_CLOEXEC, mode));
+            if (!file.fd)
+                file.fd = s.create_temporary(path.parent.get(), access_flags, mode,
+                                             &replacement.temporary);
             if (!file.fd)
                 return fail(dos_error_from_host(errno, DosError::AccessDenied));
-            s.names.added(path.parent.get(), replacement.temporary);
             // An emptied file keeps its attributes.
             if (path.entry)
                 drive.attributes->set(file.fd.get(), file.relative,
@@ -185,6 +190,27 @@ bool FileSystem::Impl::finish_replacement(OpenFile& file) {
     file.replaces.reset();
     --pending_replacements;
     const int parent = replacement.parent.get();
+    if (replacement.temporary.empty()) {
+        // A file without a name takes a free place directly; an occupied one through a name
+        // of its own and a rename, which replaces in one step.
+        const std::string self = "/proc/self/fd/" + std::to_string(file.fd.get());
+        if (::linkat(AT_FDCWD, self.c_str(), parent, replacement.target.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            names.added(parent, replacement.target);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+        for (int attempt = 0; attempt < 100 && replacement.temporary.empty(); ++attempt) {
+            std::string name = temporary_name();
+            if (::linkat(AT_FDCWD, self.c_str(), parent, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                replacement.temporary = std::move(name);
+            else if (errno != EEXIST)
+                return false;
+        }
+        if (replacement.temporary.empty())
+            return false;
+    }
     if (::renameat(parent, replacement.temporary.c_str(), parent, replacement.target.c_str()) !=
         0) {
         ::unlinkat(parent, replacement.temporary.c_str(), 0);

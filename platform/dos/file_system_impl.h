@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace dos {
@@ -86,7 +87,8 @@ struct Replacement {
     FolderFd parent;
     dev_t parent_dev = 0;
     ino_t parent_ino = 0;
-    std::string temporary; // host name; holds a colon, so no DOS path reaches it
+    std::string temporary; // host name, holding a colon so that no DOS path reaches it;
+                           // empty while the file has no name at all
     std::string target;    // host name of the place it takes
 };
 
@@ -135,6 +137,7 @@ struct FileSystem::Impl {
     uint32_t next_search_id = 1;
     std::vector<std::unique_ptr<FILE, StreamDeleter>> streams;
     uint64_t temporary_counter = 0;
+    pid_t pid = ::getpid(); // for the temporaries' names
     size_t pending_replacements = 0;
     DosError last_dos_error = DosError::None;
     int last_c_error = 0;
@@ -161,6 +164,7 @@ struct FileSystem::Impl {
     bool entry_read_only(const Resolved& path);
     DriveState& drive_state(int drive) { return drives[static_cast<size_t>(drive)]; }
     OpenFile* open_file(int handle);
+    std::string temporary_name();
     // A new file beside the others of parent_fd under a name no DOS path reaches; its host
     // name goes to *name. Fails with errno set.
     UniqueFd create_temporary(int parent_fd, int flags, mode_t mode, std::string* name);

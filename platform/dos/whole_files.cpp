@@ -11,12 +11,15 @@
 
 namespace dos {
 
+std::string FileSystem::Impl::temporary_name() {
+    // The name holds a colon, so no DOS path can ever reach it.
+    return ":replace-" + std::to_string(pid) + "-" + std::to_string(++temporary_counter);
+}
+
 UniqueFd FileSystem::Impl::create_temporary(int parent_fd, int flags, mode_t mode,
                                             std::string* name) {
-    // The name holds a colon, so no DOS path can ever reach it.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name =
-            ":replace-" + std::to_string(::getpid()) + "-" + std::to_string(++temporary_counter);
+        *name = temporary_name();
         UniqueFd fd(host.open_beneath(parent_fd, *name, flags | O_CREAT | O_EXCL, mode));
         if (fd || errno != EEXIST)
             return fd;

@@ -133,13 +133,17 @@ TEST_F(FaultInjectorTest, ACrashInAWriteTearsOnlyWhatIsNotYetInPlace) {
     EXPECT_EQ(WEXITSTATUS(status), dos::crash_exit_status);
     EXPECT_EQ(slurp("C/OLD.BIN"), "old contents");
     EXPECT_FALSE(std::filesystem::exists(host("C/QLX4/NEW.BIN")));
-    // What was written is left where no DOS path reaches it.
-    std::multiset<std::string> left;
+    // What was written is gone with the process, or, where the host cannot make files without
+    // a name, left under one that no DOS path reaches.
+    const std::set<std::string> written = {"new", "abcd"};
     for (const char* where : {"C", "C/QLX4"})
-        for (const auto& entry : std::filesystem::directory_iterator(host(where)))
-            if (entry.path().filename().string().find(':') != std::string::npos)
-                left.insert(slurp(std::string(where) + "/" + entry.path().filename().string()));
-    EXPECT_EQ(left, (std::multiset<std::string>{"new", "abcd"}));
+        for (const auto& entry : std::filesystem::directory_iterator(host(where))) {
+            const std::string name = entry.path().filename().string();
+            if (name == "OLD.BIN" || name == "QLX4")
+                continue;
+            EXPECT_NE(name.find(':'), std::string::npos) << name;
+            EXPECT_TRUE(written.count(slurp(std::string(where) + "/" + name))) << name;
+        }
 }
 
 TEST_F(FaultInjectorTest, ACrashInAReplaceLeavesTheOldFile) {
