@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace dos {
 
@@ -22,21 +25,50 @@ bool unsupported(int error) {
     return error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// An entry's attribute read through its folder: getxattrat where the host has it (Linux
+// 6.13), which spares every read the walk through /proc; elsewhere that walk.
+ssize_t entry_attribute(int dir_fd, const std::string& host_name, char* value, size_t size) {
+#if defined(__linux__)
+    static bool at_call = true;
+    if (at_call) {
+        struct {
+            uint64_t value;
+            uint32_t size;
+            uint32_t flags;
+        } args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+        constexpr long getxattrat_call = 464; // one number on every architecture
+        long got = ::syscall(getxattrat_call, dir_fd, host_name.c_str(), AT_SYMLINK_NOFOLLOW,
+                             xattr_name, &args, sizeof args);
+        // A host without the call, or a sandbox that refuses calls it does not know.
+        if (got >= 0 || (errno != ENOSYS && errno != EPERM))
+            return got;
+        at_call = false;
+    }
+#endif
+    return ::lgetxattr((proc_path(dir_fd) + "/" + host_name).c_str(), xattr_name, value, size);
+}
+
 } // namespace
 
 DriveAttributes::DriveAttributes(AttributeStore mode, std::string side_file)
     : m_mode(mode), m_side_file(std::move(side_file)) {}
 
 uint8_t DriveAttributes::get(int fd, const std::string& relative) {
-    return read_bits(proc_path(fd), Follow::Yes, relative);
+    // A descriptor's own /proc link is followed; an entry named in its folder never is.
+    const std::string path = proc_path(fd);
+    return read_bits(
+        [&](char* value, size_t size) { return ::getxattr(path.c_str(), xattr_name, value, size); },
+        relative);
 }
 
 uint8_t DriveAttributes::get_entry(int dir_fd, const std::string& host_name,
                                    const std::string& relative) {
-    return read_bits(proc_path(dir_fd) + "/" + host_name, Follow::No, relative);
+    return read_bits(
+        [&](char* value, size_t size) { return entry_attribute(dir_fd, host_name, value, size); },
+        relative);
 }
 
-uint8_t DriveAttributes::read_bits(const std::string& path, Follow follow,
+uint8_t DriveAttributes::read_bits(const std::function<ssize_t(char*, size_t)>& read_value,
                                    const std::string& relative) {
     if (m_mode == AttributeStore::SideFile) {
         load_side_file();
@@ -44,14 +76,11 @@ uint8_t DriveAttributes::read_bits(const std::string& path, Follow follow,
         return it == m_side.end() ? 0 : it->second;
     }
     char value[64];
-    // A descriptor's own /proc link must be followed; an entry named in its folder never is.
-    ssize_t size = follow == Follow::Yes
-                       ? ::getxattr(path.c_str(), xattr_name, value, sizeof value - 1)
-                       : ::lgetxattr(path.c_str(), xattr_name, value, sizeof value - 1);
+    ssize_t size = read_value(value, sizeof value - 1);
     if (size < 0) {
         if (m_mode == AttributeStore::Auto && unsupported(errno)) {
             m_mode = AttributeStore::SideFile;
-            return read_bits(path, follow, relative);
+            return read_bits(read_value, relative);
         }
         return 0;
     }

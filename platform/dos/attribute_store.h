@@ -8,9 +8,11 @@
 #include "dos/file_system.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace dos {
 
@@ -32,8 +34,9 @@ class DriveAttributes {
     bool uses_side_file() const { return m_mode == AttributeStore::SideFile; }
 
   private:
-    enum class Follow { No, Yes };
-    uint8_t read_bits(const std::string& path, Follow follow, const std::string& relative);
+    // read_value reads the extended attribute as getxattr does.
+    uint8_t read_bits(const std::function<ssize_t(char*, size_t)>& read_value,
+                      const std::string& relative);
     void load_side_file();
     bool save_side_file();
 

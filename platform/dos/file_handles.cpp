@@ -130,10 +130,7 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
             // The emptied file's clusters are free from now on, although the host keeps its
             // contents until close.
             drive.space->count_now();
-            struct stat parent_st;
-            if (::fstat(path.parent.get(), &parent_st) != 0)
-                return fail(DosError::AccessDenied);
-            Replacement replacement{path.parent, parent_st.st_dev, parent_st.st_ino, {}, host_name};
+            Replacement replacement{path.parent, {}, host_name};
             const int access_flags = flags & ~(O_CREAT | O_EXCL);
             // A file with no name yet leaves nothing behind when the session ends abruptly;
             // where the host cannot make one, a named temporary does the same work.
@@ -221,13 +218,15 @@ bool FileSystem::Impl::finish_replacement(OpenFile& file) {
 }
 
 void FileSystem::Impl::settle_replacements(int parent_fd) {
-    struct stat st;
-    if (pending_replacements == 0 || ::fstat(parent_fd, &st) != 0)
+    struct stat here;
+    if (pending_replacements == 0 || ::fstat(parent_fd, &here) != 0)
         return;
-    for (auto& slot : handles)
-        if (slot && slot->replaces && slot->replaces->parent_dev == st.st_dev &&
-            slot->replaces->parent_ino == st.st_ino)
+    for (auto& slot : handles) {
+        struct stat there;
+        if (slot && slot->replaces && ::fstat(slot->replaces->parent.get(), &there) == 0 &&
+            there.st_dev == here.st_dev && there.st_ino == here.st_ino)
             finish_replacement(*slot);
+    }
 }
 
 int64_t FileSystem::read(int handle, void* buffer, size_t count, DosError* error) {

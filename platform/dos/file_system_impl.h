@@ -85,8 +85,6 @@ struct Resolved {
 // leaves the old file whole (or none) rather than emptied or torn.
 struct Replacement {
     FolderFd parent;
-    dev_t parent_dev = 0;
-    ino_t parent_ino = 0;
     std::string temporary; // host name, holding a colon so that no DOS path reaches it;
                            // empty while the file has no name at all
     std::string target;    // host name of the place it takes

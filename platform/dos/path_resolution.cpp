@@ -105,15 +105,16 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
             return DosError::PathNotFound;
         UniqueFd child(
             host.open_beneath(result.parent.get(), entry->host_name, O_PATH | O_DIRECTORY));
-        if (!child)
+        struct stat held;
+        if (!child || ::fstat(child.get(), &held) != 0)
             return DosError::PathNotFound;
         result.parent = std::move(child);
         result.parent_relative = result.parent_relative.empty()
                                      ? entry->host_name
                                      : result.parent_relative + "/" + entry->host_name;
         result.dos_names.push_back(dos_name_of_host(entry->host_name, forms[i]));
-        folder_ino = entry->st.st_ino;
-        folder_dev = entry->st.st_dev;
+        folder_ino = held.st_ino;
+        folder_dev = held.st_dev;
     }
     if (first == 0 && forms.size() > 1)
         folders.store(std::move(folder_key),
@@ -135,12 +136,11 @@ const FolderCache::Folder* FolderCache::find(const std::string& key, int root_fd
     auto it = m_folders.find(key);
     if (it == m_folders.end())
         return nullptr;
-    // Still that folder at that place, and not one removed with another made in its stead.
+    // Still that folder at that place: the identity is the held folder's own, which cannot
+    // pass to another folder while it is held, so a match also means it was not removed.
     struct stat here;
-    struct stat held;
     if (::fstatat(root_fd, it->second.relative.c_str(), &here, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISDIR(here.st_mode) || here.st_ino != it->second.ino || here.st_dev != it->second.dev ||
-        ::fstat(it->second.fd.get(), &held) != 0 || held.st_nlink == 0) {
+        !S_ISDIR(here.st_mode) || here.st_ino != it->second.ino || here.st_dev != it->second.dev) {
         m_folders.erase(it);
         return nullptr;
     }
