@@ -1,6 +1,7 @@
 // FreeType faces and glyph rendering for the GDI's text.
 #include "gdi/font_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -22,6 +23,19 @@ FT_Face face_of(void* face) {
 bool is_file(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+struct SizeMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int height() const { return ascent + descent; }
+};
+
+SizeMetrics rounded_metrics(FT_Face ft, int pixel_size) {
+    FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixel_size));
+    // Hinted size metrics are whole pixels already (26.6 with zero fraction).
+    return {static_cast<int>((ft->size->metrics.ascender + 63) >> 6),
+            static_cast<int>((-ft->size->metrics.descender + 63) >> 6)};
 }
 
 constexpr const char* regular_file = "LiberationSans-Regular.ttf";
@@ -101,19 +115,19 @@ FontInstance& FontEngine::instance(bool bold, int pixel_size) {
 }
 
 int FontEngine::pixel_size_for_cell(bool bold, int cell_height) {
-    int size = cell_height;
-    while (size > 1 && instance(bold, size).height() > cell_height)
+    // The size metrics alone give a size's height: no instance is made for the sizes tried.
+    FT_Face ft = face_of(bold ? m_bold : m_regular);
+    int size = std::min(cell_height, 400);
+    while (size > 1 && rounded_metrics(ft, size).height() > cell_height)
         --size;
     return size < 1 ? 1 : size;
 }
 
 FontInstance::FontInstance(void* face, bool bold, int pixel_size)
     : m_face(face), m_bold(bold), m_pixel_size(pixel_size) {
-    FT_Face ft = face_of(face);
-    FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixel_size));
-    // Hinted size metrics are whole pixels already (26.6 with zero fraction).
-    m_ascent = static_cast<int>((ft->size->metrics.ascender + 63) >> 6);
-    m_descent = static_cast<int>((-ft->size->metrics.descender + 63) >> 6);
+    const SizeMetrics metrics = rounded_metrics(face_of(face), pixel_size);
+    m_ascent = metrics.ascent;
+    m_descent = metrics.descent;
     // Hinting leaves the descenders shorter than the rounded-up descent: give the spare rows
     // to the ascent, where capitals' accents need them, keeping the height.
     int deepest = 0;
@@ -133,8 +147,16 @@ FontInstance::FontInstance(void* face, bool bold, int pixel_size)
         total += advance(c);
     m_base_units.x = (total + 26) / 52;
     m_base_units.y = height();
-    for (int c = 0x20; c < 256; ++c)
-        m_max_width = std::max(m_max_width, advance(static_cast<unsigned char>(c)));
+}
+
+int FontInstance::max_width() {
+    // Every glyph is hinted to measure it: only the few callers who ask pay for that.
+    if (m_max_width < 0) {
+        m_max_width = 0;
+        for (int c = 0x20; c < 256; ++c)
+            m_max_width = std::max(m_max_width, advance(static_cast<unsigned char>(c)));
+    }
+    return m_max_width;
 }
 
 FontInstance::~FontInstance() = default;

@@ -38,7 +38,7 @@ class FontInstance {
     int height() const { return m_ascent + m_descent; }
     int internal_leading() const { return height() - m_pixel_size; }
     int average_width() const { return m_average_width; } // width of 'x', as TEXTMETRIC says
-    int max_width() const { return m_max_width; }
+    int max_width(); // the widest advance, measured when first asked
     BaseUnits base_units() const { return m_base_units; }
 
     // Glyphs by cp1252 byte.
@@ -53,7 +53,7 @@ class FontInstance {
     int m_ascent = 0;
     int m_descent = 0;
     int m_average_width = 0;
-    int m_max_width = 0;
+    int m_max_width = -1; // not measured yet
     BaseUnits m_base_units;
     std::unique_ptr<Glyph> m_glyphs[256];
 };
