@@ -1,10 +1,13 @@
 // How often a front-end is handed a frame while the installer copies a large file: every
 // frame goes through a counting front-end that passes it on to the real one, so the pacing
-// measured is the real front-end's own. The window front-end runs on SDL's dummy video driver.
+// measured is the real front-end's own. The window front-end runs on SDL's dummy video driver;
+// the browser front-end serves on 127.0.0.1 with no page attached, so what is counted is what
+// the session hands it to serve.
 #include "app/machine_folder.h"
 #include "app/modules.h"
 #include "app/script/runner.h"
 #include "app/script/script_parser.h"
+#include "display/browser_front_end.h"
 #include "display/window_front_end.h"
 #include "dos/file_system.h"
 #include "gdi/gdi.h"
@@ -119,7 +122,8 @@ void write_description(const std::filesystem::path& path, long mib) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_frames --machine DIR [--size-mib N]\n");
+    std::fprintf(stderr,
+                 "usage: bench_frames --machine DIR [--size-mib N] [--front-end window|browser]\n");
     return 2;
 }
 
@@ -128,15 +132,18 @@ int usage() {
 int main(int argc, char** argv) {
     std::string machine_dir;
     long mib = 512;
+    std::string front_end = "window";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--machine") == 0)
             machine_dir = argv[i + 1];
         else if (std::strcmp(argv[i], "--size-mib") == 0)
             mib = std::atol(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--front-end") == 0)
+            front_end = argv[i + 1];
         else
             return usage();
     }
-    if (machine_dir.empty() || mib <= 0)
+    if (machine_dir.empty() || mib <= 0 || (front_end != "window" && front_end != "browser"))
         return usage();
 
     std::error_code ec;
@@ -155,11 +162,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_frames: %s\n", error.c_str());
         return 1;
     }
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    auto window =
-        display::WindowFrontEnd::open(config->screen_width, config->screen_height, "bench", &error);
-    if (!window) {
-        std::fprintf(stderr, "bench_frames: no window front-end: %s\n", error.c_str());
+    std::unique_ptr<display::SessionDisplay> shown;
+    if (front_end == "window") {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        shown = display::WindowFrontEnd::open(config->screen_width, config->screen_height, "bench",
+                                              &error);
+    } else {
+        shown = display::BrowserFrontEnd::open(config->screen_width, config->screen_height,
+                                               std::nullopt, &error);
+    }
+    if (!shown) {
+        std::fprintf(stderr, "bench_frames: no %s front-end: %s\n", front_end.c_str(),
+                     error.c_str());
         return 1;
     }
 
@@ -176,7 +190,7 @@ int main(int argc, char** argv) {
     script::ScriptRunner runner(std::move(parsed.steps), script::RunnerSettings{});
     user::Session* session_ptr = nullptr;
     AfterShell input(runner, session_ptr);
-    CountingFrontEnd counting(*window);
+    CountingFrontEnd counting(*shown);
     user::Session session(kernel, gdi, input, counting);
     session_ptr = &session;
     runner.attach(&session);
@@ -193,9 +207,9 @@ int main(int argc, char** argv) {
     }
 
     const double rate = counting.presents() / seconds;
-    std::printf("frames, window front-end, %ld MiB installation: %ld presents in %.2f s = %.1f "
+    std::printf("frames, %s front-end, %ld MiB installation: %ld presents in %.2f s = %.1f "
                 "per second (display rate 62.5), shortest gap %.1f ms: %s\n",
-                mib, counting.presents(), seconds, rate, counting.shortest_ms(),
+                front_end.c_str(), mib, counting.presents(), seconds, rate, counting.shortest_ms(),
                 counting.shortest_ms() >= 15.9 ? "ok" : "OVER");
     std::printf("progress bar during the copy: highest %d%% shown, %s\n",
                 counting.highest_percent(),
