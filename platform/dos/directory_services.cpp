@@ -62,6 +62,8 @@ DosError FileSystem::remove_directory(std::string_view dos_path) {
     // DOS keeps a drive's current directory alive: it cannot be removed from under it.
     if (same_names(drive.current, path.dos_names, path.dos_names.size()))
         return DosError::CurrentDirectory;
+    // A file being written inside is in the folder for DOS, although not yet on the host.
+    s.settle_replacements(path.entry->st);
     if (::unlinkat(path.parent.get(), path.entry->host_name.c_str(), AT_REMOVEDIR) != 0)
         return DosError::AccessDenied;
     s.names.removed(path.parent.get(), path.entry->host_name);

@@ -219,12 +219,17 @@ bool FileSystem::Impl::finish_replacement(OpenFile& file) {
 
 void FileSystem::Impl::settle_replacements(int parent_fd) {
     struct stat here;
-    if (pending_replacements == 0 || ::fstat(parent_fd, &here) != 0)
+    if (pending_replacements > 0 && ::fstat(parent_fd, &here) == 0)
+        settle_replacements(here);
+}
+
+void FileSystem::Impl::settle_replacements(const struct stat& folder) {
+    if (pending_replacements == 0)
         return;
     for (auto& slot : handles) {
         struct stat there;
         if (slot && slot->replaces && ::fstat(slot->replaces->parent.get(), &there) == 0 &&
-            there.st_dev == here.st_dev && there.st_ino == here.st_ino)
+            there.st_dev == folder.st_dev && there.st_ino == folder.st_ino)
             finish_replacement(*slot);
     }
 }

@@ -172,6 +172,7 @@ struct FileSystem::Impl {
     // Any other use of a folder sees the replacements written there so far as done, just as
     // an emptied file written in place would show.
     void settle_replacements(int parent_fd);
+    void settle_replacements(const struct stat& folder);
 };
 
 EntryInfo entry_info(const std::string& dos_name, uint8_t attributes, const struct stat& st);

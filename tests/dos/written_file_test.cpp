@@ -96,6 +96,16 @@ TEST_F(WrittenFiles, ADeleteOrASecondCreateWhileOpenHolds) {
     EXPECT_EQ(strays(), std::vector<std::string>{"TWICE.TXT"});
 }
 
+TEST_F(WrittenFiles, AFolderWithAFileBeingWrittenIsNotEmpty) {
+    folder("C/DIR");
+    m_files = &boot();
+    int handle = create("C:\\DIR\\OPEN.TXT");
+    write(handle, "kept");
+    EXPECT_EQ(m_files->remove_directory("C:\\DIR"), DosError::AccessDenied);
+    m_files->close(handle);
+    EXPECT_EQ(slurp("C/DIR/OPEN.TXT"), "kept");
+}
+
 TEST_F(WrittenFiles, AnEmptiedFileKeepsItsAttributes) {
     put("C/SECRET.DAT", "old");
     m_files = &boot();
