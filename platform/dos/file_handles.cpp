@@ -110,12 +110,10 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
             flags |= O_APPEND;
         // A file that is made or emptied for writing is written beside its place and put
         // there at close.
-        const bool replaces = file.writable && (!path.entry || truncates);
+        bool replaces = file.writable && (!path.entry || truncates);
         std::string host_name;
         if (path.entry) {
             host_name = path.entry->host_name;
-            if (truncates && !replaces)
-                flags |= O_TRUNC;
         } else {
             host_name = path.new_host_name();
             flags |= O_CREAT | O_EXCL;
@@ -139,16 +137,24 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
             if (!file.fd)
                 file.fd = s.create_temporary(path.parent.get(), access_flags, mode,
                                              &replacement.temporary);
-            if (!file.fd)
+            if (file.fd) {
+                // An emptied file keeps its attributes.
+                if (path.entry)
+                    drive.attributes->set(file.fd.get(), file.relative,
+                                          s.attributes_of(path.drive, path.parent.get(), host_name,
+                                                          file.relative, path.entry->st));
+                file.replaces = std::move(replacement);
+                ++s.pending_replacements;
+            } else if (path.entry) {
+                // A host folder that takes no new names still lets its files be rewritten.
+                replaces = false;
+            } else {
                 return fail(dos_error_from_host(errno, DosError::AccessDenied));
-            // An emptied file keeps its attributes.
-            if (path.entry)
-                drive.attributes->set(file.fd.get(), file.relative,
-                                      s.attributes_of(path.drive, path.parent.get(), host_name,
-                                                      file.relative, path.entry->st));
-            file.replaces = std::move(replacement);
-            ++s.pending_replacements;
-        } else {
+            }
+        }
+        if (!replaces) {
+            if (path.entry && truncates)
+                flags |= O_TRUNC;
             file.fd.reset(s.host.open_beneath(path.parent.get(), host_name, flags, mode));
             if (!file.fd)
                 return fail(dos_error_from_host(errno, DosError::AccessDenied));
