@@ -2,7 +2,11 @@
 // that a crash never leaves it torn; to the program it behaves as a file written in place.
 #include "machine_fixture.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -10,6 +14,34 @@ using dos::Access;
 using dos::Creation;
 using dos::DosError;
 using dostest::MachineFixture;
+
+// A host folder made immutable for as long as this lives: it takes no new names, while its
+// files can still be written.
+class ImmutableFolder {
+  public:
+    explicit ImmutableFolder(const std::filesystem::path& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFolder() {
+        int flags = 0;
+        if (m_set && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    explicit operator bool() const { return m_set; }
+
+  private:
+    int m_fd;
+    bool m_set = false;
+};
 
 class WrittenFiles : public MachineFixture {
   protected:
@@ -104,6 +136,23 @@ TEST_F(WrittenFiles, AFolderWithAFileBeingWrittenIsNotEmpty) {
     EXPECT_EQ(m_files->remove_directory("C:\\DIR"), DosError::AccessDenied);
     m_files->close(handle);
     EXPECT_EQ(slurp("C/DIR/OPEN.TXT"), "kept");
+}
+
+TEST_F(WrittenFiles, AFolderThatTakesNoNewNamesHasItsFilesWrittenInPlace) {
+    put("C/LOCKED/DATA.TXT", "old");
+    ImmutableFolder locked(host("C/LOCKED"));
+    if (!locked)
+        GTEST_SKIP() << "this host cannot make a folder immutable";
+    m_files = &boot();
+    int handle = create("C:\\LOCKED\\DATA.TXT");
+    write(handle, "new");
+    EXPECT_EQ(m_files->close(handle), DosError::None);
+    EXPECT_EQ(slurp("C/LOCKED/DATA.TXT"), "new");
+    DosError error{};
+    EXPECT_EQ(
+        m_files->open("C:\\LOCKED\\MORE.TXT", {Access::Write, Creation::CreateOrTruncate}, &error),
+        -1);
+    EXPECT_EQ(error, DosError::AccessDenied);
 }
 
 TEST_F(WrittenFiles, AnEmptiedFileKeepsItsAttributes) {
