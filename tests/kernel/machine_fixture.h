@@ -22,9 +22,12 @@ class MachineFixture : public ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("qx-kernel-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-                 info->name());
+        std::string name = "qx-machine-" + std::to_string(::getpid()) + "-" +
+                           info->test_suite_name() + "-" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_'; // parameterised tests name themselves with slashes
+        m_dir = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(m_dir);
         for (const char* folder : {"A", "C/WINDOWS", "D"})
             std::filesystem::create_directories(m_dir / folder);
@@ -40,7 +43,9 @@ class MachineFixture : public ::testing::Test {
 
     void TearDown() override {
         m_kernel_scope.reset();
+        m_kernel.reset();
         m_fs_scope.reset();
+        m_fs.reset();
         std::filesystem::remove_all(m_dir);
     }
 
