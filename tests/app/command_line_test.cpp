@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/commands.h"
+#include "captured_output.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -183,14 +184,6 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     }
 }
 
-std::string read_all(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    return text;
-}
-
 // The process-level contract: usage errors exit 2 on standard error, help exits 0.
 TEST(CommandLine, LauncherExitStatus) {
     struct Case {
@@ -215,10 +208,8 @@ TEST(CommandLine, LauncherExitStatus) {
         for (const char* arg : c.argv)
             argv.push_back(const_cast<char*>(arg));
         int status = launcher::launcher_main(static_cast<int>(argv.size()), argv.data(), out, err);
-        std::string out_text = read_all(out);
-        std::string err_text = read_all(err);
-        std::fclose(out);
-        std::fclose(err);
+        std::string out_text = apptest::read_and_close(out);
+        std::string err_text = apptest::read_and_close(err);
         EXPECT_EQ(status, c.status) << c.argv[1];
         EXPECT_NE(out_text.find(c.out), std::string::npos) << c.argv[1] << ": " << out_text;
         EXPECT_NE(err_text.find(c.err), std::string::npos) << c.argv[1] << ": " << err_text;

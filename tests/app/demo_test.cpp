@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/demo.h"
 #include "app/modules.h"
+#include "captured_output.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-std::string read_stream(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using apptest::Outcome;
+using apptest::read_and_close;
+using apptest::read_file;
 
 // Width and height from a PNG's header; 0 x 0 when the file is not a PNG.
 std::pair<uint32_t, uint32_t> png_size(const fs::path& path) {
@@ -70,8 +51,8 @@ class DemoTest : public ::testing::Test {
         Outcome outcome;
         outcome.status =
             launcher::run_demo(dir.string(), stages, launcher::register_modules, out, err);
-        outcome.out = read_stream(out);
-        outcome.err = read_stream(err);
+        outcome.out = read_and_close(out);
+        outcome.err = read_and_close(err);
         return outcome;
     }
 

@@ -5,6 +5,7 @@
 #include "app/machine_folder.h"
 #include "app/modules.h"
 #include "app/session_run.h"
+#include "captured_output.h"
 
 #include "kernel/kernel.h"
 #include "shell/progman.h"
@@ -16,12 +17,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::Outcome;
+using apptest::read_and_close;
+using apptest::read_file;
 
 int ExitsWithSeven(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 7;
@@ -78,31 +81,6 @@ int Shell(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return 0;
 }
 
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-std::string read_stream(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class SessionRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -138,8 +116,8 @@ class SessionRunTest : public ::testing::Test {
         std::FILE* err = std::tmpfile();
         Outcome outcome;
         outcome.status = launcher::run_session(options, register_test_modules, out, err);
-        outcome.out = read_stream(out);
-        outcome.err = read_stream(err);
+        outcome.out = read_and_close(out);
+        outcome.err = read_and_close(err);
         return outcome;
     }
 
@@ -293,7 +271,7 @@ TEST_F(SessionRunTest, OpenDoubleClicksAProgramManagerItem) {
     options.trace = path("trace.txt");
     std::FILE* err = std::tmpfile();
     const int status = launcher::run_session(options, with_real_shell, err, err);
-    const std::string messages = read_stream(err);
+    const std::string messages = read_and_close(err);
     EXPECT_EQ(status, launcher::exit_script_failed) << messages;
     EXPECT_NE(messages.find("t.txt:5: open \"Nothing\": Program Manager has no item \"Nothing\""),
               std::string::npos)
@@ -315,7 +293,7 @@ TEST_F(SessionRunTest, GroupsListsProgramManagersGroups) {
         char* argv[] = {program.data(), command.data(), option.data(), dir.data()};
         std::FILE* out = std::tmpfile();
         const int status = launcher::launcher_main(4, argv, out, out);
-        *listing = read_stream(out);
+        *listing = read_and_close(out);
         return status;
     };
     std::string listing;
