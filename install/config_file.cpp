@@ -13,6 +13,11 @@ namespace install {
 InstallConfigData InstallConfig;
 WORD InstallFlags;
 
+void ResetConfigData() {
+    InstallConfig = {};
+    InstallFlags = 0;
+}
+
 namespace {
 
 constexpr const char* SectionUserPay = "UserPay";

@@ -164,6 +164,12 @@ bool DispatchCommand(WPARAM command, WORD argument) {
 
 } // namespace
 
+void ResetControllerData() {
+    CurrentStep = 0;
+    for (WizardStep& step : PageTable)
+        step.ProcInstance = nullptr;
+}
+
 int ShowStep(int16_t row) {
     if (row < 0 || row > RowCount - 1)
         return -1;

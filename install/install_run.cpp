@@ -183,6 +183,15 @@ int CopyInstallFiles(int kind) {
 
 } // namespace
 
+void ResetRunData() {
+    TotalBytes = 0;
+    DoneBytes = 0;
+    CurrentSize = 0;
+    StopQuestionPosted = false;
+    for (InstallFile& row : InstallFileTable)
+        row.Size = 0;
+}
+
 int RunFreshInstall() {
     HCURSOR previous = SetCursor(HourglassCursor);
     OpenProgress(MainWindow, 0);

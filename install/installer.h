@@ -31,6 +31,15 @@ extern HACCEL MainAcc;
 extern HCURSOR HourglassCursor;
 
 int INSTALL_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
+// The installer is linked into the launcher, so its data outlives a run, while Windows gives
+// every run of a program fresh data: each run starts by putting back the values it was built
+// with, one function for each part's own data.
+void ResetStartupData();
+void ResetControllerData();
+void ResetPageData();
+void ResetConfigData();
+void ResetRunData();
+void ResetProgressData();
 int ReadInstallStrings(dos::FILE* file);
 // The wizard's first command for a detection result, with its message number.
 WPARAM FirstCommandFor(int detection, WORD* message);

@@ -81,6 +81,15 @@ void Repaint(HWND hwnd) {
 
 } // namespace
 
+void ResetProgressData() {
+    RunState = 1;
+    ProgressNesting = 0;
+    ProgressDialog = 0;
+    BarLight = RGB(255, 255, 255);
+    BarDark = RGB(0, 0, 255);
+    ProgressProcInstance = nullptr;
+}
+
 int RegisterProgressClasses() {
     if (!RegisterOne("stext", STEXTPROC, 0) || !RegisterOne("ALON", PROBARPROC, 4))
         return 0;

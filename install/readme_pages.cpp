@@ -8,6 +8,10 @@ namespace install {
 
 int16_t CountryIndex;
 
+void ResetPageData() {
+    CountryIndex = 0;
+}
+
 namespace {
 
 constexpr int ContinueButton = 200;

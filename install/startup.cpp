@@ -4,11 +4,15 @@
 
 #include "common/paths.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace install {
 
-const char* InstallStrings[InstallStringCount] = {
+namespace {
+
+constexpr const char* BuiltInStrings[InstallStringCount] = {
     "Install",
     "Korvu Systems Inc.",
     "Korvu Systems Incorporated",
@@ -22,6 +26,20 @@ const char* InstallStrings[InstallStringCount] = {
     "Korvu Purchaser",
     "Quillex",
 };
+
+} // namespace
+
+const char* InstallStrings[InstallStringCount];
+
+namespace {
+
+// The program starts with the built-in texts before any run, as its tests see it too.
+const bool BuiltInStringsInPlace = [] {
+    std::copy(std::begin(BuiltInStrings), std::end(BuiltInStrings), InstallStrings);
+    return true;
+}();
+
+} // namespace
 
 HINSTANCE hInstance;
 HWND MainWindow;
@@ -109,11 +127,27 @@ int ReadInstallStrings(dos::FILE* file) {
     return read;
 }
 
+void ResetStartupData() {
+    std::copy(std::begin(BuiltInStrings), std::end(BuiltInStrings), InstallStrings);
+    hInstance = 0;
+    MainWindow = 0;
+    CurrentPage = 0;
+    LanguageOffset = 0;
+    MainAcc = 0;
+    HourglassCursor = 0;
+}
+
 int INSTALL_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     if (previous != 0) {
         MessageBox(0, "Already running", "", MB_OK);
         return 0;
     }
+    ResetStartupData();
+    ResetControllerData();
+    ResetPageData();
+    ResetConfigData();
+    ResetRunData();
+    ResetProgressData();
     hInstance = instance;
     if (!RegisterMainClass(instance) || !RegisterProgressClasses())
         return 0;
