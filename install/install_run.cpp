@@ -118,15 +118,35 @@ int CreateInstallDirs() {
     return EnsureTree(InstallConfig.PrinterFonts, FontsTree, std::size(FontsTree));
 }
 
+// The copy goes to a name of its own beside the target: an upgrade that stops or fails in the
+// middle must leave the installation's old description file where it was.
+bool TemporaryBeside(const char* target, char* temporary, size_t size) {
+    if (std::strlen(target) + 5 > size)
+        return false;
+    CopyBounded(temporary, target, static_cast<int>(size));
+    char* name = std::strrchr(temporary, '\\');
+    name = name ? name + 1 : temporary;
+    if (char* dot = std::strchr(name, '.'))
+        *dot = '\0';
+    AppendBounded(temporary, ".$$$", static_cast<int>(size));
+    return true;
+}
+
 int CopyOneFile(const char* source, const char* target) {
     const int in = dos::open(source, dos::OPEN_READ | dos::OPEN_BINARY);
     if (in < 0) {
         ShowMessage(0, 2, GetMessageText(5), source);
         return -1;
     }
-    const int out = dos::open(
-        target, dos::OPEN_WRITE | dos::OPEN_BINARY | dos::OPEN_CREATE | dos::OPEN_TRUNCATE,
-        dos::PERM_READ | dos::PERM_WRITE);
+    char temporary[PathBufferSize];
+    const bool replaceable =
+        dos::access(target, dos::ACCESS_EXISTS) != 0 || dos::access(target, dos::ACCESS_WRITE) == 0;
+    const int out =
+        replaceable && TemporaryBeside(target, temporary, sizeof temporary)
+            ? dos::open(temporary,
+                        dos::OPEN_WRITE | dos::OPEN_BINARY | dos::OPEN_CREATE | dos::OPEN_TRUNCATE,
+                        dos::PERM_READ | dos::PERM_WRITE)
+            : -1;
     if (out < 0) {
         dos::close(in);
         ShowMessage(0, 2, GetMessageText(6), target);
@@ -139,7 +159,13 @@ int CopyOneFile(const char* source, const char* target) {
         if (read == 0) {
             dos::close(out);
             dos::close(in);
-            return 0;
+            // Only a whole copy takes the old file's place.
+            if ((dos::unlink(target) == 0 || dos::last_error() == dos::ERR_NOENT) &&
+                dos::rename(temporary, target) == 0)
+                return 0;
+            ShowMessage(0, 2, GetMessageText(7), target);
+            dos::unlink(temporary);
+            return -1;
         }
         if (read < 0) {
             ShowMessage(0, 2, GetMessageText(8), source);
@@ -155,7 +181,7 @@ int CopyOneFile(const char* source, const char* target) {
     }
     dos::close(out);
     dos::close(in);
-    dos::unlink(target);
+    dos::unlink(temporary);
     return -1;
 }
 

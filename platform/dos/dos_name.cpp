@@ -94,14 +94,21 @@ std::optional<NameForm> normalise_name(std::string_view component, bool long_nam
         if (ext.find('.') != std::string_view::npos)
             return std::nullopt;
     }
+    // DOS pads the two parts of a name with blanks, so blanks at their ends are no part of it.
+    auto drop_trailing_blanks = [](std::string_view& part) {
+        while (!part.empty() && part.back() == ' ')
+            part.remove_suffix(1);
+    };
+    drop_trailing_blanks(base);
+    drop_trailing_blanks(ext);
     if (base.empty())
         return std::nullopt;
-    for (char c : component.substr(0, component.size())) {
-        if (c == '.')
-            continue;
-        if (is_control(c) || (short_name_invalid.find(c) != std::string_view::npos &&
-                              !(allow_wild && is_wildcard(c))))
-            return std::nullopt;
+    for (std::string_view part : {base, ext}) {
+        for (char c : part) {
+            if (is_control(c) || (short_name_invalid.find(c) != std::string_view::npos &&
+                                  !(allow_wild && is_wildcard(c))))
+                return std::nullopt;
+        }
     }
     std::string typed(base.substr(0, 8));
     if (!ext.empty()) {

@@ -103,6 +103,8 @@ TEST_F(PathResolution, ShortAndLongNames) {
         {"6.22", "C:\\FOO.", "C:\\FOO"},
         {"6.22", "C:\\A+B", nullptr},
         {"6.22", "C:\\A B", nullptr},
+        {"6.22", "C:\\CDR0M  .DES  ", "C:\\CDR0M.DES"}, // blanks only pad a name
+        {"6.22", "C:\\   ", nullptr},
         {"6.22", "C:\\A.B.C", nullptr},
         {"6.22", "C:\\A[1]", nullptr},
         {"6.22", "C:\\A*", nullptr},
