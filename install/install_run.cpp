@@ -232,8 +232,12 @@ int RunFreshInstall() {
         ResetProgress();
         SetLines();
         CreateConfigFile();
-        if (WriteConfigFile(0) == 0)
+        // A configuration file left half written would make the next run take this machine
+        // for an installed one: a fresh installation that cannot write it leaves none.
+        if (WriteConfigFile(0) == 0) {
+            dos::unlink(InstallConfig.ConfigFilePath);
             failure = 36;
+        }
     }
     if (failure != 0) {
         PostStopQuestion(failure);
