@@ -243,11 +243,16 @@ void MigrateConfigFile(const char* path) {
     if (static_cast<int16_t>(GetPrivateProfileInt(SectionInstallations, "TotalInst", 0, path)) != 0)
         return;
     WritePrivateProfileString(SectionInstallations, "TotalInst", "1", path);
-    char value[PathBufferSize];
-    GetPrivateProfileString(SectionSetupInfo, "Working", "", value, sizeof value, path);
-    WritePrivateProfileString(SectionInstall1, "Working", value, path);
-    GetPrivateProfileString(SectionSetupInfo, "CDROMDrive", "", value, sizeof value, path);
-    WritePrivateProfileString(SectionInstall1, "CDROMDrive", value, path);
+    for (const char* key : {"Working", "CDROMDrive"}) {
+        char value[PathBufferSize];
+        GetPrivateProfileString(SectionSetupInfo, key, "", value, sizeof value, path);
+        // A file that already records the installation in [Install1] keeps what it records
+        // there: an empty old key must not erase it.
+        char recorded[PathBufferSize];
+        GetPrivateProfileString(SectionInstall1, key, "", recorded, sizeof recorded, path);
+        if (value[0] != '\0' || recorded[0] == '\0')
+            WritePrivateProfileString(SectionInstall1, key, value, path);
+    }
     WritePrivateProfileString(SectionSetupInfo, "CDROMDrive", nullptr, path);
     WritePrivateProfileString(SectionSetupInfo, "Working", nullptr, path);
 }

@@ -63,6 +63,18 @@ TEST_F(ConfigFileTest, TheOlderLayoutIsMigratedAndItsCdRootUsed) {
     EXPECT_TRUE(install::InstallFlags & install::AutoUpdate) << "reading never clears a bit";
 }
 
+// A file that records its installation in [Install1] but says TotalInst=0 goes through the
+// migration too; what [Install1] records survives it.
+TEST_F(ConfigFileTest, TheMigrationKeepsWhatInstall1Records) {
+    put("C/WINDOWS/QLX4.INI", "[Installations]\r\nTotalInst=0\r\n[Install1]\r\n"
+                              "Working=C:\\QLX4\r\nCDROMDrive=D:\\\r\n");
+    put("D/DISK_ID", "QLXCD 033410\r\n");
+    EXPECT_EQ(install::DetectInstallation(), 610);
+    EXPECT_EQ(profile("Installations", "TotalInst"), "1");
+    EXPECT_EQ(profile("Install1", "Working"), "C:\\QLX4");
+    EXPECT_EQ(profile("Install1", "CDROMDrive"), "D:\\");
+}
+
 TEST_F(ConfigFileTest, TheDiskIdDecidesBetweenUpgradeAndRefusal) {
     struct Case {
         const char* disk_id;
