@@ -55,18 +55,28 @@ int EnsureDirectory(const char* path) {
     return -1;
 }
 
+// Paths are joined in room to spare and refused when they do not fit the installer's own
+// buffers: a name cut to fit would make the wrong folder or file and still report success.
+bool FitsPathBuffer(const char* path) {
+    return std::strlen(path) < PathBufferSize;
+}
+
 // Makes base and the given sub-directories of it, stopping at the first failure.
 int EnsureTree(const char* base, const char* const* subdirs, size_t count) {
-    char path[PathBufferSize];
+    char path[2 * PathBufferSize];
     CopyBounded(path, base, sizeof path);
     TrimTrailingWhitespace(path);
-    StripTrailingSeparators(path, PathBufferSize);
+    StripTrailingSeparators(path, sizeof path);
     if (EnsureDirectory(path) != 0)
         return -1;
     const size_t length = std::strlen(path);
     for (size_t i = 0; i < count; ++i) {
         path[length] = '\0';
         JoinPath(path, subdirs[i], sizeof path);
+        if (!FitsPathBuffer(path)) {
+            ShowMessage(0, 2, GetMessageText(28), path);
+            return -1;
+        }
         if (EnsureDirectory(path) != 0)
             return -1;
     }
@@ -121,14 +131,16 @@ int CreateInstallDirs() {
 // The copy goes to a name of its own beside the target: an upgrade that stops or fails in the
 // middle must leave the installation's old description file where it was.
 bool TemporaryBeside(const char* target, char* temporary, size_t size) {
-    if (std::strlen(target) + 5 > size)
-        return false;
-    CopyBounded(temporary, target, static_cast<int>(size));
-    char* name = std::strrchr(temporary, '\\');
-    name = name ? name + 1 : temporary;
-    if (char* dot = std::strchr(name, '.'))
+    char name[2 * PathBufferSize];
+    CopyBounded(name, target, sizeof name);
+    char* last = std::strrchr(name, '\\');
+    last = last ? last + 1 : name;
+    if (char* dot = std::strchr(last, '.'))
         *dot = '\0';
-    AppendBounded(temporary, ".$$$", static_cast<int>(size));
+    AppendBounded(name, ".$$$", sizeof name);
+    if (std::strlen(name) >= size)
+        return false;
+    CopyBounded(temporary, name, static_cast<int>(size));
     return true;
 }
 
@@ -194,11 +206,15 @@ int CopyInstallFiles(int kind) {
         char source[PathBufferSize];
         CopyBounded(source, InstallConfig.CdRoot, sizeof source);
         JoinPath(source, row.Name, sizeof source);
-        char target[PathBufferSize];
+        char target[2 * PathBufferSize];
         CopyBounded(target, InstallConfig.Working, sizeof target);
         if (row.SubDir != nullptr)
             JoinPath(target, row.SubDir, sizeof target);
         JoinPath(target, row.Name, sizeof target);
+        if (!FitsPathBuffer(target)) {
+            ShowMessage(0, 2, GetMessageText(6), target);
+            return -1;
+        }
         CurrentSize = row.Size;
         if (CopyOneFile(source, target) != 0)
             return -1;
