@@ -65,7 +65,9 @@ LRESULT on_execute(HWND main, HWND client, HGLOBAL commands) {
     else
         result = shell::ExecuteResult{false, 0, "no command block"};
     if (result.carried_out > 0) {
-        save_groups(p.groups, p.saved_files);
+        // A change that cannot reach the disk would be gone at the next start: say so.
+        if (!save_groups(p.groups, p.saved_files))
+            result.ok = false;
         p.saved_files = group_file_names(p.groups);
         rebuild_group_windows();
     }

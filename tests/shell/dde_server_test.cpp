@@ -9,6 +9,7 @@
 #include "user/session.h"
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -199,6 +200,25 @@ TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
     EXPECT_EQ(listing.str(), "Quillex\n"
                              "\tKorvu Purchaser\tD:\\QLX.EXE\n"
                              "\tInstructions\tD:\\FREE\\PC\\README.WRI\n");
+}
+
+TEST_F(DdeServerTest, AChangeThatCannotBeSavedIsRefused) {
+    put("C/WINDOWS/PROGMAN.INI", "[Groups]\r\n");
+    std::filesystem::permissions(m_dir / "C/WINDOWS/PROGMAN.INI",
+                                 std::filesystem::perms::owner_read);
+    std::optional<Ack> created;
+    m_log.scenario = [&](HWND client) {
+        HWND server = initiate(client, "PROGMAN", "PROGMAN");
+        created = execute(client, server, "[CreateGroup(\"Quillex\")]");
+        PostMessage(server, WM_DDE_TERMINATE, client, 0);
+        pump_until([&] { return !m_log.terminates_from.empty(); });
+    };
+    then_event(start_event("C:\\DDETEST.EXE"));
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->status, 0) << "the group could not be written";
+    EXPECT_TRUE(traced("dde execute \"[CreateGroup(\\\"Quillex\\\")]\" -> nack")) << trace_text();
 }
 
 TEST_F(DdeServerTest, GroupsReadAtStartShowAndTheirItemsStart) {
