@@ -55,7 +55,8 @@ void OnContinue(HWND page) {
     GetDlgItemText(page, UserNameField, InstallConfig.UserName, sizeof InstallConfig.UserName);
 
     GetDlgItemText(page, WorkingField, text, sizeof text);
-    if (IsBlankText(text)) {
+    // A drive alone names no working directory: the utility would take the whole drive for it.
+    if (IsBlankText(text) || NamesDriveRoot(text)) {
         ShowMessage(page, 2, GetMessageText(23));
         SetFocus(GetDlgItem(page, WorkingField));
         return;

@@ -61,7 +61,10 @@ int BackupFolderAction(const char* path, const char* destination) {
 }
 
 int BackupInstallation(char* target) {
-    if (ReadWorkingDirectory(BackupWorking) == 0 || BackupWorking[0] == '\0')
+    // A working directory that is a whole drive is no tree of its own to save, nor is its DATA
+    // folder the installation's to empty.
+    if (ReadWorkingDirectory(BackupWorking) == 0 || BackupWorking[0] == '\0' ||
+        NamesDriveRoot(BackupWorking))
         return 0;
 
     // The DATA folder is emptied on every run, before the target is looked at.

@@ -89,7 +89,8 @@ int RestoreInstallation(const char* source) {
         WritePrivateProfileString("Install1", "CDROMDrive", own, config);
         MovePathsOffDrive(config, own[0]);
 
-        if (ReadWorkingDirectory(RestoreWorking) > 0) {
+        // A working directory that is a whole drive is not filled from a backup.
+        if (ReadWorkingDirectory(RestoreWorking) > 0 && !NamesDriveRoot(RestoreWorking)) {
             CopyBounded(RestoreRoot, prefix, sizeof RestoreRoot);
             const char* relative = PathAfterRoot(RestoreWorking);
             if (relative[0] != '\0') {

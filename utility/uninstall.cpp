@@ -26,7 +26,8 @@ int RemoveInstallation() {
     GetConfigFilePath(config);
     dos::unlink(config);
 
-    if (working[0] != '\0') {
+    // A working directory that is a whole drive would take the drive with it.
+    if (working[0] != '\0' && !NamesDriveRoot(working)) {
         WalkTree(working, "*.*", DeleteFileAction, nullptr, RemoveFolderAction, nullptr);
         if (dos::rmdir(working) != 0) {
             char root[4];

@@ -7,3 +7,5 @@ quillex_flow(utility_backup_refused SCRIPT flows/backup_refused.txt PROGRAM kest
 quillex_flow(utility_uninstall_no_progman SCRIPT flows/uninstall_no_progman.txt PROGRAM kestrim
     SETUP flows/uninstall_readonly.setup CHECK flows/uninstall_no_progman.check ARGS --no-progman)
 quillex_flow(utility_french SCRIPT flows/french.txt PROGRAM kestrim SETUP flows/french.setup)
+quillex_flow(utility_drive_root SCRIPT flows/drive_root.txt PROGRAM kestrim
+    SETUP flows/drive_root.setup CHECK flows/drive_root.check)

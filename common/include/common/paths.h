@@ -30,6 +30,9 @@ bool IsWhiteSpaceChar(char c); // space, tab, LF, VT, FF, CR
 int GetModuleDirectory(HINSTANCE instance, char* buffer, int size);
 
 bool IsDriveSpec(const char* text); // a letter, then a colon
+// "C:", "C:\" or "\" (blanks and separators after them aside): a directory that is a whole
+// drive, which no installation may take for its own.
+bool NamesDriveRoot(const char* path);
 
 char* AppendBounded(char* dest, const char* source, int size);
 char* CopyBounded(char* dest, const char* source, int size);
