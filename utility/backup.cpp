@@ -46,7 +46,8 @@ bool HasRoomForBackup(const char* target) {
 int BackupFileAction(const char* path, const char* destination) {
     char target[UtilityPathSize];
     CopyBounded(target, destination, sizeof target);
-    AppendBounded(target, RelativeToWorking(path), sizeof target);
+    if (!AppendWhole(target, RelativeToWorking(path)))
+        return 1;
     MakeFileDirectories(target);
     return CopyWholeFile(path, target) ? 0 : 1;
 }
@@ -54,8 +55,8 @@ int BackupFileAction(const char* path, const char* destination) {
 int BackupFolderAction(const char* path, const char* destination) {
     char target[UtilityPathSize];
     CopyBounded(target, destination, sizeof target);
-    AppendBounded(target, RelativeToWorking(path), sizeof target);
-    AppendBounded(target, "\\*.*", sizeof target);
+    if (!AppendWhole(target, RelativeToWorking(path)) || !AppendWhole(target, "\\*.*"))
+        return 1;
     MakeFileDirectories(target);
     return 0;
 }

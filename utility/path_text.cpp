@@ -19,6 +19,13 @@ const char* PathAfterRoot(const char* path) {
     return backslash != nullptr ? backslash + 1 : path + std::strlen(path);
 }
 
+bool AppendWhole(char* path, const char* text, int size) {
+    if (std::strlen(path) + std::strlen(text) >= static_cast<size_t>(size))
+        return false;
+    AppendBounded(path, text, size);
+    return true;
+}
+
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }

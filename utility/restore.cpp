@@ -16,10 +16,13 @@ constexpr char DefaultPrinterFonts[] = "C:\\PSFONTS";
 char RestoreRoot[UtilityPathSize];
 char RestoreWorking[UtilityPathSize];
 
-void BuildDestination(char* destination, const char* path) {
+// False when the destination would not fit: a cut path names another file.
+bool BuildDestination(char* destination, const char* path) {
     CopyBounded(destination, RestoreWorking, UtilityPathSize);
-    AppendBackslash(destination);
-    AppendBounded(destination, path + std::strlen(RestoreRoot), UtilityPathSize);
+    const size_t length = std::strlen(destination);
+    if (length > 0 && destination[length - 1] != '\\' && !AppendWhole(destination, "\\"))
+        return false;
+    return AppendWhole(destination, path + std::strlen(RestoreRoot));
 }
 
 // One letter names a drive's root; a longer source is a directory to look in.
@@ -56,15 +59,16 @@ void MovePathsOffDrive(const char* config, char drive) {
 
 int RestoreFileAction(const char* path, const char*) {
     char destination[UtilityPathSize];
-    BuildDestination(destination, path);
+    if (!BuildDestination(destination, path))
+        return 1;
     MakeFileDirectories(destination);
     return CopyWholeFile(path, destination) ? 0 : 1;
 }
 
 int RestoreFolderAction(const char* path, const char*) {
     char destination[UtilityPathSize];
-    BuildDestination(destination, path);
-    AppendBounded(destination, "\\*.*", sizeof destination);
+    if (!BuildDestination(destination, path) || !AppendWhole(destination, "\\*.*"))
+        return 1;
     MakeFileDirectories(destination);
     return 0;
 }

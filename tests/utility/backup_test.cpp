@@ -76,6 +76,24 @@ TEST_F(BackupTest, WritesTheConfigurationFileAndTheWorkingTreeBelowTheTarget) {
     EXPECT_FALSE(exists("C/QLX4/DATA/SCRATCH.TMP"));
 }
 
+// A path of the tree that would not fit below the target fails the backup instead of being
+// copied under a name cut short.
+TEST_F(BackupTest, ATargetThatLeavesTheTreeNoRoomFails) {
+    install("C:\\QLX4");
+    make_tree("C/QLX4");
+    std::string deep = "A:";
+    for (int level = 1; level <= 20; ++level)
+        deep += "\\DIR000" + std::string(level < 10 ? "0" : "") + std::to_string(level);
+    ASSERT_EQ(deep.size(), 182u);
+    EXPECT_EQ(backup(deep.c_str()), 0);
+    std::string host = "A";
+    for (size_t i = 2; i < deep.size(); ++i)
+        host += deep[i] == '\\' ? '/' : deep[i];
+    EXPECT_TRUE(exists(host + "/QLX4.INI")) << "the configuration file fits";
+    EXPECT_FALSE(exists(host + "/QLX4/PURCHASE.FI"));
+    EXPECT_FALSE(exists(host + "/QLX4/PURCHASE.FIL"));
+}
+
 TEST_F(BackupTest, TargetsAreCompletedInPlace) {
     install("C:\\QLX4");
     make_tree("C/QLX4");
