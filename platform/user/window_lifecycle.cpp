@@ -397,10 +397,26 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
+// A child goes to the top of its siblings; the top-level window it belongs to comes to the
+// top and is activated, so that what is on top is always the active window.
 BOOL BringWindowToTop(HWND hwnd) {
-    Window* w = top_level_of(find_window(hwnd));
+    Window* w = find_window(hwnd);
     if (!w)
         return FALSE;
-    raise_top_level(w->handle);
+    if (w->is_child()) {
+        if (Window* parent = find_window(w->parent)) {
+            auto& siblings = parent->children;
+            if (auto it = std::find(siblings.begin(), siblings.end(), hwnd);
+                it != siblings.end() && it != siblings.begin()) {
+                siblings.erase(it);
+                siblings.insert(siblings.begin(), hwnd);
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
+        }
+    }
+    Window* top = top_level_of(w);
+    if (!top)
+        return FALSE;
+    activate_window(top->handle, WA_ACTIVE);
     return TRUE;
 }

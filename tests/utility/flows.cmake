@@ -9,3 +9,5 @@ quillex_flow(utility_uninstall_no_progman SCRIPT flows/uninstall_no_progman.txt 
 quillex_flow(utility_french SCRIPT flows/french.txt PROGRAM kestrim SETUP flows/french.setup)
 quillex_flow(utility_drive_root SCRIPT flows/drive_root.txt PROGRAM kestrim
     SETUP flows/drive_root.setup CHECK flows/drive_root.check)
+quillex_flow(utility_restore_fails_unseen SCRIPT flows/restore_fails_unseen.txt PROGRAM progman
+    SETUP flows/restore_fails_unseen.setup)
