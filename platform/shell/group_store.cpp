@@ -71,15 +71,18 @@ shell::ProgramGroups load_groups(std::vector<std::string>* problems) {
     if (!ini)
         return groups;
     for (const std::string& file_name : shell::read_progman_ini(*ini)) {
+        // A file that cannot be read now stays listed for a later start that can read it.
         auto text = read_file(group_file_path(file_name));
         if (!text) {
             report(file_name + ": cannot be read");
+            groups.keep_unloaded(file_name);
             continue;
         }
         std::string error;
         auto group = shell::read_group_file(*text, &error);
         if (!group) {
             report(file_name + ": " + error);
+            groups.keep_unloaded(file_name);
             continue;
         }
         group->file_name = file_name;
@@ -93,19 +96,27 @@ shell::ProgramGroups load_groups(std::vector<std::string>* problems) {
 bool save_groups(const shell::ProgramGroups& groups,
                  const std::vector<std::string>& previous_files) {
     bool ok = true;
-    for (const shell::ProgramGroup& group : groups.groups())
-        ok = write_file(group_file_path(group.file_name), shell::write_group_file(group)) && ok;
+    // Only what changed is written: a group the user made read-only stays as it is.
+    for (const shell::ProgramGroup& group : groups.groups()) {
+        const std::string path = group_file_path(group.file_name);
+        const std::string bytes = shell::write_group_file(group);
+        if (read_file(path) != bytes)
+            ok = write_file(path, bytes) && ok;
+    }
 
     // The section is written anew, so that its keys stay numbered in the groups' order.
     // Deleting a section of a file that does not exist yet fails harmlessly.
     WritePrivateProfileString(groups_section, nullptr, nullptr, progman_ini);
     int number = 1;
-    for (const shell::ProgramGroup& group : groups.groups()) {
+    auto list = [&](const std::string& file_name) {
         char key[24];
         snprintf(key, sizeof key, "Group%d", number++);
-        ok = WritePrivateProfileString(groups_section, key, group.file_name.c_str(), progman_ini) &&
-             ok;
-    }
+        ok = WritePrivateProfileString(groups_section, key, file_name.c_str(), progman_ini) && ok;
+    };
+    for (const shell::ProgramGroup& group : groups.groups())
+        list(group.file_name);
+    for (const std::string& file_name : groups.unloaded())
+        list(file_name);
 
     for (const std::string& old : previous_files) {
         bool kept = false;

@@ -16,11 +16,13 @@ constexpr const char* progman_ini = "PROGMAN.INI";
 std::string group_file_path(const std::string& file_name);
 
 // The groups that PROGMAN.INI lists, in its order. A listed file that is missing or is no
-// group file is left out, with a line saying why in *problems (may be null).
+// group file is left out, with a line saying why in *problems (may be null), and kept as an
+// unloaded file of the groups.
 shell::ProgramGroups load_groups(std::vector<std::string>* problems);
 
-// Writes each group's file (whole, through a temporary beside it) and then the [Groups]
-// section of PROGMAN.INI; deletes the files in previous_files that no group uses any more.
+// Writes each group's file that changed (whole, through a temporary beside it) and then the
+// [Groups] section of PROGMAN.INI, the unloaded files still listed after the groups; deletes
+// the files in previous_files that no group uses any more.
 // False when any write failed (a full or read-only disk); what could be written is.
 bool save_groups(const shell::ProgramGroups& groups,
                  const std::vector<std::string>& previous_files);

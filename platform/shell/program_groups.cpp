@@ -9,6 +9,33 @@ namespace shell {
 
 namespace {
 
+// A group file a caller names, in the Windows directory or along a path, must be a group
+// file: an 8.3 name ending in .GRP, so that no command can make Program Manager overwrite, or
+// later delete, another kind of file.
+bool acceptable_group_file(std::string_view path) {
+    const size_t last = path.find_last_of("\\/:");
+    const std::string_view file = last == std::string_view::npos ? path : path.substr(last + 1);
+    const size_t dot = file.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 8 ||
+        !kernel::ansi_equal_nocase(file.substr(dot), ".GRP"))
+        return false;
+    for (char c : file.substr(0, dot)) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != '-')
+            return false;
+    }
+    return true;
+}
+
+// Blanks around a name are no part of it, whether the command quoted it or not.
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
 // The effect of ShowGroup's show commands 1 to 8, numbered as ShowWindow's: the window's
 // new state (none: as it was) and whether the group becomes the active one.
 struct ShowEffect {
@@ -126,8 +153,9 @@ bool ProgramGroups::add_loaded(ProgramGroup group) {
 }
 
 std::optional<size_t> ProgramGroups::index_of(std::string_view name) const {
+    const std::string wanted = trimmed(name);
     for (size_t i = 0; i < m_groups.size(); ++i) {
-        if (kernel::ansi_equal_nocase(m_groups[i].name, name)) {
+        if (kernel::ansi_equal_nocase(m_groups[i].name, wanted)) {
             return i;
         }
     }
@@ -147,21 +175,23 @@ std::string ProgramGroups::unused_file_name(std::string_view group_name) const {
     if (base.empty()) {
         base = "GROUP";
     }
-    auto taken = [&](const std::string& file) {
-        return std::any_of(m_groups.begin(), m_groups.end(), [&](const ProgramGroup& g) {
-            return kernel::ansi_equal_nocase(g.file_name, file);
-        });
-    };
     std::string candidate = base + ".GRP";
-    for (int n = 1; taken(candidate); ++n) {
+    for (int n = 1; file_taken(candidate); ++n) {
         std::string suffix = std::to_string(n);
         candidate = base.substr(0, 8 - suffix.size()) + suffix + ".GRP";
     }
     return candidate;
 }
 
+bool ProgramGroups::file_taken(std::string_view file_name) const {
+    auto same = [&](const std::string& file) { return kernel::ansi_equal_nocase(file, file_name); };
+    return std::any_of(m_groups.begin(), m_groups.end(),
+                       [&](const ProgramGroup& g) { return same(g.file_name); }) ||
+           std::any_of(m_unloaded.begin(), m_unloaded.end(), same);
+}
+
 std::string ProgramGroups::create_group(const std::vector<std::string>& arguments) {
-    const std::string& name = arguments[0];
+    const std::string name = trimmed(arguments[0]);
     if (name.empty()) {
         return "no group name";
     }
@@ -171,7 +201,9 @@ std::string ProgramGroups::create_group(const std::vector<std::string>& argument
     }
     ProgramGroup group;
     group.name = name;
-    std::string file = text_or_empty(arguments, 1);
+    const std::string file = trimmed(text_or_empty(arguments, 1));
+    if (!file.empty() && (!acceptable_group_file(file) || file_taken(file)))
+        return "not a group file of its own: " + file;
     group.file_name = file.empty() ? unused_file_name(name) : file;
     m_groups.push_back(std::move(group));
     m_active = m_groups.size() - 1;

@@ -64,6 +64,14 @@ class ProgramGroups {
     // its name is taken.
     bool add_loaded(ProgramGroup group);
 
+    // Group files that PROGMAN.INI lists but that could not be read this time (a damaged
+    // file, a floppy not in its drive): they stay listed, and no new group takes their names.
+    void keep_unloaded(std::string file_name) { m_unloaded.push_back(std::move(file_name)); }
+    const std::vector<std::string>& unloaded() const { return m_unloaded; }
+
+    // Whether a file name is a group's, loaded or kept.
+    bool file_taken(std::string_view file_name) const;
+
   private:
     // An empty reason is success.
     using Handler = std::string (ProgramGroups::*)(const std::vector<std::string>&);
@@ -84,6 +92,7 @@ class ProgramGroups {
     std::string unused_file_name(std::string_view group_name) const;
 
     std::vector<ProgramGroup> m_groups;
+    std::vector<std::string> m_unloaded;
     std::optional<size_t> m_active;
 };
 

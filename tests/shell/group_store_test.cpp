@@ -5,6 +5,7 @@
 #include "shell/group_store.h"
 #include "shell/progman.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -73,6 +74,32 @@ TEST_F(GroupStoreTest, UnreadableGroupFilesAreLeftOutWithAReason) {
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].rfind("GONE.GRP", 0), 0u) << problems[0];
     EXPECT_EQ(problems[1].rfind("BAD.GRP", 0), 0u) << problems[1];
+}
+
+// A group file that cannot be read this time is the user's still: it stays listed through
+// later changes, its file is left alone, and no new group takes its name.
+TEST_F(GroupStoreTest, AGroupThatCannotBeReadStaysListedAndItsNameTaken) {
+    run("[CreateGroup(Good)][AddItem(G.EXE)][CreateGroup(Odd)][AddItem(O.EXE)]");
+    put("C/WINDOWS/ODD.GRP", "\xEF\xBB\xBF[Group]\r\nName = Odd\r\n");
+    groups = progman::load_groups(nullptr);
+    saved = progman::group_file_names(groups);
+    ASSERT_EQ(groups.groups().size(), 1u);
+    run("[CreateGroup(Odd)][AddItem(NEW.EXE)]");
+    EXPECT_EQ(groups.find("Odd")->file_name, "ODD1.GRP");
+    EXPECT_EQ(get("C/WINDOWS/ODD.GRP"), "\xEF\xBB\xBF[Group]\r\nName = Odd\r\n");
+    const std::string ini = get("C/WINDOWS/PROGMAN.INI");
+    EXPECT_NE(ini.find("Group1=GOOD.GRP\r\nGroup2=ODD1.GRP\r\nGroup3=ODD.GRP\r\n"),
+              std::string::npos)
+        << ini;
+}
+
+// A group that did not change is not written again: one the user made read-only does not
+// make every later command fail.
+TEST_F(GroupStoreTest, AGroupThatDidNotChangeIsNotWrittenAgain) {
+    run("[CreateGroup(Main)][AddItem(M.EXE)]");
+    std::filesystem::permissions(m_dir / "C/WINDOWS/MAIN.GRP", std::filesystem::perms::owner_read);
+    run("[CreateGroup(Quillex)][AddItem(D:\\QLX.EXE)]");
+    EXPECT_TRUE(host_exists("C/WINDOWS/QUILLEX.GRP"));
 }
 
 TEST_F(GroupStoreTest, NoProgmanIniMeansNoGroups) {

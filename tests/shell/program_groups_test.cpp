@@ -179,6 +179,37 @@ TEST(ProgramGroups, GroupFileNames) {
                                                "GROUP.GRP", "C:\\GROUPS\\MINE.GRP"}));
 }
 
+// A group file a command names must be a .GRP file no other group has: no command can make
+// Program Manager overwrite, and later delete, another kind of file.
+TEST(ProgramGroups, AGroupFileMustBeAGroupFileOfItsOwn) {
+    struct Case {
+        const char* command;
+        bool ok;
+    } cases[] = {
+        {"[CreateGroup(A,QLX4.INI)]", false},
+        {"[CreateGroup(A,C:\\QLX4\\PURCHASE.DAT)]", false},
+        {"[CreateGroup(A,C:\\WINDOWS\\)]", false},
+        {"[CreateGroup(A,LONGERTHAN8.GRP)]", false},
+        {"[CreateGroup(A,MINE.GRP)][CreateGroup(B,mine.grp)]", false},
+        {"[CreateGroup(A,MINE.GRP)]", true},
+        {"[CreateGroup(A,C:\\GROUPS\\MINE.GRP)]", true},
+    };
+    for (const auto& c : cases) {
+        ProgramGroups groups;
+        EXPECT_EQ(groups.execute(c.command).ok, c.ok) << c.command;
+    }
+}
+
+// Blanks around a group's name are no part of it, quoted or not.
+TEST(ProgramGroups, BlanksAroundAGroupNameAreNotPartOfIt) {
+    ProgramGroups groups;
+    EXPECT_TRUE(
+        groups.execute("[CreateGroup(\"Quillex Fonts \")][ShowGroup(Quillex Fonts ,1)]").ok);
+    EXPECT_TRUE(groups.execute("[ShowGroup(\" quillex fonts\",1)]").ok);
+    ASSERT_EQ(groups.groups().size(), 1u);
+    EXPECT_EQ(groups.groups()[0].name, "Quillex Fonts");
+}
+
 TEST(ProgramGroups, LoadedGroupsKeepTheirNamesUnique) {
     ProgramGroups groups;
     shell::ProgramGroup group;
