@@ -183,6 +183,9 @@ class GroupFileReader {
     std::optional<ProgramGroup> read(std::string_view text, std::string* error) {
         enum class Section { None, Group, Item, Other } section = Section::None;
         bool seen_group = false;
+        // A file saved by an editor that marks UTF-8 is read all the same.
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);
         for (const Line& line : split_lines(text)) {
             m_line = line.number;
             if (is_comment_or_blank(line.text)) {
@@ -212,7 +215,8 @@ class GroupFileReader {
                 return fail(error, "a key before the first section");
             }
             std::string_view key = trim(line.text.substr(0, equals));
-            std::string value = unescape(line.text.substr(equals + 1));
+            // Blanks around a value are layout (the writer escapes blanks that belong to it).
+            std::string value = unescape(trim(line.text.substr(equals + 1)));
             bool ok = section == Section::Group  ? group_key(key, value)
                       : section == Section::Item ? item_key(key, value)
                                                  : true;

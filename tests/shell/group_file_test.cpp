@@ -60,12 +60,13 @@ TEST(GroupFile, RoundTripsEveryField) {
 
 TEST(GroupFile, ReadsByHandAndRefusesWhatIsNotAGroup) {
     std::string error;
-    auto group = shell::read_group_file("\n; by hand\n[group]\nname = Tools\n[Extra]\nx=1\n"
-                                        "[item7]\ncommand=A.EXE\nFuture=1\n[ITEM2]\n"
-                                        "Command=B.EXE\nPosition=5,6",
-                                        &error);
+    auto group =
+        shell::read_group_file("\xEF\xBB\xBF\n; by hand\n[group]\nname = Tools \n[Extra]\nx=1\n"
+                               "[item7]\ncommand=A.EXE\nFuture=1\n[ITEM2]\n"
+                               "Command=B.EXE\nPosition=5,6",
+                               &error);
     ASSERT_TRUE(group) << error;
-    EXPECT_EQ(group->name, " Tools");
+    EXPECT_EQ(group->name, "Tools") << "blanks around a value are layout";
     ASSERT_EQ(group->items.size(), 2u);
     EXPECT_EQ(group->items[0].command_line, "A.EXE");
     EXPECT_EQ(group->items[1].position, (shell::ItemPosition{5, 6}));

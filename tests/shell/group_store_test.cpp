@@ -80,13 +80,13 @@ TEST_F(GroupStoreTest, UnreadableGroupFilesAreLeftOutWithAReason) {
 // later changes, its file is left alone, and no new group takes its name.
 TEST_F(GroupStoreTest, AGroupThatCannotBeReadStaysListedAndItsNameTaken) {
     run("[CreateGroup(Good)][AddItem(G.EXE)][CreateGroup(Odd)][AddItem(O.EXE)]");
-    put("C/WINDOWS/ODD.GRP", "\xEF\xBB\xBF[Group]\r\nName = Odd\r\n");
+    put("C/WINDOWS/ODD.GRP", "[Group]\r\nName=Odd\r\nWindow=sideways\r\n");
     groups = progman::load_groups(nullptr);
     saved = progman::group_file_names(groups);
     ASSERT_EQ(groups.groups().size(), 1u);
     run("[CreateGroup(Odd)][AddItem(NEW.EXE)]");
     EXPECT_EQ(groups.find("Odd")->file_name, "ODD1.GRP");
-    EXPECT_EQ(get("C/WINDOWS/ODD.GRP"), "\xEF\xBB\xBF[Group]\r\nName = Odd\r\n");
+    EXPECT_EQ(get("C/WINDOWS/ODD.GRP"), "[Group]\r\nName=Odd\r\nWindow=sideways\r\n");
     const std::string ini = get("C/WINDOWS/PROGMAN.INI");
     EXPECT_NE(ini.find("Group1=GOOD.GRP\r\nGroup2=ODD1.GRP\r\nGroup3=ODD.GRP\r\n"),
               std::string::npos)
