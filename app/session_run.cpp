@@ -234,6 +234,12 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                      options.program.c_str());
         return exit_failure;
     }
+    if (shown && !runner) {
+        // The user closed the window (or the page, or pressed Ctrl+C) while it ran.
+        std::fprintf(err, "quillex: the session was closed before %s ended\n",
+                     options.program.c_str());
+        return exit_failure;
+    }
     std::fprintf(err,
                  "quillex: %s waits for input, and the headless display has no user to give it; "
                  "the session was ended (--script FILE plays one)\n",

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 namespace display {
 
@@ -108,6 +110,16 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
         return nullptr;
     }
     auto sdl = std::make_unique<Sdl>();
+    // Without a display server that answers, SDL falls back to drivers that show nothing; a
+    // window nobody can see must fail, unless such a driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || ((!asked || !*asked) &&
+                    (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))) {
+        if (error)
+            *error = "no display server answers";
+        return nullptr;
+    }
     // The largest whole factor that leaves the window inside the usable desktop.
     int scale = 1;
     SDL_Rect usable;
