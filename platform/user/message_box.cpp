@@ -186,17 +186,18 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         layout.controls.push_back(c);
     }
 
-    // What is disabled while the box is up: the owner, or with MB_TASKMODAL and no owner
-    // every top-level window of the task.
+    // What is disabled while the box is up: the owner, and with MB_TASKMODAL every top-level
+    // window of the task, owner or not, so that no page behind the question takes a click.
     std::vector<HWND> disabled;
     Window* owner_top = top_level_of(find_window(owner));
-    if (owner_top) {
-        if (IsWindowEnabled(owner_top->handle))
-            disabled.push_back(owner_top->handle);
-    } else if (type & MB_TASKMODAL) {
+    if (owner_top && IsWindowEnabled(owner_top->handle))
+        disabled.push_back(owner_top->handle);
+    if (type & MB_TASKMODAL) {
         HINSTANCE task = current_task_instance();
         for (HWND h : state().top_levels)
-            if (Window* w = find_window(h); w && w->task == task && w->enabled_flag())
+            if (Window* w = find_window(h);
+                w && w->task == task && w->enabled_flag() &&
+                std::find(disabled.begin(), disabled.end(), h) == disabled.end())
                 disabled.push_back(h);
     }
     for (HWND h : disabled)

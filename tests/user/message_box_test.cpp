@@ -89,6 +89,20 @@ TEST_F(SessionTest, TaskModalBoxWithoutOwnerDisablesTheTasksWindows) {
     EXPECT_TRUE(IsWindowEnabled(b));
 }
 
+// Task-modal means every window of the task, also when the box has an owner: a page beside
+// the owner must not take a click under the question.
+TEST_F(SessionTest, TaskModalBoxWithAnOwnerDisablesTheTasksWindowsToo) {
+    HWND a = make_recorder("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND b = make_recorder("B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 250, 20);
+    bool b_enabled = true;
+    m_input.then([&] { b_enabled = IsWindowEnabled(b); });
+    m_input.key(VK_RETURN);
+    MessageBox(a, "Stop", "Task", MB_OK | MB_TASKMODAL);
+    EXPECT_FALSE(b_enabled);
+    EXPECT_TRUE(IsWindowEnabled(a));
+    EXPECT_TRUE(IsWindowEnabled(b));
+}
+
 TEST_F(SessionTest, AnOwnedBoxDisablesOnlyItsOwner) {
     HWND a = make_recorder("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HWND b = make_recorder("B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 250, 20);
