@@ -35,6 +35,10 @@ BrowserFrontEnd::open(int width, int height, std::optional<uint16_t> port, std::
     server.set_address_family(AF_INET);
     server.set_payload_max_length(kMaxInputBody);
     server.set_keep_alive_timeout(2);
+    // A page's frame request waits for the next frame on a worker of its own; abandoned
+    // requests (a page reloaded or closed) hold theirs until the wait ends, so there are
+    // enough workers that input never queues behind them.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // The library's default shares the port (SO_REUSEPORT), which would let a second
     // listener take half of our connections; a taken port must be refused instead.
     server.set_socket_options([](socket_t socket) {

@@ -54,7 +54,8 @@ class BrowserFrontEnd final : public SessionDisplay {
 
     // How long a page waits for a frame before asking again, and how long the server stays
     // after the end for a page to hear of it.
-    static constexpr auto kFrameWait = std::chrono::seconds(10);
+    static constexpr auto kFrameWait = std::chrono::seconds(2);
+    static constexpr size_t kWorkers = 32;
     static constexpr auto kLingerAfterEnd = std::chrono::seconds(3);
 
   private:

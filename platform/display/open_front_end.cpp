@@ -40,6 +40,49 @@ std::string find_on_path(const std::string& name) {
     return {};
 }
 
+// A folder of this process's own, removed with what it holds when the process ends.
+class PrivateFolder {
+  public:
+    ~PrivateFolder() {
+        if (!m_path.empty()) {
+            ::unlink((m_path + "/session.html").c_str());
+            ::rmdir(m_path.c_str());
+        }
+    }
+    const std::string& path() {
+        if (m_path.empty()) {
+            const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+            const char* tmp = std::getenv("TMPDIR");
+            std::string base = runtime && *runtime ? runtime : tmp && *tmp ? tmp : "/tmp";
+            std::string pattern = base + "/quillex-XXXXXX";
+            if (::mkdtemp(pattern.data()))
+                m_path = pattern; // mkdtemp makes it 0700
+        }
+        return m_path;
+    }
+
+  private:
+    std::string m_path;
+};
+
+// The file:// address of a page, readable by this user alone, that goes on to address.
+std::string private_redirect_page(const std::string& address) {
+    static PrivateFolder folder;
+    if (folder.path().empty())
+        return {};
+    const std::string file = folder.path() + "/session.html";
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return {};
+    const std::string html = "<!doctype html><meta charset=\"utf-8\"><title>Quillex</title>"
+                             "<meta http-equiv=\"refresh\" content=\"0;url=" +
+                             address + "\"><a href=\"" + address + "\">Open the session</a>\n";
+    const bool written = ::write(fd, html.data(), html.size()) == static_cast<ssize_t>(html.size());
+    ::close(fd);
+    return written ? "file://" + file : std::string();
+}
+
 std::unique_ptr<SessionDisplay> open_browser(int width, int height, std::optional<uint16_t> port,
                                              bool open_desktop_browser, std::string* error,
                                              std::FILE* messages) {
@@ -65,8 +108,13 @@ bool open_in_desktop_browser(const std::string& address) {
     const std::string program = find_on_path("xdg-open");
     if (program.empty())
         return false;
+    // The address carries the session's token, and a command line is anyone's to read: the
+    // browser is handed a page only this user can read, which leads on to the address.
+    const std::string page = private_redirect_page(address);
+    if (page.empty())
+        return false;
     // Everything the child needs is made before the fork: the server thread runs already.
-    const char* argv[] = {program.c_str(), address.c_str(), nullptr};
+    const char* argv[] = {program.c_str(), page.c_str(), nullptr};
     const pid_t child = fork();
     if (child < 0)
         return false;

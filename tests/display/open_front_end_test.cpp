@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +62,35 @@ TEST_F(OpenFrontEnd, WindowWithoutADisplayServerFails) {
     auto shown = display::open_front_end(Mode::Window, 640, 480, std::nullopt, &error, m_messages);
     EXPECT_EQ(shown, nullptr);
     EXPECT_NE(error.find("DISPLAY"), std::string::npos) << error;
+}
+
+// The desktop's browser gets a page only this user can read, never the address with its
+// token: a command line is anyone's to read.
+TEST_F(OpenFrontEnd, TheDesktopBrowserIsNotHandedTheToken) {
+    const std::filesystem::path bin =
+        std::filesystem::temp_directory_path() / ("qx-xdg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path seen = bin / "argument";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > " << seen.string() << "\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    ScopedEnv path("PATH", bin.c_str());
+    const std::string address = "http://127.0.0.1:1234/?token=0123456789abcdef";
+    ASSERT_TRUE(display::open_in_desktop_browser(address));
+    std::string argument;
+    for (int i = 0; i < 200 && argument.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(seen);
+        std::getline(in, argument);
+    }
+    EXPECT_EQ(argument.find("0123456789abcdef"), std::string::npos) << argument;
+    ASSERT_EQ(argument.rfind("file://", 0), 0u) << argument;
+    const std::filesystem::path page = argument.substr(7);
+    EXPECT_EQ(std::filesystem::status(page).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ifstream in(page);
+    const std::string html((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(html.find("url=" + address), std::string::npos) << html;
+    std::filesystem::remove_all(bin);
 }
 
 TEST_F(OpenFrontEnd, AutoWithADisplayServerIsAWindow) {
