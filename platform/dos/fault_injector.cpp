@@ -1,5 +1,6 @@
 #include "dos/fault_injector.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace dos {
@@ -76,8 +77,14 @@ bool fault_pattern_matches(std::string_view pattern, std::string_view path) {
 
 FaultInjector::FaultInjector(kernel::FaultConfig config, const std::string& log_path)
     : m_config(std::move(config)), m_rule_calls(m_config.rules.size(), 0) {
-    if (!log_path.empty())
-        m_log = std::fopen(log_path.c_str(), "w");
+    // The log is a file of the machine folder itself: a link put there in its name is not
+    // followed out of it.
+    if (!log_path.empty()) {
+        const int fd =
+            ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 && !(m_log = ::fdopen(fd, "w")))
+            ::close(fd);
+    }
 }
 
 FaultInjector::~FaultInjector() {
