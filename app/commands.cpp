@@ -39,11 +39,12 @@ int groups(const CommandLine& line, std::FILE* out, std::FILE* err) {
     const std::string dir = std::filesystem::absolute(line.machine, ec).string();
     std::ostringstream listing;
     std::string error;
-    if (progman::print_groups(dir, listing, &error) != 0) {
+    const int status = progman::print_groups(dir, listing, &error);
+    std::fputs(listing.str().c_str(), out);
+    if (status != 0) {
         std::fprintf(err, "quillex: %s\n", error.c_str());
         return exit_failure;
     }
-    std::fputs(listing.str().c_str(), out);
     return exit_ok;
 }
 

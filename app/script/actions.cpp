@@ -1,5 +1,7 @@
 #include "app/script/actions.h"
 
+#include "kernel/program_file.h"
+
 #include "app/script/targets.h"
 #include "kernel/codepage.h"
 #include "shell/progman.h"
@@ -289,6 +291,16 @@ PlannedInput plan_input(const Action& action) {
         auto program = to_cp1252(step->program);
         if (!program)
             return failed("the program \"" + step->program + "\" is no DOS path");
+        // A program that cannot start fails here, where the script names it, not at a later
+        // step that finds its window missing.
+        const UINT error = program->find_first_of("\\:") != std::string::npos
+                               ? kernel::read_program_file(*program).error
+                               : 0; // a bare name is looked for where WinExec looks
+        if (error != 0)
+            return failed("cannot start \"" + step->program + "\": " +
+                          (error == kernel::exec_file_not_found   ? "file not found"
+                           : error == kernel::exec_path_not_found ? "path not found"
+                                                                  : "not a program file"));
         PlannedInput planned;
         InputEvent e;
         e.kind = InputKind::StartProgram;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <span>
@@ -323,6 +324,13 @@ ParsedScript parse_script(std::string_view text, std::string_view file_name) {
 }
 
 ParsedScript load_script(const std::string& path) {
+    // A folder opens as a stream on some systems and reads as an empty script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        ParsedScript out;
+        out.errors.push_back({path, 0, "cannot read the script"});
+        return out;
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     if (in)

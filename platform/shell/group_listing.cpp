@@ -30,12 +30,22 @@ int print_groups(const std::string& machine_dir, std::ostream& out, std::string*
     kernel::Kernel machine_kernel(*config);
     kernel::KernelScope kernel_scope(machine_kernel);
 
-    const shell::ProgramGroups groups = load_groups(nullptr);
+    std::vector<std::string> problems;
+    const shell::ProgramGroups groups = load_groups(&problems);
     for (const shell::ProgramGroup& group : groups.groups()) {
         out << codepage::cp1252_to_utf8(group.name) << '\n';
         for (const shell::ProgramItem& item : group.items)
             out << '\t' << codepage::cp1252_to_utf8(item.title) << '\t'
                 << codepage::cp1252_to_utf8(item.command_line) << '\n';
+    }
+    // A group that PROGMAN.INI lists but that cannot be read is said, not passed over.
+    if (!problems.empty()) {
+        if (error) {
+            *error = "group files that cannot be read: ";
+            for (size_t i = 0; i < problems.size(); ++i)
+                *error += (i > 0 ? "; " : "") + codepage::cp1252_to_utf8(problems[i]);
+        }
+        return 1;
     }
     return 0;
 }

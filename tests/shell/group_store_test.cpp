@@ -139,6 +139,16 @@ TEST_F(GroupStoreTest, PrintGroupsListsGroupsAndItemsForTheLauncher) {
                          "Caf\xC3\xA9\n");
 }
 
+TEST_F(GroupStoreTest, PrintGroupsSaysWhichGroupFilesCannotBeRead) {
+    run("[CreateGroup(Good)][AddItem(G.EXE,Good one)][CreateGroup(Bad)]");
+    put("C/WINDOWS/BAD.GRP", "junk\r\n");
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(progman::print_groups(m_dir.string(), out, &error), 1);
+    EXPECT_EQ(out.str(), "Good\n\tGood one\tG.EXE\n");
+    EXPECT_NE(error.find("BAD.GRP"), std::string::npos) << error;
+}
+
 TEST(PrintGroups, MachineThatCannotBeOpenedIsAnError) {
     std::ostringstream out;
     std::string error;
