@@ -2,6 +2,9 @@
 // focus. Nothing here calls a window procedure to act for a control.
 #include "user/window_manager.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace user {
 
 namespace {
@@ -179,10 +182,80 @@ void route_mouse(const InputEvent& e) {
     }
 }
 
+// The window a top-level window is switched to by: itself, or the visible window that owns
+// it, and so on (a program's main window may stay hidden and own its visible pages).
+HWND root_owner(HWND hwnd) {
+    Window* w = top_level_of(find_window(hwnd));
+    while (w && w->owner) {
+        Window* owner = find_window(w->owner);
+        if (!owner || !owner->visible_flag())
+            break;
+        w = owner;
+    }
+    return w ? w->handle : 0;
+}
+
+// Alt+Tab and Alt+Esc, which the system keeps for itself: the next program's window comes to
+// the front and is activated (the dialog it is busy with, when it has one); Alt+Esc also
+// sends the window left to the back. So no window can stay hidden behind another for good.
+void switch_program_window(bool send_back) {
+    UserState& s = state();
+    std::vector<HWND> roots;
+    for (HWND h : s.top_levels)
+        if (Window* w = find_window(h);
+            w && w->visible_flag() && !w->destroying && root_owner(h) == h)
+            roots.push_back(h);
+    const HWND current = root_owner(s.active);
+    HWND next = 0;
+    for (size_t i = 0; i < roots.size() && !next; ++i)
+        if (roots[i] == current)
+            next = i + 1 < roots.size() ? roots[i + 1] : 0;
+    if (!next)
+        for (HWND h : roots)
+            if (h != current) {
+                next = h;
+                break;
+            }
+    if (!next)
+        return;
+    // A program busy with a modal dialog is met in that dialog.
+    HWND target = next;
+    for (HWND h : s.top_levels)
+        if (Window* w = find_window(h); w && root_owner(h) == next && w->visible_flag() &&
+                                        w->enabled_flag() && !w->destroying) {
+            target = h;
+            break;
+        }
+    if (!IsWindowEnabled(target))
+        return;
+    if (send_back && current) {
+        auto& z = s.top_levels;
+        std::vector<HWND> moved;
+        for (HWND h : z)
+            if (root_owner(h) == current)
+                moved.push_back(h);
+        z.erase(std::remove_if(z.begin(), z.end(),
+                               [&](HWND h) {
+                                   return std::find(moved.begin(), moved.end(), h) != moved.end();
+                               }),
+                z.end());
+        z.insert(z.end(), moved.begin(), moved.end());
+        for (HWND h : moved)
+            InvalidateRect(h, nullptr, TRUE);
+    }
+    activate_window(target, WA_ACTIVE);
+}
+
 void route_key(const InputEvent& e) {
     UserState& s = state();
     bool up = e.kind == InputKind::KeyUp;
     set_key(e.virtual_key, !up);
+    if ((e.modifiers & modifier::kAlt) && !(e.modifiers & modifier::kControl) &&
+        (e.virtual_key == VK_TAB || e.virtual_key == VK_ESCAPE)) {
+        if (!up)
+            switch_program_window(e.virtual_key == VK_ESCAPE);
+        return;
+    }
     HWND target = s.focus ? s.focus : s.active;
     if (!target)
         return;
