@@ -16,6 +16,7 @@ constexpr const char* main_caption = "Program Manager";
 constexpr const char* dde_name = "PROGMAN";
 // Posted to the main window at start when Program Manager was given a program to run.
 constexpr UINT wm_start_command = WM_USER + 100;
+constexpr UINT wm_rebuild_groups = WM_USER + 101; // the group windows are made anew
 
 struct ProgramState {
     HINSTANCE instance = 0;

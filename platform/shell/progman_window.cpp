@@ -2,6 +2,7 @@
 // small window per item, whose text is the item's title, so that a click or a script finds
 // an item the way it finds any control.
 #include "shell/item_icon.h"
+#include "shell/group_store.h"
 #include "shell/progman_state.h"
 
 #include <algorithm>
@@ -136,6 +137,25 @@ LRESULT group_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
         BringWindowToTop(hwnd);
         return 0;
+    case WM_NCLBUTTONDBLCLK:
+        // A double click on the caption restores a minimised or maximised group and maximises
+        // a normal one, so that a group's every item can be reached.
+        if (wParam == HTCAPTION) {
+            ProgramState& p = program();
+            const size_t index = GetWindowWord(hwnd, group_word_index);
+            if (index < p.groups.groups().size()) {
+                const shell::GroupWindow now = p.groups.groups()[index].window;
+                p.groups.set_window(index, now == shell::GroupWindow::Normal
+                                               ? shell::GroupWindow::Maximized
+                                               : shell::GroupWindow::Normal);
+                save_groups(p.groups, p.saved_files);
+                p.saved_files = group_file_names(p.groups);
+                // The windows are made anew after this message, not under its handler.
+                PostMessage(p.main, wm_rebuild_groups, 0, 0);
+            }
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
@@ -145,8 +165,9 @@ HWND first_item_of_active_group() {
     const ProgramState& p = program();
     const shell::ProgramGroup* active = p.groups.active_group();
     const auto& groups = p.groups.groups();
+    // The items of a minimised group are out of sight: none of them takes the focus.
     for (size_t g = 0; g < groups.size() && g < p.group_windows.size(); ++g)
-        if (!active || &groups[g] == active)
+        if ((!active || &groups[g] == active) && groups[g].window != shell::GroupWindow::Minimized)
             if (HWND item = GetWindow(p.group_windows[g], GW_CHILD))
                 return item;
     return 0;
@@ -163,6 +184,11 @@ LRESULT main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         // The keyboard works on the items: the first of the active group takes the focus.
+        if (HWND item = first_item_of_active_group())
+            SetFocus(item);
+        return 0;
+    case wm_rebuild_groups:
+        rebuild_group_windows();
         if (HWND item = first_item_of_active_group())
             SetFocus(item);
         return 0;

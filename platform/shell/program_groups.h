@@ -72,6 +72,14 @@ class ProgramGroups {
     // Whether a file name is a group's, loaded or kept.
     bool file_taken(std::string_view file_name) const;
 
+    // The user restored, maximised or minimised a group's window; it becomes the active group.
+    void set_window(size_t index, GroupWindow window) {
+        if (index < m_groups.size()) {
+            m_groups[index].window = window;
+            m_active = index;
+        }
+    }
+
   private:
     // An empty reason is success.
     using Handler = std::string (ProgramGroups::*)(const std::vector<std::string>&);

@@ -304,6 +304,52 @@ TEST_F(DdeServerTest, GroupWindowsFollowShowAndDelete) {
     EXPECT_FALSE(a_deleted.exists);
 }
 
+// A double click on a group's caption restores a minimised group and maximises a normal one,
+// and Program Manager keeps the new state.
+TEST_F(DdeServerTest, ADoubleClickOnAGroupCaptionRestoresOrMaximisesIt) {
+    put("C/WINDOWS/PROGMAN.INI", "[Groups]\r\nGroup1=A.GRP\r\nGroup2=B.GRP\r\n");
+    put("C/WINDOWS/A.GRP", "[Group]\r\nName=A\r\n[Item1]\r\nCommand=A.EXE\r\n");
+    put("C/WINDOWS/B.GRP", "[Group]\r\nName=B\r\nWindow=minimized\r\n[Item1]\r\nCommand=B.EXE\r\n");
+    auto caption_of = [](const char* name) {
+        HWND group = find_descendant(progman::main_window(), name);
+        RECT r{};
+        GetWindowRect(group, &r);
+        return POINT{static_cast<int16_t>((r.left + r.right) / 2),
+                     static_cast<int16_t>(r.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 1)};
+    };
+    auto double_click_caption = [&](const char* name) {
+        auto point = std::make_shared<POINT>();
+        then([=] {
+            *point = caption_of(name);
+            return std::optional(user::mouse_event(user::InputKind::MouseDown, *point));
+        });
+        then([=] { return std::optional(user::mouse_event(user::InputKind::MouseUp, *point)); });
+        then(
+            [=] { return std::optional(user::mouse_event(user::InputKind::DoubleClick, *point)); });
+        then([=] { return std::optional(user::mouse_event(user::InputKind::MouseUp, *point)); });
+    };
+    RECT b_restored{}, a_maximized{}, client{};
+    double_click_caption("B");
+    then([&] {
+        GetWindowRect(find_descendant(progman::main_window(), "B"), &b_restored);
+        return std::optional(user::mouse_event(user::InputKind::MouseMove, POINT{0, 0}));
+    });
+    double_click_caption("A");
+    then([&] {
+        GetWindowRect(find_descendant(progman::main_window(), "A"), &a_maximized);
+        GetClientRect(progman::main_window(), &client);
+        return std::optional(user::mouse_event(user::InputKind::MouseMove, POINT{0, 0}));
+    });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    EXPECT_GT(b_restored.bottom - b_restored.top, 40) << "restored from its caption strip";
+    EXPECT_EQ(a_maximized.right - a_maximized.left, client.right);
+    EXPECT_NE(get("C/WINDOWS/A.GRP").find("Window=maximized"), std::string::npos)
+        << get("C/WINDOWS/A.GRP");
+    EXPECT_EQ(get("C/WINDOWS/B.GRP").find("minimized"), std::string::npos)
+        << get("C/WINDOWS/B.GRP");
+}
+
 TEST_F(DdeServerTest, KeyboardAloneStartsAnItem) {
     shell::ProgramGroups groups;
     ASSERT_TRUE(groups
