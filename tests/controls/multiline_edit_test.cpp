@@ -202,5 +202,25 @@ TEST_F(MultiLineTest, PaintsWhereverItIsScrolled) {
     EXPECT_EQ(inked_rows(m_edit), 0) << "an empty field is blank";
 }
 
+// A multi-line edit with ES_CENTER or ES_RIGHT lines its text up so: a click in the middle
+// of the field lands in the middle of a centred word, and at its end for a right-aligned one.
+TEST_F(ControlsTest, CentredAndRightAlignedLinesAreHitWhereTheyAreDrawn) {
+    struct Case {
+        DWORD align;
+        LRESULT caret;
+    } cases[] = {{ES_CENTER, 2}, {ES_RIGHT, 0}, {0, 4}};
+    for (const Case& c : cases) {
+        HWND edit = make("edit", "mmmm", WS_CHILD | WS_VISIBLE | ES_MULTILINE | c.align, 200, 40);
+        RECT rc;
+        GetClientRect(edit, &rc);
+        const LPARAM middle = MAKELPARAM(rc.right / 2, 6);
+        SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        SendMessage(edit, WM_LBUTTONUP, 0, middle);
+        const auto selection = static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0));
+        EXPECT_EQ(static_cast<LRESULT>(HIWORD(selection)), c.caret) << "align " << c.align;
+        DestroyWindow(edit);
+    }
+}
+
 } // namespace
 } // namespace controls::testing

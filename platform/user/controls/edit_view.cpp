@@ -112,6 +112,21 @@ size_t max_top_line(EditState& s) {
     return count > visible ? count - visible : 0;
 }
 
+// How far a line stands in from the left: multi-line edits centre or right-align each line
+// of their text when their style asks for it.
+int line_indent(EditState& s, const LineSpan& span) {
+    const DWORD align = style_of(s) & (ES_CENTER | ES_RIGHT);
+    if (!is_multiline(s) || align == 0)
+        return 0;
+    const RECT tr = text_rect(s);
+    const int spare =
+        (tr.right - tr.left) -
+        s.widths.measure(std::string_view(s.text.text()).substr(span.start, span.length));
+    if (spare <= 0)
+        return 0;
+    return (align & ES_CENTER) ? spare / 2 : spare;
+}
+
 size_t offset_at_point(EditState& s, POINT pt) {
     ensure_layout(s);
     const RECT tr = text_rect(s);
@@ -121,8 +136,8 @@ size_t offset_at_point(EditState& s, POINT pt) {
     line = std::clamp<long>(line, 0, static_cast<long>(s.lines.size()) - 1);
     const LineSpan& span = s.lines[static_cast<size_t>(line)];
     const std::string_view text(s.text.text());
-    return span.start +
-           s.widths.offset_at(text.substr(span.start, span.length), pt.x - tr.left + s.x_offset);
+    return span.start + s.widths.offset_at(text.substr(span.start, span.length),
+                                           pt.x - tr.left - line_indent(s, span) + s.x_offset);
 }
 
 int caret_line_x(EditState& s) {
@@ -203,7 +218,7 @@ void update_caret(EditState& s) {
     ensure_layout(s);
     const RECT tr = text_rect(s);
     const size_t line = line_of(s.lines, s.text.caret());
-    const int x = tr.left + caret_line_x(s) - s.x_offset;
+    const int x = tr.left + line_indent(s, s.lines[line]) + caret_line_x(s) - s.x_offset;
     int y = tr.top + (static_cast<int>(line) - static_cast<int>(s.top_line)) * s.line_height;
     if (line < s.top_line || line >= s.top_line + static_cast<size_t>(visible_lines(s))) {
         y = -2 * s.line_height; // scrolled out of view
@@ -291,7 +306,8 @@ void paint(EditState& s, HDC dc) {
     const RECT tr = text_rect(s);
     int y = tr.top;
     for (size_t line = s.top_line; line < s.lines.size() && y < inner.bottom; ++line) {
-        draw_line(dc, s, s.lines[line], tr.left - s.x_offset, y, clip, sel_a, sel_b, colors);
+        draw_line(dc, s, s.lines[line], tr.left + line_indent(s, s.lines[line]) - s.x_offset, y,
+                  clip, sel_a, sel_b, colors);
         y += s.line_height;
     }
     RestoreDC(dc, saved);
