@@ -1,8 +1,8 @@
 // Program Manager's windows: the main window, one group window per group inside it, and one
 // small window per item, whose text is the item's title, so that a click or a script finds
 // an item the way it finds any control.
-#include "shell/item_icon.h"
 #include "shell/group_store.h"
+#include "shell/item_icon.h"
 #include "shell/progman_state.h"
 
 #include <algorithm>
