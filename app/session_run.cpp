@@ -229,6 +229,8 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     }
     if (exit_code)
         return *exit_code;
+    if (session.ended_by_user())
+        return exit_ok; // the user ended Windows, as asked, with the program still running
     if (!started) {
         std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
                      options.program.c_str());

@@ -43,6 +43,8 @@ class Session {
     // After this every wait unwinds the running programs.
     void end() { m_state.ending = true; }
     bool ended() const { return m_state.ending; }
+    // The user chose to end the session while programs ran (closing Program Manager).
+    bool ended_by_user() const { return m_state.ended_by_user; }
 
     // The screen as it is now (windows in z-order, the caret and the cursor on top).
     const gdi::Surface& compose();

@@ -107,6 +107,7 @@ struct UserState {
     std::vector<DLGPROC> dlgproc_tokens;
 
     bool ending = false;
+    bool ended_by_user = false; // the user ended Windows from the shell, programs running
 };
 
 // The current session's state; calling it with none installed is a programming error.
