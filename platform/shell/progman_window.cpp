@@ -6,6 +6,7 @@
 #include "shell/item_icon.h"
 #include "shell/progman_state.h"
 #include "user/user_state.h"
+#include "win16/dos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,6 +358,13 @@ void layout_group_windows() {
 }
 
 void start_item(const shell::ProgramItem& item) {
+    // The item's working directory is the current one when its program starts.
+    const std::string& directory = item.default_directory;
+    if (!directory.empty()) {
+        if (directory.size() >= 2 && directory[1] == ':')
+            dos::chdrive((directory[0] & 0x1F));
+        dos::chdir(directory.c_str());
+    }
     const UINT result =
         WinExec(item.command_line.c_str(), item.minimize ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
     if (result >= 32)

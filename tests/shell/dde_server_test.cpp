@@ -350,6 +350,30 @@ TEST_F(DdeServerTest, ADoubleClickOnAGroupCaptionRestoresOrMaximisesIt) {
         << get("C/WINDOWS/B.GRP");
 }
 
+std::string g_started_in;
+int record_directory(HINSTANCE, HINSTANCE, LPSTR, int) {
+    char directory[128] = {};
+    dos::getcwd(directory, sizeof directory);
+    g_started_in = directory;
+    return 0;
+}
+
+TEST_F(DdeServerTest, AnItemStartsInItsWorkingDirectory) {
+    m_kernel->modules().add({"WHERE", record_directory, nullptr, 0});
+    put("C/TOOLS/WHERE.EXE", "QUILLEX PROGRAM WHERE\r\n");
+    put("D/WORK/.keep", "");
+    shell::ProgramGroups groups;
+    ASSERT_TRUE(
+        groups.execute("[CreateGroup(Tools)][AddItem(C:\\TOOLS\\WHERE.EXE,Where,,,,,D:\\WORK)]")
+            .ok);
+    ASSERT_TRUE(progman::save_groups(groups, {}));
+    g_started_in.clear();
+    then_double_click([] { return progman::find_item("Where"); });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    EXPECT_EQ(g_started_in, "D:\\WORK");
+}
+
 TEST_F(DdeServerTest, KeyboardAloneStartsAnItem) {
     shell::ProgramGroups groups;
     ASSERT_TRUE(groups
