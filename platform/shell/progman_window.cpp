@@ -21,8 +21,9 @@ constexpr int item_title_top = icon_size + 4;
 constexpr int item_title_lines = 3; // a title wraps to this many lines before it is cut
 constexpr int item_margin = 4;
 constexpr int minimized_group_width = 150;
-constexpr int group_word_index = 0; // group windows: the group's index
-constexpr int item_word_group = 0;  // item windows: the group's index, then the item's
+constexpr int group_word_index = 0;  // group windows: the group's index
+constexpr int group_word_scroll = 2; // and how many rows of items are scrolled away
+constexpr int item_word_group = 0;   // item windows: the group's index, then the item's
 constexpr int item_word_item = 2;
 
 // An item is as tall as its icon and a title of item_title_lines lines in the system font.
@@ -70,6 +71,8 @@ void paint_item(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+void scroll_into_view(HWND item_window);
+
 LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT:
@@ -100,8 +103,10 @@ LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // The arrows walk the group's items in their order.
         if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN) {
             const bool back = wParam == VK_LEFT || wParam == VK_UP;
-            if (HWND next = GetWindow(hwnd, back ? GW_HWNDPREV : GW_HWNDNEXT))
+            if (HWND next = GetWindow(hwnd, back ? GW_HWNDPREV : GW_HWNDNEXT)) {
                 SetFocus(next);
+                scroll_into_view(next);
+            }
             return 0;
         }
         break;
@@ -111,20 +116,48 @@ LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void layout_items(HWND group_window) {
+int item_columns(HWND group_window) {
     RECT client;
     GetClientRect(group_window, &client);
-    const int columns = std::max(1, (client.right - item_margin) / item_width);
+    return std::max(1, (client.right - item_margin) / item_width);
+}
+
+// The rows of items a group window shows whole, and the rows its items take.
+int visible_rows(HWND group_window) {
+    RECT client;
+    GetClientRect(group_window, &client);
+    return std::max(1, (client.bottom - item_margin) / item_height());
+}
+int item_rows(HWND group_window) {
+    int placed = 0;
+    for (HWND child = GetWindow(group_window, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT))
+        if (const shell::ProgramItem* item = item_of(child); !item || !item->position)
+            ++placed;
+    const int columns = item_columns(group_window);
+    return (placed + columns - 1) / columns;
+}
+
+// Items that do not fit scroll with the group's scroll bar, shown only when needed.
+void layout_items(HWND group_window) {
+    const int columns = item_columns(group_window);
     const int height = item_height();
+    const int hidden_rows = std::max(0, item_rows(group_window) - visible_rows(group_window));
+    const int scrolled =
+        std::clamp<int>(GetWindowWord(group_window, group_word_scroll), 0, hidden_rows);
+    SetWindowWord(group_window, group_word_scroll, static_cast<WORD>(scrolled));
+    ShowScrollBar(group_window, SB_VERT, hidden_rows > 0);
+    SetScrollRange(group_window, SB_VERT, 0, hidden_rows, FALSE);
+    SetScrollPos(group_window, SB_VERT, scrolled, TRUE);
     int slot = 0;
     for (HWND child = GetWindow(group_window, GW_CHILD); child;
          child = GetWindow(child, GW_HWNDNEXT)) {
         const shell::ProgramItem* item = item_of(child);
         int x = item_margin + (slot % columns) * item_width;
-        int y = item_margin + (slot / columns) * height;
+        int y = item_margin + (slot / columns - scrolled) * height;
         if (item && item->position) {
             x = item->position->x;
-            y = item->position->y;
+            y = item->position->y - scrolled * height;
         } else {
             ++slot;
         }
@@ -132,11 +165,61 @@ void layout_items(HWND group_window) {
     }
 }
 
+void scroll_group_to(HWND group_window, int row) {
+    if (row == GetWindowWord(group_window, group_word_scroll))
+        return;
+    SetWindowWord(group_window, group_word_scroll, static_cast<WORD>(std::max(0, row)));
+    layout_items(group_window);
+    InvalidateRect(group_window, nullptr, TRUE);
+}
+
+// The keyboard's item is scrolled into sight.
+void scroll_into_view(HWND item_window) {
+    HWND group_window = GetParent(item_window);
+    int slot = 0;
+    for (HWND child = GetWindow(group_window, GW_CHILD); child && child != item_window;
+         child = GetWindow(child, GW_HWNDNEXT))
+        if (const shell::ProgramItem* item = item_of(child); !item || !item->position)
+            ++slot;
+    const int row = slot / item_columns(group_window);
+    const int scrolled = GetWindowWord(group_window, group_word_scroll);
+    const int rows = visible_rows(group_window);
+    if (row < scrolled)
+        scroll_group_to(group_window, row);
+    else if (row >= scrolled + rows)
+        scroll_group_to(group_window, row - rows + 1);
+}
+
 LRESULT group_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
         layout_items(hwnd);
         return 0;
+    case WM_VSCROLL: {
+        const int now = GetWindowWord(hwnd, group_word_scroll);
+        const int page = std::max(1, visible_rows(hwnd) - 1);
+        switch (wParam) {
+        case SB_LINEUP:
+            scroll_group_to(hwnd, now - 1);
+            break;
+        case SB_LINEDOWN:
+            scroll_group_to(hwnd, now + 1);
+            break;
+        case SB_PAGEUP:
+            scroll_group_to(hwnd, now - page);
+            break;
+        case SB_PAGEDOWN:
+            scroll_group_to(hwnd, now + page);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            scroll_group_to(hwnd, static_cast<int16_t>(LOWORD(lParam)));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
     case WM_LBUTTONDOWN:
         BringWindowToTop(hwnd);
         return 0;
@@ -258,7 +341,7 @@ BOOL register_window_classes(HINSTANCE instance) {
     main.lpszClassName = main_class;
     WNDCLASS group{};
     group.lpfnWndProc = group_proc;
-    group.cbWndExtra = 2;
+    group.cbWndExtra = 4;
     group.hInstance = instance;
     group.hCursor = LoadCursor(0, IDC_ARROW);
     group.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -290,8 +373,8 @@ void rebuild_group_windows() {
     for (size_t g = 0; g < groups.size(); ++g) {
         HWND window =
             CreateWindow(group_class, groups[g].name.c_str(),
-                         WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 200, 120,
-                         p.main, static_cast<HMENU>(100 + g), p.instance, nullptr);
+                         WS_CHILD | WS_CAPTION | WS_VSCROLL | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                         0, 200, 120, p.main, static_cast<HMENU>(100 + g), p.instance, nullptr);
         if (!window)
             continue;
         SetWindowWord(window, group_word_index, static_cast<WORD>(g));

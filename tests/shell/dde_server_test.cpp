@@ -374,6 +374,51 @@ TEST_F(DdeServerTest, AnItemStartsInItsWorkingDirectory) {
     EXPECT_EQ(g_started_in, "D:\\WORK");
 }
 
+// Items that do not fit their group's window scroll into sight, with the keyboard as with the
+// group's scroll bar.
+TEST_F(DdeServerTest, ItemsBeyondTheGroupWindowScrollIntoSight) {
+    shell::ProgramGroups groups;
+    std::string many = "[CreateGroup(Many)]";
+    for (int i = 1; i <= 12; ++i)
+        many += "[AddItem(C:\\P" + std::to_string(i) + ".EXE,Item " + std::to_string(i) + ")]";
+    for (const char* other : {"B", "C", "D", "E", "F"})
+        many += std::string("[CreateGroup(") + other + ")][AddItem(X.EXE)]";
+    many += "[ShowGroup(Many,1)]";
+    ASSERT_TRUE(groups.execute(many).ok);
+    ASSERT_TRUE(progman::save_groups(groups, {}));
+    auto inside_its_group = [](const char* title) {
+        HWND item = progman::find_item(title);
+        RECT r{}, g{};
+        GetWindowRect(item, &r);
+        GetClientRect(GetParent(item), &g);
+        POINT origin{0, 0};
+        ClientToScreen(GetParent(item), &origin);
+        return r.top >= origin.y && r.bottom <= origin.y + g.bottom;
+    };
+    bool last_hidden_at_first = false, last_shown_after_keys = false, first_back_after_bar = false;
+    then([&] {
+        last_hidden_at_first = !inside_its_group("Item 12");
+        SetFocus(progman::find_item("Item 1"));
+        return std::optional(user::mouse_event(user::InputKind::MouseMove, POINT{0, 0}));
+    });
+    for (int i = 0; i < 11; ++i) {
+        then_event(user::key_event(user::InputKind::KeyDown, VK_DOWN));
+        then_event(user::key_event(user::InputKind::KeyUp, VK_DOWN));
+    }
+    then([&] {
+        last_shown_after_keys = inside_its_group("Item 12");
+        HWND group = GetParent(progman::find_item("Item 1"));
+        SendMessage(group, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(0, 0));
+        first_back_after_bar = inside_its_group("Item 1");
+        return std::optional(user::mouse_event(user::InputKind::MouseMove, POINT{0, 0}));
+    });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    EXPECT_TRUE(last_hidden_at_first) << "the test needs a group too small for its items";
+    EXPECT_TRUE(last_shown_after_keys);
+    EXPECT_TRUE(first_back_after_bar);
+}
+
 TEST_F(DdeServerTest, KeyboardAloneStartsAnItem) {
     shell::ProgramGroups groups;
     ASSERT_TRUE(groups
