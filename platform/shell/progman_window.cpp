@@ -82,6 +82,10 @@ LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(hwnd);
         return 0;
     case WM_SETFOCUS:
+        // The group of the item the keyboard is on is the one on top.
+        BringWindowToTop(GetParent(hwnd));
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case WM_KILLFOCUS:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
@@ -223,6 +227,16 @@ LRESULT group_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
         BringWindowToTop(hwnd);
         return 0;
+    case WM_NCLBUTTONDOWN:
+        // A click on a group's caption makes it the group the keyboard works in.
+        if (wParam == HTCAPTION) {
+            if (HWND item = GetWindow(hwnd, GW_CHILD))
+                SetFocus(item);
+            else
+                BringWindowToTop(hwnd);
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
         // A double click on the caption restores a minimised or maximised group and maximises
         // a normal one, so that a group's every item can be reached.

@@ -72,6 +72,16 @@ gdi::FrameLook frame_look(const Window& window) {
         look.kind = gdi::FrameKind::None;
     const Window* top = top_level_of(const_cast<Window*>(&window));
     look.active = top && has_state() && state().active == top->handle;
+    // Of children with captions (a shell's group windows), only the one on top of its
+    // siblings looks active.
+    if (look.active && window.is_child() && look.caption)
+        if (const Window* parent = find_window(window.parent))
+            for (HWND sibling : parent->children)
+                if (const Window* s = find_window(sibling);
+                    s && s->visible_flag() && (s->style & WS_CAPTION) == WS_CAPTION) {
+                    look.active = sibling == window.handle;
+                    break;
+                }
     return look;
 }
 

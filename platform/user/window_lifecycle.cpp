@@ -411,6 +411,10 @@ BOOL BringWindowToTop(HWND hwnd) {
                 siblings.erase(it);
                 siblings.insert(siblings.begin(), hwnd);
                 InvalidateRect(hwnd, nullptr, TRUE);
+                // Captions show which sibling is on top.
+                for (HWND sibling : siblings)
+                    if (Window* other = find_window(sibling))
+                        other->frame_dirty = true;
             }
         }
     }
