@@ -32,6 +32,16 @@ void activate_window(HWND hwnd, UINT how) {
     if (!w)
         return;
     hwnd = w->handle;
+    // A window comes up with the windows that own it, so that no other program's window can
+    // lie between a dialog and the window it belongs to.
+    Window* root = w;
+    while (root->owner)
+        if (Window* owner = find_window(root->owner))
+            root = owner;
+        else
+            break;
+    if (root != w)
+        raise_top_level(root->handle);
     raise_top_level(hwnd);
     HWND old = s.active;
     if (old == hwnd)

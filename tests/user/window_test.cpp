@@ -41,6 +41,20 @@ TEST_F(SessionTest, DestroyWindowTakesOwnedWindowsAndChildrenAndActivationMovesO
     EXPECT_EQ(GetParent(popup), 0);
 }
 
+// A dialog that becomes active brings the window that owns it along: no other program's
+// window is left between them.
+TEST_F(SessionTest, AnActivatedDialogBringsItsOwnerAlong) {
+    HWND owner = make_recorder("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 20, 20, 300, 200);
+    HWND dialog =
+        make_recorder("Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, owner, 60, 60, 80, 60);
+    HWND other = make_recorder("Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 20, 20, 300, 200);
+    SetActiveWindow(other);
+    ASSERT_EQ(WindowFromPoint(POINT{250, 180}), other);
+    SetActiveWindow(dialog);
+    EXPECT_EQ(WindowFromPoint(POINT{90, 90}), dialog);
+    EXPECT_EQ(WindowFromPoint(POINT{250, 180}), owner) << "the owner is above the other window";
+}
+
 TEST_F(SessionTest, ClicksGoToTheChildUnderTheMouseOrToTheCapture) {
     HWND top = make_recorder("Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 50, 50, 300, 200);
     HWND child = make_recorder("", WS_CHILD | WS_VISIBLE, top, 10, 10, 100, 50);
