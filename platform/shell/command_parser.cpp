@@ -14,13 +14,11 @@
 // block ends at its NUL, and no name may hold one.
 #include "shell/command_parser.h"
 
+#include "shell/blanks.h"
+
 namespace shell {
 
 namespace {
-
-bool is_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 bool is_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

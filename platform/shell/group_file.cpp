@@ -40,6 +40,7 @@
 #include "shell/group_file.h"
 
 #include "kernel/ansi_text.h"
+#include "shell/blanks.h"
 #include "shell/decimal.h"
 
 #include <algorithm>
@@ -108,20 +109,6 @@ std::string unescape(std::string_view value) {
         }
     }
     return out;
-}
-
-bool is_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // One line of an INI-style text, its line end removed.

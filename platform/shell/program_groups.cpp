@@ -1,6 +1,7 @@
 #include "shell/program_groups.h"
 
 #include "kernel/ansi_text.h"
+#include "shell/blanks.h"
 #include "shell/decimal.h"
 
 #include <algorithm>
@@ -29,11 +30,7 @@ bool acceptable_group_file(std::string_view path) {
 
 // Blanks around a name are no part of it, whether the command quoted it or not.
 std::string trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return std::string(text);
+    return std::string(trim(text));
 }
 
 // The effect of ShowGroup's show commands 1 to 8, numbered as ShowWindow's: the window's
