@@ -26,6 +26,14 @@ bool AppendWhole(char* path, const char* text, int size) {
     return true;
 }
 
+bool JoinWhole(char* path, const char* folder, const char* name) {
+    CopyBounded(path, folder, UtilityPathSize);
+    const size_t length = std::strlen(path);
+    if (length > 0 && path[length - 1] != '\\' && !AppendWhole(path, "\\"))
+        return false;
+    return AppendWhole(path, name);
+}
+
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }

@@ -18,11 +18,7 @@ char RestoreWorking[UtilityPathSize];
 
 // False when the destination would not fit: a cut path names another file.
 bool BuildDestination(char* destination, const char* path) {
-    CopyBounded(destination, RestoreWorking, UtilityPathSize);
-    const size_t length = std::strlen(destination);
-    if (length > 0 && destination[length - 1] != '\\' && !AppendWhole(destination, "\\"))
-        return false;
-    return AppendWhole(destination, path + std::strlen(RestoreRoot));
+    return JoinWhole(destination, RestoreWorking, path + std::strlen(RestoreRoot));
 }
 
 // One letter names a drive's root; a longer source is a directory to look in.

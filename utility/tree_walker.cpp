@@ -2,7 +2,6 @@
 // folder, then each subfolder depth first, its folder action after everything inside it.
 #include "kestrim.h"
 
-#include <cstring>
 
 namespace kestrim {
 
@@ -10,15 +9,6 @@ namespace {
 
 // What the folder search of a walk enters: a plain folder, no other attribute bit.
 constexpr uint8_t PlainFolder = dos::ATTR_SUBDIR;
-
-// False when the joined path would not fit: the walk then ends as a failed action would.
-bool JoinName(char* path, const char* folder, const char* name) {
-    CopyBounded(path, folder, UtilityPathSize);
-    const size_t length = std::strlen(path);
-    if (length > 0 && path[length - 1] != '\\' && !AppendWhole(path, "\\"))
-        return false;
-    return AppendWhole(path, name);
-}
 
 } // namespace
 
@@ -30,23 +20,23 @@ int WalkTree(const char* root, const char* pattern, TreeAction file_action,
 
     if (file_action != nullptr) {
         char search[UtilityPathSize];
-        if (!JoinName(search, root, pattern))
+        if (!JoinWhole(search, root, pattern))
             return 1;
         unsigned error = dos::findfirst(search, dos::ATTR_NORMAL, &found);
         while (error == 0 && answer == 0) {
-            answer = JoinName(path, root, found.name) ? file_action(path, file_context) : 1;
+            answer = JoinWhole(path, root, found.name) ? file_action(path, file_context) : 1;
             if (answer == 0)
                 error = dos::findnext(&found);
         }
     }
 
     char search[UtilityPathSize];
-    if (!JoinName(search, root, "*.*"))
+    if (!JoinWhole(search, root, "*.*"))
         return 1;
     unsigned error = dos::findfirst(search, dos::ATTR_SUBDIR, &found);
     while (error == 0 && answer == 0) {
         if (found.attrib == PlainFolder && found.name[0] != '.') {
-            answer = JoinName(path, root, found.name)
+            answer = JoinWhole(path, root, found.name)
                          ? WalkTree(path, pattern, file_action, file_context, folder_action,
                                     folder_context)
                          : 1;
