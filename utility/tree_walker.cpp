@@ -2,7 +2,6 @@
 // folder, then each subfolder depth first, its folder action after everything inside it.
 #include "kestrim.h"
 
-
 namespace kestrim {
 
 namespace {
