@@ -2,7 +2,6 @@
 // window for every client: each message names its client in wParam, so nothing else is
 // needed to tell conversations apart.
 #include "kernel/trace.h"
-#include "shell/group_store.h"
 #include "shell/progman_state.h"
 
 #include <optional>
@@ -66,9 +65,8 @@ LRESULT on_execute(HWND main, HWND client, HGLOBAL commands) {
         result = shell::ExecuteResult{false, 0, "no command block"};
     if (result.carried_out > 0) {
         // A change that cannot reach the disk would be gone at the next start: say so.
-        if (!save_groups(p.groups, p.saved_files))
+        if (!save_program_groups())
             result.ok = false;
-        p.saved_files = group_file_names(p.groups);
         rebuild_group_windows();
     }
     kernel::trace::dde_execute(text.value_or(""), result.ok);

@@ -34,6 +34,10 @@ LRESULT on_dde_message(HWND main, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Makes the group windows and their item windows anew from the groups.
 void rebuild_group_windows();
+
+// Writes the groups that changed to the machine and notes the files they now have; false
+// when a write failed.
+bool save_program_groups();
 // Places the group windows in the main window's client area.
 void layout_group_windows();
 BOOL register_window_classes(HINSTANCE instance);

@@ -132,14 +132,19 @@ int visible_rows(HWND group_window) {
     GetClientRect(group_window, &client);
     return std::max(1, (client.bottom - item_margin) / item_height());
 }
-int item_rows(HWND group_window) {
-    int placed = 0;
-    for (HWND child = GetWindow(group_window, GW_CHILD); child;
+// How many items before until (all of them when until is 0) take a place in the grid: an
+// item with a position of its own takes none.
+int grid_slots(HWND group_window, HWND until = 0) {
+    int slots = 0;
+    for (HWND child = GetWindow(group_window, GW_CHILD); child && child != until;
          child = GetWindow(child, GW_HWNDNEXT))
         if (const shell::ProgramItem* item = item_of(child); !item || !item->position)
-            ++placed;
+            ++slots;
+    return slots;
+}
+int item_rows(HWND group_window) {
     const int columns = item_columns(group_window);
-    return (placed + columns - 1) / columns;
+    return (grid_slots(group_window) + columns - 1) / columns;
 }
 
 // Items that do not fit scroll with the group's scroll bar, shown only when needed.
@@ -180,12 +185,7 @@ void scroll_group_to(HWND group_window, int row) {
 // The keyboard's item is scrolled into sight.
 void scroll_into_view(HWND item_window) {
     HWND group_window = GetParent(item_window);
-    int slot = 0;
-    for (HWND child = GetWindow(group_window, GW_CHILD); child && child != item_window;
-         child = GetWindow(child, GW_HWNDNEXT))
-        if (const shell::ProgramItem* item = item_of(child); !item || !item->position)
-            ++slot;
-    const int row = slot / item_columns(group_window);
+    const int row = grid_slots(group_window, item_window) / item_columns(group_window);
     const int scrolled = GetWindowWord(group_window, group_word_scroll);
     const int rows = visible_rows(group_window);
     if (row < scrolled)
@@ -248,8 +248,7 @@ LRESULT group_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 p.groups.set_window(index, now == shell::GroupWindow::Normal
                                                ? shell::GroupWindow::Maximized
                                                : shell::GroupWindow::Normal);
-                save_groups(p.groups, p.saved_files);
-                p.saved_files = group_file_names(p.groups);
+                save_program_groups();
                 // The windows are made anew after this message, not under its handler.
                 PostMessage(p.main, wm_rebuild_groups, 0, 0);
             }
@@ -374,6 +373,13 @@ BOOL register_window_classes(HINSTANCE instance) {
         if (!RegisterClass(wc) && !GetClassInfo(instance, wc->lpszClassName, &existing))
             return FALSE;
     return TRUE;
+}
+
+bool save_program_groups() {
+    ProgramState& p = program();
+    const bool saved = save_groups(p.groups, p.saved_files);
+    p.saved_files = group_file_names(p.groups);
+    return saved;
 }
 
 void rebuild_group_windows() {
