@@ -5,14 +5,13 @@
 #include "common/paths.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
 namespace install {
 
-namespace {
-
-constexpr const char* BuiltInStrings[InstallStringCount] = {
+const char* InstallStrings[InstallStringCount] = {
     "Install",
     "Korvu Systems Inc.",
     "Korvu Systems Incorporated",
@@ -27,17 +26,10 @@ constexpr const char* BuiltInStrings[InstallStringCount] = {
     "Quillex",
 };
 
-} // namespace
-
-const char* InstallStrings[InstallStringCount];
-
 namespace {
 
-// The program starts with the built-in texts before any run, as its tests see it too.
-const bool BuiltInStringsInPlace = [] {
-    std::copy(std::begin(BuiltInStrings), std::end(BuiltInStrings), InstallStrings);
-    return true;
-}();
+// What every run starts from again: the texts the program was built with.
+const auto BuiltInStrings = std::to_array(InstallStrings);
 
 } // namespace
 
