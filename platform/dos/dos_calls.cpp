@@ -69,6 +69,11 @@ int close(int handle) {
     return f ? answer(f, f->close(handle)) : fail(f, DosError::InvalidHandle);
 }
 
+int discard(int handle) {
+    FileSystem* f = current_fs();
+    return f ? answer(f, f->discard(handle)) : fail(f, DosError::InvalidHandle);
+}
+
 int read(int handle, void* buffer, unsigned count) {
     FileSystem* f = current_fs();
     if (!f || (!buffer && count))
@@ -180,6 +185,26 @@ char* getcwd(char* buffer, int size) {
     return buffer;
 }
 
+char* fullpath(char* buffer, const char* path, int size) {
+    FileSystem* f = current_fs();
+    if (!f || !buffer || !path || size <= 0) {
+        fail(f, DosError::InvalidParameter);
+        return nullptr;
+    }
+    DosError error = DosError::None;
+    auto text = f->full_name(path, &error);
+    if (!text) {
+        fail(f, error);
+        return nullptr;
+    }
+    if (text->size() + 1 > static_cast<size_t>(size)) {
+        f->set_c_error(ERR_RANGE);
+        return nullptr;
+    }
+    std::memcpy(buffer, text->c_str(), text->size() + 1);
+    return buffer;
+}
+
 namespace {
 
 void fill_find(find_t* info, const EntryInfo& entry, uint32_t id) {
@@ -242,6 +267,24 @@ unsigned getdiskfree(unsigned drive, diskfree_t* info) {
         info->bytes_per_sector = space.bytes_per_sector;
     }
     return find_answer(f, error);
+}
+
+unsigned getfileattr(const char* path, unsigned* attributes) {
+    FileSystem* f = current_fs();
+    if (!f || !path || !attributes)
+        return find_answer(f, DosError::InvalidParameter);
+    DosError error = DosError::None;
+    auto info = f->stat(path, &error);
+    if (info)
+        *attributes = info->attributes;
+    return find_answer(f, error);
+}
+
+unsigned setfileattr(const char* path, unsigned attributes) {
+    FileSystem* f = current_fs();
+    if (!f || !path)
+        return find_answer(f, DosError::InvalidParameter);
+    return find_answer(f, f->set_attributes(path, static_cast<uint8_t>(attributes)));
 }
 
 } // namespace dos

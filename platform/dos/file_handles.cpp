@@ -145,6 +145,9 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
                                                           file.relative, path.entry->st));
                 file.replaces = std::move(replacement);
                 ++s.pending_replacements;
+                file.undo = Undo{path.parent, host_name, {}, {}, false};
+                if (path.entry)
+                    file.undo->old_size = static_cast<uint64_t>(path.entry->st.st_size);
             } else if (path.entry) {
                 // A host folder that takes no new names still lets its files be rewritten.
                 replaces = false;
@@ -160,8 +163,10 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
                 return fail(dos_error_from_host(errno, DosError::AccessDenied));
         }
         if (!path.entry) {
-            if (!replaces)
+            if (!replaces) {
                 s.names.added(path.parent.get(), host_name);
+                file.undo = Undo{path.parent, host_name, std::nullopt, {}, true};
+            }
             drive.attributes->set(file.fd.get(), file.relative, attr::archive);
             file.archive_marked = true;
         } else if (truncates) {
@@ -177,21 +182,70 @@ int FileSystem::open(std::string_view dos_path, const OpenRequest& request, DosE
 DosError FileSystem::close(int handle) {
     Impl& s = *m_impl;
     OpenFile* file = s.open_file(handle);
-    if (DosError result = fault_for(s, Service::Close, file); result != DosError::None)
+    // An injected fault stands for a host that will not put the file in place: the handle is
+    // closed all the same, as DOS frees it, and a file written beside its place stays unplaced.
+    if (DosError result = fault_for(s, Service::Close, file); result != DosError::None) {
+        if (file) {
+            if (file->replaces)
+                s.undo_open(*file);
+            s.drop_undo(*file);
+            s.handles[static_cast<size_t>(handle)].reset();
+        }
         return result;
+    }
     if (!file)
         return DosError::InvalidHandle;
     const bool placed = s.finish_replacement(*file);
+    s.drop_undo(*file);
     s.handles[static_cast<size_t>(handle)].reset();
     return placed ? DosError::None : DosError::AccessDenied;
 }
 
-bool FileSystem::Impl::finish_replacement(OpenFile& file) {
+DosError FileSystem::discard(int handle) {
+    Impl& s = *m_impl;
+    OpenFile* file = s.open_file(handle);
+    const DosError injected = fault_for(s, Service::Close, file);
+    if (!file)
+        return injected != DosError::None ? injected : DosError::InvalidHandle;
+    // Giving a file up never leaves it half kept, whatever the close would have answered.
+    const bool undone = s.undo_open(*file);
+    s.handles[static_cast<size_t>(handle)].reset();
+    if (injected != DosError::None)
+        return injected;
+    return undone ? DosError::None : DosError::AccessDenied;
+}
+
+bool FileSystem::Impl::finish_replacement(OpenFile& file, Placing placing) {
     if (!file.replaces)
         return true;
     Replacement replacement = std::move(*file.replaces);
     file.replaces.reset();
     --pending_replacements;
+    const int parent = replacement.parent.get();
+    // Placed before its handle is closed, the new file may still be discarded: the old one
+    // stays reachable under a name of ours until then.
+    if (placing == Placing::Early && file.undo && file.undo->old_size) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = temporary_name();
+            if (::linkat(parent, replacement.target.c_str(), parent, name.c_str(), 0) == 0) {
+                file.undo->kept_old = std::move(name);
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    const bool placed = place_replacement(file, replacement);
+    if (file.undo && placed) {
+        file.undo->placed = true;
+    } else if (file.undo && !file.undo->kept_old.empty()) {
+        ::unlinkat(parent, file.undo->kept_old.c_str(), 0);
+        file.undo->kept_old.clear();
+    }
+    return placed;
+}
+
+bool FileSystem::Impl::place_replacement(OpenFile& file, Replacement& replacement) {
     const int parent = replacement.parent.get();
     if (replacement.temporary.empty()) {
         // A file without a name takes a free place directly; an occupied one through a name
@@ -223,6 +277,48 @@ bool FileSystem::Impl::finish_replacement(OpenFile& file) {
     return true;
 }
 
+void FileSystem::Impl::drop_undo(OpenFile& file) {
+    if (file.undo && !file.undo->kept_old.empty())
+        ::unlinkat(file.undo->parent.get(), file.undo->kept_old.c_str(), 0);
+    file.undo.reset();
+}
+
+bool FileSystem::Impl::undo_open(OpenFile& file) {
+    if (!file.undo)
+        return !file.written; // written in place: nothing takes that back
+    Undo& undo = *file.undo;
+    const int parent = undo.parent.get();
+    struct stat ours {};
+    const bool sized = ::fstat(file.fd.get(), &ours) == 0;
+    bool undone = true;
+    if (file.replaces) {
+        if (!file.replaces->temporary.empty())
+            ::unlinkat(parent, file.replaces->temporary.c_str(), 0);
+        file.replaces.reset();
+        --pending_replacements;
+    } else if (undo.placed) {
+        // Only while the place still holds this handle's file: whatever took it since stays.
+        struct stat there;
+        undone = sized &&
+                 ::fstatat(parent, undo.target.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 there.st_dev == ours.st_dev && there.st_ino == ours.st_ino;
+        if (undone && !undo.kept_old.empty()) {
+            undone = ::renameat(parent, undo.kept_old.c_str(), parent, undo.target.c_str()) == 0;
+            if (undone)
+                undo.kept_old.clear();
+        } else if (undone) {
+            undone = ::unlinkat(parent, undo.target.c_str(), 0) == 0;
+            if (undone)
+                names.removed(parent, undo.target);
+        }
+    }
+    if (undone && sized)
+        drive_state(file.drive)
+            .space->file_resized(static_cast<uint64_t>(ours.st_size), undo.old_size.value_or(0));
+    drop_undo(file);
+    return undone;
+}
+
 void FileSystem::Impl::settle_replacements(int parent_fd) {
     struct stat here;
     if (pending_replacements > 0 && ::fstat(parent_fd, &here) == 0)
@@ -236,7 +332,7 @@ void FileSystem::Impl::settle_replacements(const struct stat& folder) {
         struct stat there;
         if (slot && slot->replaces && ::fstat(slot->replaces->parent.get(), &there) == 0 &&
             there.st_dev == folder.st_dev && there.st_ino == folder.st_ino)
-            finish_replacement(*slot);
+            finish_replacement(*slot, Placing::Early);
     }
 }
 
@@ -312,6 +408,7 @@ int64_t FileSystem::write(int handle, const void* buffer, size_t count, DosError
         done += static_cast<size_t>(wrote);
     }
     if (done > 0) {
+        file->written = true;
         if (space.limited())
             space.file_resized(size, std::max(size, position + done));
         if (!file->archive_marked) {

@@ -165,8 +165,10 @@ FileSystem::~FileSystem() {
         m_impl->injector->write_summary(open_handles());
     // Files a program left open are closed as DOS closes them when the program ends.
     for (auto& slot : m_impl->handles)
-        if (slot)
+        if (slot) {
             m_impl->finish_replacement(*slot);
+            m_impl->drop_undo(*slot);
+        }
     if (g_current == this)
         g_current = nullptr;
 }

@@ -124,6 +124,11 @@ class FileSystem {
     // "C:\DIR\NAME" for the path as DOS shows it (8.3 names in upper case); the entry need not
     // exist, but its directory must.
     std::optional<std::string> full_path(std::string_view dos_path, DosError* error);
+    // "C:\DIR\NAME" for what the path names, "." and ".." resolved as every service resolves
+    // them, from its text and the drive's current directory alone: the folders on the way need
+    // not exist, and the disk need not be in its drive. Fails only for a drive that is not
+    // there or a name no DOS path may hold.
+    std::optional<std::string> full_name(std::string_view dos_path, DosError* error);
     // The absolute host path of an entry beneath its drive folder: the existing file's host
     // name, or the name a new file would get. For the launcher's own host-side work; nothing
     // outside the drive folder is ever answered, but what is done with the answer is no
@@ -158,6 +163,10 @@ class FileSystem {
     // --- Handles: numbers from 5 below the handle limit; -1 on failure with *error set.
     int open(std::string_view dos_path, const OpenRequest& request, DosError* error);
     DosError close(int handle);
+    // Closes a handle without keeping what was written through it: a file that its open made
+    // is gone again, one that its open emptied holds its old content. AccessDenied when that
+    // cannot be (the handle wrote into a file in place); the handle is closed all the same.
+    DosError discard(int handle);
     // Bytes read (0 at the end of the file), or -1.
     int64_t read(int handle, void* buffer, size_t count, DosError* error);
     // Bytes written, fewer than count when the disk is full (then *error is DiskFull), or -1.

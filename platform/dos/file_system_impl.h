@@ -90,6 +90,17 @@ struct Replacement {
     std::string target;    // host name of the place it takes
 };
 
+// What a handle's open changed, so that discarding the handle can take it back: the file it
+// made or emptied, and, once another use of the folder put the new file in place early, the
+// old file kept under a name no DOS path reaches.
+struct Undo {
+    FolderFd parent;
+    std::string target;               // host name of the file
+    std::optional<uint64_t> old_size; // the emptied file's size; none for a file made new
+    std::string kept_old;             // host name of the old file once replaced early
+    bool placed = false;              // the new file stands at target already
+};
+
 struct OpenFile {
     UniqueFd fd; // none for the NUL device
     int drive = 0;
@@ -101,6 +112,8 @@ struct OpenFile {
     std::string relative;
     std::string dos_path;
     std::optional<Replacement> replaces;
+    std::optional<Undo> undo; // none for a file written in place
+    bool written = false;
 };
 
 struct Search {
@@ -154,6 +167,11 @@ struct FileSystem::Impl {
     // The drive folder for a resolution: the one kept open, or opened again when the host
     // has removed it meanwhile; none when it is missing.
     FolderFd root_folder(int drive);
+    // The drive and the names a path leads to, from its text and the drive's current
+    // directory alone; DiskNeeded::No answers for a drive whose disk is out too.
+    enum class DiskNeeded { Yes, No };
+    DosError name_forms(std::string_view dos_path, int* drive, std::vector<NameForm>* forms,
+                        Wildcards wildcards, DiskNeeded disk) const;
     DosError resolve(std::string_view dos_path, Resolved* out,
                      Wildcards wildcards = Wildcards::Refused);
     std::string dos_name_of_host(const std::string& host_name, const NameForm& fallback) const;
@@ -167,8 +185,16 @@ struct FileSystem::Impl {
     // name goes to *name. Fails with errno set.
     UniqueFd create_temporary(int parent_fd, int flags, mode_t mode, std::string* name);
     // Puts an open file's replacement in place of the file it replaces; false when the host
-    // refused, and the old file then stays.
-    bool finish_replacement(OpenFile& file);
+    // refused, and the old file then stays. Early: another use of the folder needs it there
+    // before the handle is closed, and the old file is kept until then.
+    enum class Placing { AtClose, Early };
+    bool finish_replacement(OpenFile& file, Placing placing = Placing::AtClose);
+    // Takes back what a handle's open changed, as far as the host still lets it; true when the
+    // file is as it was before the open.
+    bool undo_open(OpenFile& file);
+    // Forgets what an open changed once its handle is closed for good.
+    void drop_undo(OpenFile& file);
+    bool place_replacement(OpenFile& file, Replacement& replacement);
     // Any other use of a folder sees the replacements written there so far as done, just as
     // an emptied file written in place would show.
     void settle_replacements(int parent_fd);

@@ -19,11 +19,14 @@ bool is_separator(char c) {
 } // namespace
 
 // Drive, then components: "." dropped, ".." climbing but never above the root, every other
-// name checked and formed by the DOS version's rules. The folders on the way are looked up
-// case-insensitively and opened one at a time beneath the drive folder.
-DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wildcards wildcards) {
+// name checked and formed by the DOS version's rules. Text alone: no folder is looked at, so
+// that what a path names can be told before its folders exist.
+DosError FileSystem::Impl::name_forms(std::string_view dos_path, int* drive_out,
+                                      std::vector<NameForm>* forms, Wildcards wildcards,
+                                      DiskNeeded disk) const {
     int drive = current_drive;
-    if (dos_path.size() >= 2 && dos_path[1] == ':') {
+    const bool has_drive = dos_path.size() >= 2 && dos_path[1] == ':';
+    if (has_drive) {
         char letter = dos_path[0];
         if (letter >= 'a' && letter <= 'z')
             letter = static_cast<char>(letter - 32);
@@ -32,17 +35,19 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
         drive = letter - 'A';
         dos_path.remove_prefix(2);
     }
-    if (DosError error = check_drive(drive); error != DosError::None)
+    if (DosError error = check_drive(drive);
+        error != DosError::None && (disk == DiskNeeded::Yes || error != DosError::NotReady))
         return error;
-    if (dos_path.size() >= 2 && is_separator(dos_path[0]) && is_separator(dos_path[1]))
+    if (!has_drive && dos_path.size() >= 2 && is_separator(dos_path[0]) &&
+        is_separator(dos_path[1]))
         return DosError::PathNotFound; // a network path: there is no network
     if (dos_path.find('\0') != std::string_view::npos)
         return DosError::PathNotFound;
 
-    std::vector<NameForm> forms;
+    forms->clear();
     if (dos_path.empty() || !is_separator(dos_path[0]))
-        for (const auto& name : drive_state(drive).current)
-            forms.push_back(NameForm{name, name});
+        for (const auto& name : drives[static_cast<size_t>(drive)].current)
+            forms->push_back(NameForm{name, name});
     size_t start = 0;
     while (start <= dos_path.size()) {
         size_t end = start;
@@ -54,15 +59,27 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
         if (part.empty() || part == ".")
             continue;
         if (part == "..") {
-            if (!forms.empty())
-                forms.pop_back();
+            if (!forms->empty())
+                forms->pop_back();
             continue;
         }
         auto form = normalise_name(part, long_names(), last ? wildcards : Wildcards::Refused);
         if (!form)
             return DosError::PathNotFound;
-        forms.push_back(std::move(*form));
+        forms->push_back(std::move(*form));
     }
+    *drive_out = drive;
+    return DosError::None;
+}
+
+// The folders on the way are looked up case-insensitively and opened one at a time beneath
+// the drive folder.
+DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wildcards wildcards) {
+    int drive = 0;
+    std::vector<NameForm> forms;
+    if (DosError error = name_forms(dos_path, &drive, &forms, wildcards, DiskNeeded::Yes);
+        error != DosError::None)
+        return error;
 
     Resolved result;
     result.drive = drive;
@@ -165,6 +182,24 @@ std::optional<std::string> FileSystem::full_path(std::string_view dos_path, DosE
         if (i)
             text += '\\';
         text += path.dos_names[i];
+    }
+    return text;
+}
+
+std::optional<std::string> FileSystem::full_name(std::string_view dos_path, DosError* error) {
+    int drive = 0;
+    std::vector<NameForm> forms;
+    DosError result =
+        m_impl->name_forms(dos_path, &drive, &forms, Wildcards::Refused, Impl::DiskNeeded::No);
+    if (error)
+        *error = result;
+    if (result != DosError::None)
+        return std::nullopt;
+    std::string text{static_cast<char>('A' + drive), ':', '\\'};
+    for (size_t i = 0; i < forms.size(); ++i) {
+        if (i)
+            text += '\\';
+        text += forms[i].dos;
     }
     return text;
 }

@@ -265,3 +265,63 @@ TEST_F(PathResolution, FoldersReplacedOnTheHostAreSeen) {
 }
 
 } // namespace
+
+namespace {
+
+// What a path names, resolved as the services resolve it, before or without its folders:
+// every spelling of a drive's root, "." and ".." from the current directory, padding blanks.
+TEST_F(PathResolution, FullPathOfWhatAPathNames) {
+    boot("A=floppy absent\nC=fixed\nD=cdrom\n");
+    ASSERT_EQ(dos::chdir("C:\\QLX4\\PEND"), 0);
+    ASSERT_EQ(dos::chdir("D:\\VISUALS"), 0);
+    struct Case {
+        const char* path;
+        const char* full; // nullptr: fails with ERR_NOENT
+    };
+    const Case cases[] = {
+        {"C:\\", "C:\\"},
+        {"C:", "C:\\QLX4\\PEND"},
+        {"C:.", "C:\\QLX4\\PEND"},
+        {"C:..", "C:\\QLX4"},
+        {"C:\\.", "C:\\"},
+        {"C:/.", "C:\\"},
+        {"C:\\..", "C:\\"},
+        {"C:\\..\\..\\WINDOWS", "C:\\WINDOWS"},
+        {"\\.", "C:\\"},
+        {".", "C:\\QLX4\\PEND"},
+        {"..", "C:\\QLX4"},
+        {"..\\..\\..", "C:\\"},
+        {"C:\\WINDOWS\\..", "C:\\"},
+        {"C:\\NOWHERE\\..", "C:\\"},
+        {"C:\\NOWHERE\\.\\..\\NEW\\DEEPER", "C:\\NEW\\DEEPER"},
+        {"c:\\windows\\system\\", "C:\\WINDOWS\\SYSTEM"},
+        {"C:\\WINDOWS  \\SYSTEM ", "C:\\WINDOWS\\SYSTEM"},
+        {"C:\\LONGDIRECTORY.NAMES", "C:\\LONGDIRE.NAM"},
+        {"D:", "D:\\VISUALS"},
+        {"D:..\\Mixed", "D:\\MIXED"},
+        {"A:\\SAVE\\..", "A:\\"}, // the disk need not be in its drive
+        {"B:\\", nullptr},
+        {"1:\\", nullptr},
+        {"C:\\A\"B", nullptr},
+        {"C:\\A.B.C", nullptr},
+        {"\\\\SERVER\\SHARE", nullptr},
+    };
+    for (const auto& c : cases) {
+        char full[128] = "unchanged";
+        char* answer = dos::fullpath(full, c.path, sizeof full);
+        if (c.full) {
+            EXPECT_EQ(answer, full) << c.path;
+            EXPECT_STREQ(full, c.full) << c.path;
+        } else {
+            EXPECT_EQ(answer, nullptr) << c.path;
+            EXPECT_EQ(dos::last_error(), dos::ERR_NOENT) << c.path;
+        }
+    }
+    char small[8];
+    EXPECT_EQ(dos::fullpath(small, "C:\\WINDOWS", sizeof small), nullptr);
+    EXPECT_EQ(dos::last_error(), dos::ERR_RANGE);
+    EXPECT_NE(dos::fullpath(small, "C:\\QLX4", sizeof small), nullptr);
+    EXPECT_STREQ(small, "C:\\QLX4");
+}
+
+} // namespace

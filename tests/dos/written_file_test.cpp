@@ -177,3 +177,59 @@ TEST_F(WrittenFiles, TheSessionsEndPutsOpenFilesInPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// A handle can be given up instead of closed: what its open made goes again, what its open
+// emptied comes back, also when another use of the folder put the new file in place early.
+TEST_F(WrittenFiles, ADiscardedHandleLeavesTheFileAsItWas) {
+    put("C/KEPT.INI", "[old]\r\n");
+    put("C/EARLY.INI", "[old too]\r\n");
+    put("C/INPLACE.DAT", "0123");
+    m_files = &boot("A=floppy 1457664\nC=fixed 2000000\nD=cdrom\n");
+    dos::DiskFreeInfo before{};
+    ASSERT_EQ(m_files->disk_free(3, &before), DosError::None);
+
+    int emptied = create("C:\\KEPT.INI");
+    write(emptied, "[new]\r\n");
+    EXPECT_EQ(m_files->discard(emptied), DosError::None);
+    EXPECT_EQ(slurp("C/KEPT.INI"), "[old]\r\n");
+
+    int made = create("C:\\MADE.DAT");
+    write(made, "fresh");
+    EXPECT_EQ(m_files->discard(made), DosError::None);
+    EXPECT_FALSE(host_exists("C/MADE.DAT"));
+
+    int early = create("C:\\EARLY.INI");
+    write(early, "[half");
+    EXPECT_EQ(read_back("C:\\EARLY.INI"), "[half") << "a read of the folder sees it written";
+    int early_made = create("C:\\EARLYNEW.DAT");
+    write(early_made, "x");
+    EXPECT_TRUE(m_files->exists("C:\\EARLYNEW.DAT"));
+    EXPECT_EQ(m_files->discard(early), DosError::None);
+    EXPECT_EQ(m_files->discard(early_made), DosError::None);
+    EXPECT_EQ(slurp("C/EARLY.INI"), "[old too]\r\n");
+    EXPECT_FALSE(host_exists("C/EARLYNEW.DAT"));
+
+    EXPECT_EQ(strays(), (std::vector<std::string>{"EARLY.INI", "INPLACE.DAT", "KEPT.INI"}))
+        << "nothing of ours is left behind";
+    dos::DiskFreeInfo after{};
+    ASSERT_EQ(m_files->disk_free(3, &after), DosError::None);
+    EXPECT_EQ(after.avail_clusters, before.avail_clusters);
+
+    // Bytes written into a file in place cannot be taken back, and the discard says so.
+    DosError error{};
+    int in_place =
+        m_files->open("C:\\INPLACE.DAT", {Access::ReadWrite, Creation::OpenExisting}, &error);
+    ASSERT_GE(in_place, 5);
+    write(in_place, "ab");
+    EXPECT_EQ(m_files->discard(in_place), DosError::AccessDenied);
+    EXPECT_FALSE(m_files->is_open(in_place));
+    EXPECT_EQ(slurp("C/INPLACE.DAT"), "ab23");
+    int untouched =
+        m_files->open("C:\\INPLACE.DAT", {Access::Read, Creation::OpenExisting}, &error);
+    EXPECT_EQ(m_files->discard(untouched), DosError::None);
+    EXPECT_EQ(m_files->discard(untouched), DosError::InvalidHandle);
+}
+
+} // namespace

@@ -47,7 +47,11 @@ constexpr int SEEK_FROM_CURRENT = 1;
 constexpr int SEEK_FROM_END = 2;
 
 int open(const char* path, unsigned flags, unsigned permission = PERM_READ | PERM_WRITE);
-int close(int handle);                                     // 0 or -1
+int close(int handle); // 0 or -1
+// Closes a handle without keeping what was written through it: a file that its open made is
+// gone again, one that its open emptied (OPEN_TRUNCATE) holds its old bytes. 0, or -1 when the
+// handle wrote into an existing file in place, which nothing takes back; closed either way.
+int discard(int handle);
 int read(int handle, void* buffer, unsigned count);        // bytes read, 0 at end, -1
 int write(int handle, const void* buffer, unsigned count); // bytes written (short when full), -1
 int32_t lseek(int handle, int32_t offset, int origin);     // new position or -1
@@ -69,6 +73,15 @@ int getdrive();              // 1 = A
 // The current directory of the current drive, such as "C:\QLX4"; null with ERR_RANGE when it
 // does not fit in size bytes.
 char* getcwd(char* buffer, int size);
+// The full path that path names, as every call here resolves it: drive, current directory,
+// "." and ".." (never above the root), 8.3 names in upper case, such as "C:\" for "C:\QLX4\..".
+// The folders need not exist. Null with ERR_NOENT for a drive that is not there or a name no
+// path may hold, ERR_RANGE when it does not fit in size bytes.
+char* fullpath(char* buffer, const char* path, int size);
+// A file's or directory's attributes (ATTR_ below): 0, or the DOS error (2 file not found,
+// 3 path not found, 5 access denied). setfileattr sets read-only, hidden, system and archive.
+unsigned getfileattr(const char* path, unsigned* attributes);
+unsigned setfileattr(const char* path, unsigned attributes);
 
 // --- Searches.
 constexpr unsigned ATTR_NORMAL = 0x00;
