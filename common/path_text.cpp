@@ -36,17 +36,6 @@ bool IsDriveSpec(const char* text) {
     return text != nullptr && IsLetterChar(text[0]) && text[1] == ':';
 }
 
-bool NamesDriveRoot(const char* path) {
-    if (path == nullptr)
-        return false;
-    const char* rest = IsDriveSpec(path) ? path + 2 : path;
-    if (rest == path && !is_separator(*rest))
-        return false; // a relative name
-    while (*rest != '\0' && (is_separator(*rest) || IsWhiteSpaceChar(*rest)))
-        ++rest;
-    return *rest == '\0';
-}
-
 char* AppendBounded(char* dest, const char* source, int size) {
     if (dest == nullptr || size < 1) {
         return dest;

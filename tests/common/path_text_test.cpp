@@ -30,20 +30,6 @@ TEST(PathText, IsDriveSpec) {
     EXPECT_FALSE(IsDriveSpec(nullptr));
 }
 
-TEST(PathText, NamesDriveRoot) {
-    struct Case {
-        const char* path;
-        bool root;
-    } cases[] = {
-        {"C:", true},    {"C:\\", true},      {"c:\\\\ ", true},
-        {"\\", true},    {"C:\\QLX4", false}, {"C:QLX4", false},
-        {"QLX4", false}, {"", false},         {"\\\\SERVER\\SHARE", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(NamesDriveRoot(c.path), c.root) << c.path;
-    EXPECT_FALSE(NamesDriveRoot(nullptr));
-}
-
 TEST(PathText, AppendBoundedKeepsWithinTheBuffer) {
     struct Case {
         const char* dest;

@@ -30,9 +30,14 @@ bool IsWhiteSpaceChar(char c); // space, tab, LF, VT, FF, CR
 int GetModuleDirectory(HINSTANCE instance, char* buffer, int size);
 
 bool IsDriveSpec(const char* text); // a letter, then a colon
-// "C:", "C:\" or "\" (blanks and separators after them aside): a directory that is a whole
-// drive, which no installation may take for its own.
-bool NamesDriveRoot(const char* path);
+
+// A directory that no installation may take for its own: the root of a drive, the Windows
+// directory, a directory that holds it or one inside it, however the path spells it ("C:\.",
+// ".." from the right place, "C:\WINDOWS\SYSTEM"). Decided by the full path the platform
+// resolves, with and without the blanks around the text; a path that names nothing on the
+// machine (no such drive, a name no path may hold) is none, since nothing can be made or
+// removed there either.
+bool IsReservedDirectory(const char* path);
 
 char* AppendBounded(char* dest, const char* source, int size);
 char* CopyBounded(char* dest, const char* source, int size);
