@@ -120,45 +120,40 @@ int CheckSourceFiles(int kind) {
     return result;
 }
 
+// An upgrade takes the working directory that QLX4.INI records, which may be empty or name a
+// place of the system's own (written by hand, or by an older version): the tree must not be
+// built there, nor the utility later remove it.
+bool IsUsableWorkingDirectory(const char* working) {
+    char path[PathBufferSize];
+    CopyBounded(path, working, sizeof path);
+    TrimTrailingWhitespace(path);
+    StripTrailingSeparators(path, sizeof path);
+    return path[0] != '\0' && !IsReservedDirectory(path) && !IsReservedDirectory(working);
+}
+
 int CreateInstallDirs() {
     static const char* const WorkingTree[] = {"PEND", "PREV"};
     static const char* const FontsTree[] = {"AFM", "PFM", "FONTINFO"};
+    if (!IsUsableWorkingDirectory(InstallConfig.Working)) {
+        ShowMessage(0, 2, GetMessageText(28), InstallConfig.Working);
+        return -1;
+    }
     if (EnsureTree(InstallConfig.Working, WorkingTree, std::size(WorkingTree)) != 0)
         return -1;
     return EnsureTree(InstallConfig.PrinterFonts, FontsTree, std::size(FontsTree));
 }
 
-// The copy goes to a name of its own beside the target: an upgrade that stops or fails in the
-// middle must leave the installation's old description file where it was.
-bool TemporaryBeside(const char* target, char* temporary, size_t size) {
-    char name[2 * PathBufferSize];
-    CopyBounded(name, target, sizeof name);
-    char* last = std::strrchr(name, '\\');
-    last = last ? last + 1 : name;
-    if (char* dot = std::strchr(last, '.'))
-        *dot = '\0';
-    AppendBounded(name, ".$$$", sizeof name);
-    if (std::strlen(name) >= size)
-        return false;
-    CopyBounded(temporary, name, static_cast<int>(size));
-    return true;
-}
-
+// The target is written beside its place and takes it only when whole: an upgrade that stops
+// or fails in the middle keeps the installation's old description file as it was.
 int CopyOneFile(const char* source, const char* target) {
     const int in = dos::open(source, dos::OPEN_READ | dos::OPEN_BINARY);
     if (in < 0) {
         ShowMessage(0, 2, GetMessageText(5), source);
         return -1;
     }
-    char temporary[PathBufferSize];
-    const bool replaceable =
-        dos::access(target, dos::ACCESS_EXISTS) != 0 || dos::access(target, dos::ACCESS_WRITE) == 0;
-    const int out =
-        replaceable && TemporaryBeside(target, temporary, sizeof temporary)
-            ? dos::open(temporary,
-                        dos::OPEN_WRITE | dos::OPEN_BINARY | dos::OPEN_CREATE | dos::OPEN_TRUNCATE,
-                        dos::PERM_READ | dos::PERM_WRITE)
-            : -1;
+    const int out = dos::open(
+        target, dos::OPEN_WRITE | dos::OPEN_BINARY | dos::OPEN_CREATE | dos::OPEN_TRUNCATE,
+        dos::PERM_READ | dos::PERM_WRITE);
     if (out < 0) {
         dos::close(in);
         ShowMessage(0, 2, GetMessageText(6), target);
@@ -169,14 +164,10 @@ int CopyOneFile(const char* source, const char* target) {
     for (;;) {
         const int read = dos::read(in, buffer, CopyChunk);
         if (read == 0) {
-            dos::close(out);
             dos::close(in);
-            // Only a whole copy takes the old file's place.
-            if ((dos::unlink(target) == 0 || dos::last_error() == dos::ERR_NOENT) &&
-                dos::rename(temporary, target) == 0)
+            if (dos::close(out) == 0)
                 return 0;
             ShowMessage(0, 2, GetMessageText(7), target);
-            dos::unlink(temporary);
             return -1;
         }
         if (read < 0) {
@@ -191,9 +182,8 @@ int CopyOneFile(const char* source, const char* target) {
             break;
         }
     }
-    dos::close(out);
+    dos::discard(out);
     dos::close(in);
-    dos::unlink(temporary);
     return -1;
 }
 

@@ -13,7 +13,7 @@ char TextBufferB[TextBufferSize];
 char MessageBuffer[MessageBufferSize];
 
 constexpr int FirstMessageString = 19000;
-constexpr int LastMessageNumber = 45;
+constexpr int LastMessageNumber = 46; // 46 is ours
 
 const UINT MessageKindIcons[] = {MB_ICONINFORMATION, MB_ICONSTOP, MB_ICONEXCLAMATION};
 

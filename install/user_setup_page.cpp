@@ -17,6 +17,7 @@ constexpr int FontsField = 440;
 constexpr int SoftwareField = 203;
 constexpr int TakenTextSize = 149; // the presence checks read at most 148 characters
 constexpr int EarlierValueSize = 127;
+constexpr int ReservedWorkingMessage = 46;
 
 // A directory name that the normaliser changed is taken only when the user accepts it.
 int AskDirectoryChange(const char* changed) {
@@ -55,9 +56,18 @@ void OnContinue(HWND page) {
     GetDlgItemText(page, UserNameField, InstallConfig.UserName, sizeof InstallConfig.UserName);
 
     GetDlgItemText(page, WorkingField, text, sizeof text);
-    // A drive alone names no working directory: the utility would take the whole drive for it.
-    if (IsBlankText(text) || NamesDriveRoot(text)) {
+    if (IsBlankText(text)) {
         ShowMessage(page, 2, GetMessageText(23));
+        SetFocus(GetDlgItem(page, WorkingField));
+        return;
+    }
+    // The utility removes the working directory with everything in it: a drive's root or the
+    // Windows directory would take the system with it.
+    char stored[PathBufferSize];
+    CopyBounded(stored, text, sizeof stored);
+    StripTrailingSeparators(stored, sizeof stored);
+    if (IsReservedDirectory(text) || IsReservedDirectory(stored)) {
+        ShowMessage(page, 2, GetMessageText(ReservedWorkingMessage));
         SetFocus(GetDlgItem(page, WorkingField));
         return;
     }

@@ -39,7 +39,7 @@ TEST_F(TextsTest, NumbersWithoutAMessageFallBack) {
         int message;
         const char* text;
     } cases[] = {
-        {46, "Message 46"},
+        {47, "Message 47"},
         {-1, "Message -1"},
         {2, "Message 2"},
         {44, "Message 44"},
@@ -51,7 +51,7 @@ TEST_F(TextsTest, NumbersWithoutAMessageFallBack) {
 
 TEST_F(TextsTest, EveryMessageOfTheTableExistsInThreeLanguages) {
     const int messages[] = {0,  1,  3,  4,  5,  6,  7,  8,  15, 22, 23, 24, 25, 27,
-                            28, 30, 32, 33, 34, 35, 36, 37, 38, 41, 42, 43, 45};
+                            28, 30, 32, 33, 34, 35, 36, 37, 38, 41, 42, 43, 45, 46};
     for (int16_t language = 0; language < 3; ++language) {
         install::LanguageOffset = language;
         for (int n : messages) {
