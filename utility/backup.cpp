@@ -62,10 +62,10 @@ int BackupFolderAction(const char* path, const char* destination) {
 }
 
 int BackupInstallation(char* target) {
-    // A working directory that is a whole drive is no tree of its own to save, nor is its DATA
-    // folder the installation's to empty.
+    // A working directory that is a drive's root or the Windows directory is no tree of its
+    // own to save, nor is its DATA folder the installation's to empty.
     if (ReadWorkingDirectory(BackupWorking) == 0 || BackupWorking[0] == '\0' ||
-        NamesDriveRoot(BackupWorking))
+        IsReservedDirectory(BackupWorking))
         return 0;
 
     // The DATA folder is emptied on every run, before the target is looked at.
@@ -84,12 +84,15 @@ int BackupInstallation(char* target) {
     CopyBounded(base, target, sizeof base);
     AppendBackslash(base);
 
+    // The configuration file is what makes a target a backup to restore: it goes first and
+    // comes back last, so that a backup that fails or is cut short never looks like a whole one.
     char source[UtilityPathSize];
     GetConfigFilePath(source);
     char copy[UtilityPathSize];
     CopyBounded(copy, base, sizeof copy);
     AppendBounded(copy, "QLX4.INI", sizeof copy);
-    if (!CopyWholeFile(source, copy))
+    if (NameSameFile(source, copy) ||
+        (dos::unlink(copy) != 0 && dos::last_error() != dos::ERR_NOENT))
         return 0;
 
     char tree[UtilityPathSize];
@@ -101,7 +104,7 @@ int BackupInstallation(char* target) {
     }
     if (WalkTree(BackupWorking, "*.*", BackupFileAction, tree, BackupFolderAction, tree) != 0)
         return 0;
-    return 1;
+    return CopyWholeFile(source, copy) ? 1 : 0;
 }
 
 } // namespace kestrim

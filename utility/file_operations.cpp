@@ -38,11 +38,21 @@ size_t FirstLevelStart(const char* path, size_t length) {
 
 } // namespace
 
+bool NameSameFile(const char* a, const char* b) {
+    char full_a[2 * UtilityPathSize];
+    char full_b[2 * UtilityPathSize];
+    if (dos::fullpath(full_a, a, sizeof full_a) != nullptr &&
+        dos::fullpath(full_b, b, sizeof full_b) != nullptr)
+        return SameIgnoringAsciiCase(full_a, full_b);
+    return SameIgnoringAsciiCase(a, b);
+}
+
+// A copy that fails keeps the destination as it was: only a whole copy takes its place.
 int CopyWholeFile(const char* source, const char* destination) {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[CopyBufferSize]);
     if (!buffer)
         return 0;
-    if (SameIgnoringAsciiCase(source, destination))
+    if (NameSameFile(source, destination))
         return 0;
     const int in = dos::open(source, dos::OPEN_READ | dos::OPEN_BINARY);
     if (in < 0)
@@ -69,8 +79,11 @@ int CopyWholeFile(const char* source, const char* destination) {
         }
     }
     dos::close(in);
-    dos::close(out);
-    return answer;
+    if (answer == 0) {
+        dos::discard(out);
+        return 0;
+    }
+    return dos::close(out) == 0 ? 1 : 0;
 }
 
 // Each level is tried by changing into it; a level that cannot be entered is created. A level

@@ -131,6 +131,9 @@ void AppendBackslash(char* path, int size = UtilityPathSize);
 int WalkTree(const char* root, const char* pattern, TreeAction file_action,
              const char* file_context, TreeAction folder_action, const char* folder_context);
 int CopyWholeFile(const char* source, const char* destination);
+// Two paths that name one file, however they are spelt (or, where the platform cannot say,
+// the same text apart from the case of its letters).
+bool NameSameFile(const char* a, const char* b);
 int MakeDirectoryPath(const char* path);
 int MakeFileDirectories(const char* path);
 void EmptyDirectory(const char* folder);

@@ -51,6 +51,31 @@ void MovePathsOffDrive(const char* config, char drive) {
         WritePrivateProfileString("SetupInfo", "PrinterFonts", DefaultPrinterFonts, config);
 }
 
+// The backup's own QLX4.INI, read where it lies: a profile name without a path would be taken
+// from the Windows directory instead.
+int ReadBackupWorking(const char* backup, char* working) {
+    working[0] = '\0';
+    char full[2 * UtilityPathSize];
+    if (dos::fullpath(full, backup, sizeof full) == nullptr)
+        return 0;
+    return GetPrivateProfileString("Install1", "Working", "", working, UtilityPathSize, full);
+}
+
+// The copy carries no attributes over: an installed file keeps its own, and one that is
+// read-only is replaced all the same, since it is the installation's.
+bool RestoreOneFile(const char* path, const char* destination) {
+    unsigned attributes = 0;
+    const bool existed =
+        dos::getfileattr(destination, &attributes) == 0 && (attributes & dos::ATTR_SUBDIR) == 0;
+    const bool read_only = existed && (attributes & dos::ATTR_READONLY) != 0;
+    if (read_only && dos::setfileattr(destination, attributes & ~dos::ATTR_READONLY) != 0)
+        return false;
+    const bool copied = CopyWholeFile(path, destination) != 0;
+    if (read_only)
+        dos::setfileattr(destination, attributes);
+    return copied;
+}
+
 } // namespace
 
 int RestoreFileAction(const char* path, const char*) {
@@ -58,7 +83,7 @@ int RestoreFileAction(const char* path, const char*) {
     if (!BuildDestination(destination, path))
         return 1;
     MakeFileDirectories(destination);
-    return CopyWholeFile(path, destination) ? 0 : 1;
+    return RestoreOneFile(path, destination) ? 0 : 1;
 }
 
 int RestoreFolderAction(const char* path, const char*) {
@@ -81,18 +106,28 @@ int RestoreInstallation(const char* source) {
     CopyBounded(backup, prefix, sizeof backup);
     AppendBounded(backup, "QLX4.INI", sizeof backup);
 
+    // Where the tree lies on the backup follows from the working directory the backup
+    // recorded, whatever this machine makes of it below; where it goes is known before
+    // anything is changed, and a place of the system's own is refused before that.
+    char recorded[UtilityPathSize];
+    ReadBackupWorking(backup, recorded);
+    char own[UtilityPathSize];
+    const bool have_own = GetModuleDirectory(hInstance, own, sizeof own) != 0;
+    if (have_own && recorded[0] != '\0' &&
+        (IsReservedDirectory(recorded) ||
+         IsReservedDirectory(OnDrive(recorded, own[0]) ? DefaultWorking : recorded)))
+        return 0;
+
     int answer = 0;
     if (CopyWholeFile(backup, config)) {
-        char own[UtilityPathSize];
-        if (!GetModuleDirectory(hInstance, own, sizeof own))
+        if (!have_own)
             return 0;
         WritePrivateProfileString("Install1", "CDROMDrive", own, config);
         MovePathsOffDrive(config, own[0]);
 
-        // A working directory that is a whole drive is not filled from a backup.
-        if (ReadWorkingDirectory(RestoreWorking) > 0 && !NamesDriveRoot(RestoreWorking)) {
+        if (ReadWorkingDirectory(RestoreWorking) > 0 && !IsReservedDirectory(RestoreWorking)) {
             CopyBounded(RestoreRoot, prefix, sizeof RestoreRoot);
-            const char* relative = PathAfterRoot(RestoreWorking);
+            const char* relative = PathAfterRoot(recorded[0] != '\0' ? recorded : RestoreWorking);
             if (relative[0] != '\0') {
                 AppendBounded(RestoreRoot, relative, sizeof RestoreRoot);
                 AppendBackslash(RestoreRoot);

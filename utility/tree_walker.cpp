@@ -9,6 +9,18 @@ namespace {
 // What the folder search of a walk enters: a plain folder, no other attribute bit.
 constexpr uint8_t PlainFolder = dos::ATTR_SUBDIR;
 
+// The search answers that end a folder's entries: no more of them, none at all, or no such
+// folder. Any other (a drive that stops answering, a read error) must not pass for an empty
+// folder, or a backup would report success without the folder's files.
+constexpr unsigned NoMoreFiles = 18;
+constexpr unsigned FileNotFound = 2;
+constexpr unsigned PathNotFound = 3;
+
+// 0 when the search ended as a folder's entries end, 1 when it failed.
+int SearchEnded(unsigned error) {
+    return error == NoMoreFiles || error == FileNotFound || error == PathNotFound ? 0 : 1;
+}
+
 } // namespace
 
 int WalkTree(const char* root, const char* pattern, TreeAction file_action,
@@ -27,6 +39,10 @@ int WalkTree(const char* root, const char* pattern, TreeAction file_action,
             if (answer == 0)
                 error = dos::findnext(&found);
         }
+        if (answer == 0)
+            answer = SearchEnded(error);
+        if (answer != 0)
+            return answer;
     }
 
     char search[UtilityPathSize];
@@ -45,7 +61,7 @@ int WalkTree(const char* root, const char* pattern, TreeAction file_action,
         if (answer == 0)
             error = dos::findnext(&found);
     }
-    return answer;
+    return answer != 0 ? answer : SearchEnded(error);
 }
 
 } // namespace kestrim

@@ -18,16 +18,19 @@ int RemoveFolderAction(const char* path, const char*) {
     return 0;
 }
 
-// The working directory is read before QLX4.INI goes, since the file is what names it.
+// The working directory is read before QLX4.INI goes, since the file is what names it. One
+// that is a drive's root or the Windows directory would take the system with it: then nothing
+// at all is removed.
 int RemoveInstallation() {
     char working[UtilityPathSize];
     ReadWorkingDirectory(working);
+    if (IsReservedDirectory(working))
+        return 0;
     char config[UtilityPathSize];
     GetConfigFilePath(config);
     dos::unlink(config);
 
-    // A working directory that is a whole drive would take the drive with it.
-    if (working[0] != '\0' && !NamesDriveRoot(working)) {
+    if (working[0] != '\0') {
         WalkTree(working, "*.*", DeleteFileAction, nullptr, RemoveFolderAction, nullptr);
         if (dos::rmdir(working) != 0) {
             char root[4];

@@ -11,6 +11,7 @@ constexpr int MessageField = 4001;
 constexpr int NoInstallation = 4010;
 constexpr int AskToBegin = 4020;
 constexpr int UninstallDone = 4030;
+constexpr int UninstallRefused = 4040; // ours
 
 int UninstallStep;
 // Program Manager's answer is awaited with messages dispatched; the buttons are ignored until
@@ -33,8 +34,18 @@ void Open(HWND dialog) {
         FocusOn(dialog, IDOK);
 }
 
-// The success message stands before anything is removed: the removal reports nothing.
+// The success message stands before anything is removed: the removal reports nothing. A
+// working directory the removal would take the system with is refused before that.
 void RunUninstall(HWND dialog) {
+    char working[UtilityPathSize];
+    ReadWorkingDirectory(working);
+    if (IsReservedDirectory(working)) {
+        if (!ShowMessage(dialog, MessageField, UninstallRefused))
+            return;
+        FocusOn(dialog, IDOK);
+        UninstallStep = UninstallFinished;
+        return;
+    }
     if (!ShowMessage(dialog, MessageField, UninstallDone))
         return;
     FocusOn(dialog, IDOK);

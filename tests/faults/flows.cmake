@@ -15,3 +15,9 @@ quillex_flow(fault_restore_fails SCRIPT faults/restore_fails.txt PROGRAM kestrim
     SETUP faults/restore_fails.setup CHECK faults/restore_failed.check)
 quillex_flow(fault_backup_diskfree SCRIPT faults/backup_fails.txt PROGRAM kestrim
     SETUP faults/backup_diskfree.setup CHECK faults/utility_failed.check)
+quillex_flow(fault_upgrade_copy_placed SCRIPT faults/upgrade_copy_fails.txt
+    SETUP faults/upgrade_copy_place.setup CHECK faults/upgrade_copy_failed.check)
+quillex_flow(fault_upgrade_copy_write SCRIPT faults/upgrade_copy_fails.txt
+    SETUP faults/upgrade_copy_write.setup CHECK faults/upgrade_copy_failed.check)
+quillex_flow(fault_backup_then_restore SCRIPT faults/backup_then_restore.txt PROGRAM kestrim
+    SETUP faults/backup_then_restore.setup CHECK faults/backup_then_restore.check)

@@ -89,7 +89,7 @@ TEST_F(BackupTest, ATargetThatLeavesTheTreeNoRoomFails) {
     std::string host = "A";
     for (size_t i = 2; i < deep.size(); ++i)
         host += deep[i] == '\\' ? '/' : deep[i];
-    EXPECT_TRUE(exists(host + "/QLX4.INI")) << "the configuration file fits";
+    EXPECT_FALSE(exists(host + "/QLX4.INI")) << "a failed backup does not look like a whole one";
     EXPECT_FALSE(exists(host + "/QLX4/PURCHASE.FI"));
     EXPECT_FALSE(exists(host + "/QLX4/PURCHASE.FIL"));
 }
@@ -167,6 +167,35 @@ TEST_F(BackupWithoutDisk, DriveThatCannotBeAskedIsRefused) {
     install("C:\\QLX4");
     make_tree("C/QLX4");
     EXPECT_EQ(backup("A:\\"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A folder of the installation whose search fails is no empty folder: the backup fails, and
+// the target holds no QLX4.INI that would make it look whole.
+TEST_F(BackupTest, AFolderSearchThatFailsFailsTheBackup) {
+    install("C:\\QLX4");
+    make_tree("C/QLX4");
+    m_fs->set_fault_hook([](dos::Service service, std::string_view path) {
+        return service == dos::Service::Find && path == "C:\\QLX4\\PEND\\*.*"
+                   ? static_cast<dos::DosError>(30)
+                   : dos::DosError::None;
+    });
+    EXPECT_EQ(backup("A:\\"), 0);
+    EXPECT_FALSE(exists("A/QLX4.INI"));
+}
+
+// The configuration file is never copied onto itself, however the target spells the Windows
+// directory, and the installed one stays.
+TEST_F(BackupTest, ATargetThatIsTheWindowsDirectoryLeavesQlx4IniAlone) {
+    ini = "[Install1]\r\nWorking=D:\\QLX4\r\n";
+    put("C/WINDOWS/QLX4.INI", ini);
+    for (const char* target : {"C:\\WINDOWS", "c:\\windows\\.", "C:\\QLX4\\..\\WINDOWS"}) {
+        EXPECT_EQ(backup(target), 0) << target;
+        EXPECT_EQ(get("C/WINDOWS/QLX4.INI"), ini) << target;
+    }
 }
 
 } // namespace

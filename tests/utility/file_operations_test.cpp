@@ -162,11 +162,14 @@ TEST_F(FileOperationsTest, CopyWholeFileFailures) {
     EXPECT_EQ(get("A/LOCKED.DAT"), "locked");
 }
 
-TEST_F(FileOperationsOnSmallFloppy, CopyWholeFileThatDoesNotFitFailsAndLeavesWhatWasWritten) {
+// Only a whole copy takes the destination's place: a failed one leaves it as it was.
+TEST_F(FileOperationsOnSmallFloppy, CopyWholeFileThatDoesNotFitFailsAndLeavesTheDestination) {
     put("C/BIG.DAT", std::string(30000, 'b'));
+    put("A/OLD.DAT", "the old copy");
     EXPECT_EQ(CopyWholeFile("C:\\BIG.DAT", "A:\\BIG.DAT"), 0);
-    ASSERT_TRUE(exists("A/BIG.DAT"));
-    EXPECT_LT(get("A/BIG.DAT").size(), 30000u);
+    EXPECT_FALSE(exists("A/BIG.DAT"));
+    EXPECT_EQ(CopyWholeFile("C:\\BIG.DAT", "A:\\OLD.DAT"), 0);
+    EXPECT_EQ(get("A/OLD.DAT"), "the old copy");
 }
 
 TEST_F(FileOperationsTest, EmptyDirectoryRemovesWhatItFindsAndKeepsTheFolder) {

@@ -127,6 +127,45 @@ TEST_F(RestoreTest, WorkingDirectoryBelowTheRootIsTakenFromTheSamePathInTheBacku
     EXPECT_EQ(get("C/APPS/QLX4/PEND/ORDER1.DAT"), "order");
 }
 
+// The tree lies on the backup where the backup put it, below the working directory it
+// recorded, also when the restore moves the working directory to drive C.
+TEST_F(RestoreTest, TheTreeIsTakenFromWhereTheBackupRecordedIt) {
+    struct Case {
+        const char* module;   // where the utility runs from
+        const char* recorded; // the backup's working directory
+        const char* tree;     // the tree on the floppy
+        const char* restored; // where it comes back
+    } cases[] = {
+        {"D:\\KESTRIM.EXE", "D:\\APPS\\QLX4", "A/APPS/QLX4", "C/QLX4"},
+        {"C:\\UTIL\\KESTRIM.EXE", "C:\\APPS\\QLX4", "A/APPS/QLX4", "C/QLX4"},
+        {"D:\\KESTRIM.EXE", "C:\\APPS\\QLX4", "A/APPS/QLX4", "C/APPS/QLX4"},
+    };
+    for (const Case& c : cases) {
+        kestrim::hInstance = m_kernel->start_task("KESTRIM", c.module)->instance;
+        put("A/QLX4.INI", std::string("[Install1]\r\nWorking=") + c.recorded + "\r\n");
+        put(std::string(c.tree) + "/PEND/ORDER1.DAT", c.recorded);
+        EXPECT_EQ(RestoreInstallation("A:\\"), 1) << c.module << " " << c.recorded;
+        EXPECT_EQ(get(std::string(c.restored) + "/PEND/ORDER1.DAT"), c.recorded)
+            << c.module << " " << c.recorded;
+        std::filesystem::remove_all(m_dir / "A");
+        std::filesystem::remove_all(m_dir / "C/QLX4");
+        std::filesystem::remove_all(m_dir / "C/APPS");
+        std::filesystem::create_directories(m_dir / "A");
+    }
+}
+
+// A backup's folder whose search fails is no empty folder: the restore fails.
+TEST_F(RestoreTest, AFolderSearchThatFailsFailsTheRestore) {
+    make_backup("C:\\QLX4");
+    m_fs->set_fault_hook([](dos::Service service, std::string_view path) {
+        return service == dos::Service::Find && path == "A:\\QLX4\\PEND\\*.*"
+                   ? static_cast<dos::DosError>(30)
+                   : dos::DosError::None;
+    });
+    EXPECT_EQ(RestoreInstallation("A:\\"), 0);
+    EXPECT_FALSE(exists("C/QLX4/PEND/ORDER1.DAT"));
+}
+
 TEST_F(RestoreTest, BackupWithoutItsTreeBringsBackOnlyTheFile) {
     put("A/QLX4.INI", "[Install1]\r\nWorking=C:\\QLX4\r\n");
     EXPECT_EQ(RestoreInstallation("A:\\"), 1);
@@ -145,12 +184,29 @@ TEST_F(RestoreTest, Failures) {
     put("A/QLX4.INI", "[Install1]\r\nCDROMDrive=D:\\\r\n");
     EXPECT_EQ(RestoreInstallation("A:\\"), 0);
     EXPECT_EQ(config("Install1", "CDROMDrive"), "D:\\");
-    // A file of the tree that cannot be written.
+    // A file of the tree that cannot be written keeps what it held.
     make_backup("C:\\QLX4");
-    put("C/QLX4/PURCHASE.FIL", "locked");
-    set_attributes("C:\\QLX4\\PURCHASE.FIL", dos::attr::read_only);
+    put("C/QLX4/PURCHASE.FIL", "installed");
+    m_fs->set_fault_hook([](dos::Service service, std::string_view path) {
+        return service == dos::Service::Write && path == "C:\\QLX4\\PURCHASE.FIL"
+                   ? dos::DosError::DiskFull
+                   : dos::DosError::None;
+    });
     EXPECT_EQ(RestoreInstallation("A:\\"), 0);
-    EXPECT_EQ(get("C/QLX4/PURCHASE.FIL"), "locked");
+    EXPECT_EQ(get("C/QLX4/PURCHASE.FIL"), "installed");
+}
+
+// A read-only file left by an uninstall is the installation's: the restore replaces it, and
+// it keeps its attributes, since the copy carries none over.
+TEST_F(RestoreTest, ReadOnlyFilesOfTheInstallationAreReplacedAndKeepTheirAttributes) {
+    make_backup("C:\\QLX4");
+    put("C/QLX4/PURCHASE.FIL", "left behind");
+    set_attributes("C:\\QLX4\\PURCHASE.FIL", dos::attr::read_only | dos::attr::archive);
+    EXPECT_EQ(RestoreInstallation("A:\\"), 1);
+    EXPECT_EQ(get("C/QLX4/PURCHASE.FIL"), get("A/QLX4/PURCHASE.FIL"));
+    auto info = m_fs->stat("C:\\QLX4\\PURCHASE.FIL", nullptr);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->attributes, dos::attr::read_only | dos::attr::archive);
 }
 
 } // namespace

@@ -106,8 +106,36 @@ TEST_F(TreeWalkerTest, ActionThatAnswersNonZeroEndsTheWalkAndItsAnswerComesUp) {
 
 TEST_F(TreeWalkerTest, MissingRootGivesZeroWithoutActions) {
     EXPECT_EQ(WalkTree("C:\\NOWHERE", "*.*", FileAction, nullptr, FolderAction, nullptr), 0);
-    EXPECT_EQ(WalkTree("Q:\\QLX4", "*.*", FileAction, nullptr, FolderAction, nullptr), 0);
     EXPECT_TRUE(Actions.empty());
+}
+
+// Only the answers that end a folder's entries end a search quietly: a search that fails is
+// no empty folder, or a backup would leave the folder's files out and report success.
+TEST_F(TreeWalkerTest, ASearchThatFailsFailsTheWalk) {
+    MakeWorkingTree();
+    struct Case {
+        const char* root;
+        const char* failing; // the search pattern that fails, or null
+        unsigned error;
+        int answer;
+    } cases[] = {
+        {"C:\\QLX4", nullptr, 0, 0},
+        {"C:\\QLX4", "C:\\QLX4\\*.*", 30, 1},
+        {"C:\\QLX4", "C:\\QLX4\\PEND\\*.*", 30, 1},
+        {"C:\\QLX4", "C:\\QLX4\\PEND\\*.*", 21, 1},
+        {"C:\\QLX4", "C:\\QLX4\\PEND\\*.*", 3, 0},
+        {"C:\\QLX4", "C:\\QLX4\\PEND\\*.*", 2, 0},
+        {"Q:\\QLX4", nullptr, 0, 1}, // no drive Q: invalid drive
+    };
+    for (const Case& c : cases) {
+        m_fs->set_fault_hook([&c](dos::Service service, std::string_view path) {
+            return service == dos::Service::Find && c.failing != nullptr && path == c.failing
+                       ? static_cast<dos::DosError>(c.error)
+                       : dos::DosError::None;
+        });
+        EXPECT_EQ(WalkTree(c.root, "*.*", FileAction, nullptr, FolderAction, nullptr), c.answer)
+            << c.root << " " << (c.failing ? c.failing : "") << " " << c.error;
+    }
 }
 
 TEST_F(TreeWalkerTest, HiddenAndSystemFilesAreSkippedReadOnlyAndArchivedOnesAreNot) {
