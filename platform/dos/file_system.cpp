@@ -83,8 +83,7 @@ FileSystem::Impl::Impl(kernel::MachineConfig machine_config, FileSystemOptions o
         drive.config = machine.drives[i];
         drive.space = std::make_unique<DriveSpace>(drive.config.capacity, drive.config.host_folder);
         drive.attributes = std::make_unique<DriveAttributes>(
-            opts.attributes,
-            machine.host_root + "/.dosattrib/" + static_cast<char>('A' + static_cast<int>(i)));
+            opts.attributes, host, machine.host_root, static_cast<char>('A' + static_cast<int>(i)));
     }
     handles.resize(static_cast<size_t>(std::max(opts.handle_limit, 5)));
     if (machine.faults.any()) {
