@@ -87,10 +87,7 @@ FileSystem::Impl::Impl(kernel::MachineConfig machine_config, FileSystemOptions o
     }
     handles.resize(static_cast<size_t>(std::max(opts.handle_limit, 5)));
     if (machine.faults.any()) {
-        const std::string log = machine.faults.log_file.empty()
-                                    ? std::string()
-                                    : machine.host_root + "/" + machine.faults.log_file;
-        injector = std::make_shared<FaultInjector>(machine.faults, log);
+        injector = std::make_shared<FaultInjector>(machine.faults, host, machine.host_root);
         fault_hook = [injector = injector](Service service, std::string_view dos_path) {
             return injector->check(service, dos_path);
         };
