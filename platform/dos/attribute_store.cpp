@@ -1,12 +1,13 @@
 #include "dos/attribute_store.h"
 
+#include "dos/temporary_files.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@ namespace dos {
 namespace {
 
 constexpr const char* xattr_name = "user.DOSATTRIB";
+constexpr const char* side_folder_name = ".dosattrib";
 
 std::string proc_path(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -50,8 +52,9 @@ ssize_t entry_attribute(int dir_fd, const std::string& host_name, char* value, s
 
 } // namespace
 
-DriveAttributes::DriveAttributes(AttributeStore mode, std::string side_file)
-    : m_mode(mode), m_side_file(std::move(side_file)) {}
+DriveAttributes::DriveAttributes(AttributeStore mode, const HostAccess& host,
+                                 std::string machine_root, char letter)
+    : m_mode(mode), m_host(host), m_machine_root(std::move(machine_root)), m_letter(1, letter) {}
 
 uint8_t DriveAttributes::get(int fd, const std::string& relative) {
     // A descriptor's own /proc link is followed; an entry named in its folder never is.
@@ -117,11 +120,19 @@ bool DriveAttributes::set(int fd, const std::string& relative, uint8_t bits) {
         m_mode = AttributeStore::SideFile;
     }
     load_side_file();
-    if (bits == 0)
-        m_side.erase(relative);
-    else
-        m_side[relative] = bits;
-    return save_side_file();
+    const auto before = m_side.find(relative);
+    const uint8_t old_bits = before == m_side.end() ? 0 : before->second;
+    auto keep = [&](uint8_t value) {
+        if (value == 0)
+            m_side.erase(relative);
+        else
+            m_side[relative] = value;
+    };
+    keep(bits);
+    if (save_side_file())
+        return true;
+    keep(old_bits); // what the file does not hold, the entry does not have
+    return false;
 }
 
 void DriveAttributes::forget(const std::string& relative) {
@@ -157,9 +168,25 @@ void DriveAttributes::load_side_file() {
     if (m_loaded)
         return;
     m_loaded = true;
-    std::ifstream file(m_side_file);
+    // A side file that is a link, or behind one, is none of ours: it reads as no attributes,
+    // and the next save puts a file of ours in its place.
+    UniqueFd folder = side_folder(MakeFolder::No);
+    UniqueFd file(folder ? m_host.open_beneath(folder.get(), m_letter, O_RDONLY) : -1);
+    if (!file)
+        return;
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    std::istringstream lines(text);
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         auto space = line.find(' ');
         if (space == std::string::npos || space < 3)
             continue;
@@ -169,25 +196,50 @@ void DriveAttributes::load_side_file() {
     }
 }
 
+// The whole file is written under a fresh name beside it and renamed over it, all through the
+// folder held open: a link planted at either name, or at the folder, is never written through.
 bool DriveAttributes::save_side_file() {
-    std::error_code ec;
-    std::filesystem::path path(m_side_file);
-    std::filesystem::create_directories(path.parent_path(), ec);
+    UniqueFd folder = side_folder(MakeFolder::Yes);
+    if (!folder)
+        return false;
     std::ostringstream text;
     for (const auto& [relative, bits] : m_side) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%x", bits);
         text << hex << ' ' << relative << '\n';
     }
-    std::string temporary = m_side_file + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        if (!out.flush())
-            return false;
+    const std::string bytes = text.str();
+    std::string temporary;
+    UniqueFd out = create_temporary_file(m_host, folder.get(), O_WRONLY, 0644, ::getpid(),
+                                         &m_serial, &temporary);
+    if (!out)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(out.get(), bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        done += static_cast<size_t>(wrote);
     }
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
+    out.reset();
+    if (done != bytes.size() ||
+        ::renameat(folder.get(), temporary.c_str(), folder.get(), m_letter.c_str()) != 0) {
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+UniqueFd DriveAttributes::side_folder(MakeFolder make) const {
+    UniqueFd machine(::open(m_machine_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!machine)
+        return machine;
+    // mkdirat makes a folder or fails; it never follows a link standing at the name.
+    if (make == MakeFolder::Yes)
+        ::mkdirat(machine.get(), side_folder_name, 0755);
+    return UniqueFd(m_host.open_beneath(machine.get(), side_folder_name, O_PATH | O_DIRECTORY));
 }
 
 } // namespace dos

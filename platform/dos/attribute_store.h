@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dos/file_system.h"
+#include "dos/host_access.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +19,10 @@ namespace dos {
 
 class DriveAttributes {
   public:
-    // side_file: the host path of this drive's side file (used only when needed).
-    DriveAttributes(AttributeStore mode, std::string side_file);
+    // The side file, when needed, is machine_root/.dosattrib/<letter>, reached through host
+    // so that no link on its way is followed.
+    DriveAttributes(AttributeStore mode, const HostAccess& host, std::string machine_root,
+                    char letter);
 
     // fd: the entry itself (O_PATH will do); relative: its host path below the drive folder.
     uint8_t get(int fd, const std::string& relative);
@@ -39,9 +42,15 @@ class DriveAttributes {
                       const std::string& relative);
     void load_side_file();
     bool save_side_file();
+    enum class MakeFolder { No, Yes };
+    // DIR/.dosattrib held open, none when it is missing or a link.
+    UniqueFd side_folder(MakeFolder make) const;
 
     AttributeStore m_mode;
-    std::string m_side_file;
+    const HostAccess& m_host;
+    std::string m_machine_root;
+    std::string m_letter;
+    uint64_t m_serial = 0; // the side file's temporaries
     bool m_loaded = false;
     std::map<std::string, uint8_t> m_side; // relative host path → bits
 };

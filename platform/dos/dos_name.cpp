@@ -57,8 +57,8 @@ Device device_of(std::string_view component) {
         base.pop_back();
     if (base == "NUL")
         return Device::Nul;
-    static constexpr std::array<std::string_view, 10> others = {
-        "CON", "PRN", "AUX", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+    static constexpr std::array<std::string_view, 11> others = {
+        "CON", "PRN", "AUX", "CLOCK$", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
     for (auto name : others)
         if (base == name)
             return Device::Other;

@@ -1,5 +1,9 @@
 #include "dos/fault_injector.h"
 
+#include "dos/temporary_files.h"
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +13,35 @@ namespace {
 
 char fold(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The log is a file of the machine folder itself. It is made new under a temporary name and
+// renamed into place at once, so that nothing planted at its name, not even a hard link, is
+// written through; every folder on its way is entered without following a link.
+UniqueFd open_log(const HostAccess& host, const std::string& machine_root,
+                  const std::string& relative) {
+    UniqueFd machine(::open(machine_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!machine)
+        return machine;
+    const size_t slash = relative.rfind('/');
+    const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    UniqueFd folder = slash == std::string::npos
+                          ? std::move(machine)
+                          : UniqueFd(host.open_beneath(machine.get(), relative.substr(0, slash),
+                                                       O_PATH | O_DIRECTORY));
+    if (!folder)
+        return folder;
+    uint64_t serial = 0;
+    std::string temporary;
+    UniqueFd log =
+        create_temporary_file(host, folder.get(), O_WRONLY, 0644, ::getpid(), &serial, &temporary);
+    if (log && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        errno = error;
+        return UniqueFd();
+    }
+    return log;
 }
 
 } // namespace
@@ -75,16 +108,18 @@ bool fault_pattern_matches(std::string_view pattern, std::string_view path) {
     return p == pattern.size();
 }
 
-FaultInjector::FaultInjector(kernel::FaultConfig config, const std::string& log_path)
+FaultInjector::FaultInjector(kernel::FaultConfig config, const HostAccess& host,
+                             const std::string& machine_root)
     : m_config(std::move(config)), m_rule_calls(m_config.rules.size(), 0) {
-    // The log is a file of the machine folder itself: a link put there in its name is not
-    // followed out of it.
-    if (!log_path.empty()) {
-        const int fd =
-            ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 && !(m_log = ::fdopen(fd, "w")))
-            ::close(fd);
-    }
+    if (m_config.log_file.empty())
+        return;
+    UniqueFd log = open_log(host, machine_root, m_config.log_file);
+    if (log && (m_log = ::fdopen(log.get(), "w")))
+        log.release();
+    else
+        // The session still runs with its faults; only the record of them is missing.
+        std::fprintf(stderr, "quillex: the fault log %s cannot be made: %s\n",
+                     m_config.log_file.c_str(), std::strerror(errno));
 }
 
 FaultInjector::~FaultInjector() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dos/file_system.h"
+#include "dos/host_access.h"
 #include "kernel/machine_config.h"
 
 #include <array>
@@ -24,8 +25,10 @@ bool fault_pattern_matches(std::string_view pattern, std::string_view dos_path);
 
 class FaultInjector {
   public:
-    // log_path: the host file that gets a line per fault fired, or empty for none.
-    FaultInjector(kernel::FaultConfig config, const std::string& log_path);
+    // The log, when config names one, is made in the machine folder machine_root through host:
+    // no link on its way is followed, and one standing at its name is replaced.
+    FaultInjector(kernel::FaultConfig config, const HostAccess& host,
+                  const std::string& machine_root);
     ~FaultInjector();
     FaultInjector(const FaultInjector&) = delete;
     FaultInjector& operator=(const FaultInjector&) = delete;

@@ -3,6 +3,7 @@
 #include "dos/file_system.h"
 
 #include "dos/file_system_impl.h"
+#include "dos/temporary_files.h"
 #include "kernel/codepage.h"
 
 #include <algorithm>
@@ -83,19 +84,33 @@ FileSystem::Impl::Impl(kernel::MachineConfig machine_config, FileSystemOptions o
         drive.config = machine.drives[i];
         drive.space = std::make_unique<DriveSpace>(drive.config.capacity, drive.config.host_folder);
         drive.attributes = std::make_unique<DriveAttributes>(
-            opts.attributes,
-            machine.host_root + "/.dosattrib/" + static_cast<char>('A' + static_cast<int>(i)));
+            opts.attributes, host, machine.host_root, static_cast<char>('A' + static_cast<int>(i)));
     }
     handles.resize(static_cast<size_t>(std::max(opts.handle_limit, 5)));
     if (machine.faults.any()) {
-        const std::string log = machine.faults.log_file.empty()
-                                    ? std::string()
-                                    : machine.host_root + "/" + machine.faults.log_file;
-        injector = std::make_shared<FaultInjector>(machine.faults, log);
+        injector = std::make_shared<FaultInjector>(machine.faults, host, machine.host_root);
         fault_hook = [injector = injector](Service service, std::string_view dos_path) {
             return injector->check(service, dos_path);
         };
     }
+    remove_stale_temporaries();
+}
+
+// What a session killed in the middle of its writing left under temporary names goes before
+// this one starts: on every drive it may write to, and beside the attribute side files.
+void FileSystem::Impl::remove_stale_temporaries() {
+    for (size_t i = 0; i < drives.size(); ++i) {
+        const kernel::DriveConfig& config = drives[i].config;
+        if ((config.kind == kernel::DriveKind::Floppy || config.kind == kernel::DriveKind::Fixed) &&
+            !config.absent)
+            if (UniqueFd root = open_root(static_cast<int>(i)))
+                dos::remove_stale_temporaries(root.get());
+    }
+    if (UniqueFd machine_folder{
+            ::open(machine.host_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)})
+        if (UniqueFd side{
+                host.open_beneath(machine_folder.get(), ".dosattrib", O_PATH | O_DIRECTORY)})
+            dos::remove_stale_temporaries(side.get());
 }
 
 DosError FileSystem::Impl::fault(Service service, std::string_view dos_path) const {

@@ -155,6 +155,7 @@ struct FileSystem::Impl {
 
     bool long_names() const { return machine.dos_version >= 0x0700; }
     DosError fault(Service service, std::string_view dos_path) const;
+    void remove_stale_temporaries();
     // A crash=N fault stopped at this call so that it can store part of its work first.
     bool crash_pending() const { return injector && injector->crash_pending(); }
     [[noreturn]] void crash_now() { injector->end_now(); }

@@ -3,6 +3,7 @@
 #include "dos/file_system.h"
 
 #include "dos/file_system_impl.h"
+#include "dos/temporary_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,20 +13,12 @@
 namespace dos {
 
 std::string FileSystem::Impl::temporary_name() {
-    // The name holds a colon, so no DOS path can ever reach it.
-    return ":replace-" + std::to_string(pid) + "-" + std::to_string(++temporary_counter);
+    return temporary_file_name(pid, ++temporary_counter);
 }
 
 UniqueFd FileSystem::Impl::create_temporary(int parent_fd, int flags, mode_t mode,
                                             std::string* name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = temporary_name();
-        UniqueFd fd(host.open_beneath(parent_fd, *name, flags | O_CREAT | O_EXCL, mode));
-        if (fd || errno != EEXIST)
-            return fd;
-    }
-    errno = EACCES;
-    return UniqueFd();
+    return create_temporary_file(host, parent_fd, flags, mode, pid, &temporary_counter, name);
 }
 
 std::optional<std::string> FileSystem::read_file(std::string_view dos_path, int* dos_error) {

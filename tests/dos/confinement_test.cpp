@@ -1,5 +1,6 @@
 // Nothing reaches a host file outside the drive folder: hostile DOS paths, planted symbolic
-// links, and the host-level opener itself, with openat2 and with the component walk.
+// links, and the host-level opener itself, with openat2 and with the component walk. The
+// layer's own files in the machine folder follow no link out of it either.
 #include "machine_fixture.h"
 
 #include "dos/host_access.h"
@@ -114,6 +115,63 @@ TEST_P(Confined, OpenerRefusesToLeaveItsFolder) {
     dos::UniqueFd back_down(
         access.open_beneath(drive.get(), "INSIDE/../INSIDE/FILE.TXT", O_RDONLY));
     EXPECT_TRUE(back_down);
+}
+
+// The attribute side file, its folder and the temporary it is written to are reached with no
+// link followed: what is planted there is neither read nor written through.
+TEST_P(Confined, TheAttributeSideFileFollowsNoLink) {
+    const std::string outside_bits = "0x6 A.TXT\n"; // would show as hidden and system if read
+    const std::string pid = std::to_string(::getpid());
+    struct Case {
+        const char* what;
+        std::vector<std::string> links; // below the machine folder, to the outside side file
+        bool kept;                      // the attribute is kept (else refused)
+    };
+    const Case cases[] = {
+        {"the folder is a link", {".dosattrib"}, false},
+        {"the side file is a link", {".dosattrib/C"}, true},
+        {"its temporaries' names are links",
+         {".dosattrib/C.new", ".dosattrib/:replace-" + pid + "-1",
+          ".dosattrib/:replace-" + pid + "-2"},
+         true},
+    };
+    put("C/A.TXT");
+    dos::FileSystemOptions options;
+    options.confinement = GetParam();
+    options.attributes = dos::AttributeStore::SideFile;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(host(".dosattrib"));
+        std::filesystem::remove_all(outside());
+        std::filesystem::create_directories(outside("attributes"));
+        std::ofstream(outside("attributes/C")) << outside_bits;
+        if (c.links.front() != ".dosattrib")
+            folder(".dosattrib");
+        for (const std::string& link : c.links) {
+            if (link == ".dosattrib")
+                std::filesystem::create_directory_symlink(outside("attributes"), host(link));
+            else
+                std::filesystem::create_symlink(outside("attributes/C"), host(link));
+        }
+        auto& fs = boot("C=fixed\n", "6.22", options);
+        EXPECT_EQ(fs.stat("C:\\A.TXT", nullptr)->attributes, 0) << c.what;
+        EXPECT_EQ(fs.set_attributes("C:\\A.TXT", dos::attr::hidden),
+                  c.kept ? DosError::None : DosError::AccessDenied)
+            << c.what;
+        EXPECT_EQ(fs.stat("C:\\A.TXT", nullptr)->attributes, c.kept ? dos::attr::hidden : 0)
+            << c.what;
+        EXPECT_EQ(boot("C=fixed\n", "6.22", options).stat("C:\\A.TXT", nullptr)->attributes,
+                  c.kept ? dos::attr::hidden : 0)
+            << c.what;
+        std::vector<std::string> there;
+        for (const auto& entry : std::filesystem::directory_iterator(outside("attributes")))
+            there.push_back(entry.path().filename().string());
+        EXPECT_EQ(there, std::vector<std::string>{"C"}) << c.what;
+        EXPECT_EQ(bytes_of(outside("attributes/C")), outside_bits) << c.what;
+        if (c.kept) {
+            EXPECT_FALSE(std::filesystem::is_symlink(host(".dosattrib/C"))) << c.what;
+            EXPECT_EQ(slurp(".dosattrib/C"), "0x2 A.TXT\n") << c.what;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, Confined,

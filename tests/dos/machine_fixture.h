@@ -27,6 +27,7 @@ class MachineFixture : public ::testing::Test {
         m_root = std::filesystem::temp_directory_path() /
                  ("qx-dos-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(outside());
         for (const char* drive : {"A", "C", "D"})
             std::filesystem::create_directories(m_root / drive);
     }
@@ -35,6 +36,7 @@ class MachineFixture : public ::testing::Test {
         m_fs.reset();
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
+        std::filesystem::remove_all(outside(), ec);
     }
 
     // drives: the [drives] lines; dos: the DOS version text.
@@ -54,6 +56,10 @@ class MachineFixture : public ::testing::Test {
     }
 
     std::filesystem::path host(const std::string& relative) const { return m_root / relative; }
+    // A folder beside the machine folder, not in it: what hostile links inside point at.
+    std::filesystem::path outside(const std::string& relative = "") const {
+        return std::filesystem::path(m_root.string() + "-outside") / relative;
+    }
 
     void put(const std::string& relative, const std::string& bytes = "data") const {
         auto path = host(relative);
@@ -63,8 +69,9 @@ class MachineFixture : public ::testing::Test {
     void folder(const std::string& relative) const {
         std::filesystem::create_directories(host(relative));
     }
-    std::string slurp(const std::string& relative) const {
-        std::ifstream in(host(relative), std::ios::binary);
+    std::string slurp(const std::string& relative) const { return bytes_of(host(relative)); }
+    static std::string bytes_of(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
         std::ostringstream out;
         out << in.rdbuf();
         return out.str();

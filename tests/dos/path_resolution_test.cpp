@@ -112,6 +112,9 @@ TEST_F(PathResolution, ShortAndLongNames) {
         {"6.22", "C:\\.X", nullptr},
         {"6.22", "C:\\...", nullptr},
         {"6.22", "C:\\\xC9T\xC9.TXT", "C:\\\xC9T\xC9.TXT"}, // cp1252 letters stay as they are
+        {"6.22", "C:\\price$.txt", "C:\\PRICE$.TXT"},       // a dollar is a name character
+        {"6.22", "C:\\$CLOCK$$.$$$", "C:\\$CLOCK$$.$$$"},
+        {"6.22", "C:\\clock$abc.text", "C:\\CLOCK$AB.TEX"}, // cut, and then no device name
         {"7.0", "C:\\Long File Name.text", "C:\\Long File Name.text"},
         {"7.0", "C:\\A.B.C", "C:\\A.B.C"},
         {"7.0", "C:\\a+b", "C:\\a+b"},
@@ -160,18 +163,21 @@ TEST_F(PathResolution, DeviceNames) {
         EXPECT_EQ(dos::access(nul, dos::ACCESS_EXISTS), 0) << nul;
     }
     for (const char* device :
-         {"CON", "PRN", "aux", "COM1", "COM4.TXT", "LPT1", "C:\\QLX4\\LPT3.DAT"}) {
+         {"CON", "PRN", "aux", "COM1", "COM4.TXT", "LPT1", "C:\\QLX4\\LPT3.DAT", "CLOCK$",
+          "clock$.dat", "C:\\QLX4\\CLOCK$.TXT"}) {
         EXPECT_EQ(dos::open(device, dos::OPEN_WRITE | dos::OPEN_CREATE), -1) << device;
         EXPECT_EQ(dos::last_error(), dos::ERR_ACCES) << device;
         EXPECT_EQ(fs.replace_file(device, "x"), dos::to_int(DosError::AccessDenied)) << device;
         EXPECT_EQ(dos::mkdir(device), -1) << device;
+        EXPECT_EQ(fs.read_file(device, nullptr), std::nullopt) << device;
     }
     EXPECT_EQ(fs.full_path("C:\\NUL\\X", nullptr), std::nullopt);
     EXPECT_EQ(listing("C"), (std::vector<std::string>{"QLX4", "WINDOWS"}));
     EXPECT_EQ(listing("C/QLX4"), std::vector<std::string>{"PEND"});
-    for (const char* other : {"COM2", "COM3", "LPT2", "PRN.TXT"})
+    for (const char* other : {"COM2", "COM3", "LPT2", "PRN.TXT", "CLOCK$", "clock$.$$$"})
         EXPECT_EQ(dos::device_of(other), dos::Device::Other) << other;
-    for (const char* plain : {"COM5", "LPT4", "NULL", "CONFIG.SYS", "AUXX"})
+    for (const char* plain :
+         {"COM5", "LPT4", "NULL", "CONFIG.SYS", "AUXX", "CLOCK", "CLOCK$$", "$CLOCK"})
         EXPECT_EQ(dos::device_of(plain), dos::Device::None) << plain;
 }
 

@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -174,6 +175,62 @@ TEST_F(WrittenFiles, TheSessionsEndPutsOpenFilesInPlace) {
     boot();
     EXPECT_EQ(slurp("C/LEFT.DAT"), "left open");
     EXPECT_EQ(strays(), std::vector<std::string>{"LEFT.DAT"});
+}
+
+// A session killed while writing leaves its temporaries; the next one on the machine removes
+// them wherever it may write, and nothing else: not a running session's, not a user's own
+// file of a like name, not the CD's, nothing behind a link or of another user.
+TEST_F(WrittenFiles, ANewSessionRemovesWhatAKilledOneLeftBehind) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getpid());
+    struct Case {
+        std::string host; // below the machine folder
+        bool stays;
+    };
+    const Case cases[] = {
+        {"C/:replace-" + dead + "-1", false},
+        {"C/QLX4/:replace-" + dead + "-7", false},
+        {"C/QLX4/DEEP/ER/:replace-" + dead + "-12345", false},
+        {"A/:replace-" + dead + "-2", false},
+        {".dosattrib/:replace-" + dead + "-3", false},
+        {"C/:replace-" + live + "-1", true}, // a session that still runs
+        {"D/:replace-" + dead + "-4", true}, // the CD is never written
+        {"C/:replace-" + dead + "-1.bak", true},
+        {"C/:replace-" + dead + "-", true},
+        {"C/:replace-" + dead + "-01", true},
+        {"C/:replace-0" + dead + "-1", true},
+        {"C/:replace-" + dead + "-1-2", true},
+        {"C/:replace-" + dead, true},
+        {"C/:replace--1", true},
+        {"C/:replace-0-1", true},
+        {"C/:REPLACE-" + dead + "-1", true},
+        {"C/x:replace-" + dead + "-1", true},
+        {"C/QLX4/NOTES:1.TXT", true},
+        {"C/:replace-" + dead + "-9/INSIDE", true}, // a folder of that name is no temporary
+    };
+    for (const Case& c : cases)
+        put(c.host, "bytes");
+    // A link of that name, a linked folder, and one of another user's files.
+    put("OUTSIDE/:replace-" + dead + "-5", "outside");
+    std::filesystem::create_symlink(host("OUTSIDE/:replace-" + dead + "-5"),
+                                    host("C/:replace-" + dead + "-6"));
+    std::filesystem::create_directory_symlink(host("OUTSIDE"), host("C/QLX4/LINKED"));
+    put("C/:replace-" + dead + "-8");
+    const bool foreign = ::chown(host("C/:replace-" + dead + "-8").c_str(), 65534, 65534) == 0;
+
+    boot();
+    for (const Case& c : cases)
+        EXPECT_EQ(host_exists(c.host), c.stays) << c.host;
+    EXPECT_TRUE(host_exists("C/:replace-" + dead + "-6"));
+    EXPECT_EQ(slurp("OUTSIDE/:replace-" + dead + "-5"), "outside");
+    if (foreign) {
+        EXPECT_TRUE(host_exists("C/:replace-" + dead + "-8"));
+    }
 }
 
 } // namespace

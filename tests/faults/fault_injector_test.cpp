@@ -1,6 +1,7 @@
 // The [faults] section of machine.ini: what it accepts, and how the file system fails.
 #include "../dos/machine_fixture.h"
 #include "dos/fault_injector.h"
+#include "dos/host_access.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -111,6 +112,54 @@ TEST_F(FaultInjectorTest, TheLogNamesFaultsAndTheHandlesLeftOpen) {
     EXPECT_NE(log.find("fault delete \"C:\\KEEP.TXT\" call 1 -> 5\n"), std::string::npos) << log;
     EXPECT_NE(log.find("open handles: 5 \"C:\\KEEP.TXT\"\n"), std::string::npos) << log;
     EXPECT_TRUE(host_exists("C/KEEP.TXT"));
+}
+
+// The log is the machine folder's own file: a link planted at its name or at a folder on its
+// way never takes the writing out of the machine folder, and the faults still fire.
+TEST_F(FaultInjectorTest, TheLogFollowsNoLinkOutOfTheMachineFolder) {
+    struct Case {
+        const char* what;
+        const char* log;    // as machine.ini names it
+        const char* link;   // below the machine folder
+        const char* target; // below the outside folder
+        bool written;       // the log is made in its place (else there is none)
+    };
+    const Case cases[] = {
+        {"the log is a link", "faults.log", "faults.log", "kept/faults.log", true},
+        {"the log in a folder is a link", "logs/faults.log", "logs/faults.log", "kept/faults.log",
+         true},
+        {"its folder is a link", "logs/faults.log", "logs", "kept", false},
+        {"a folder further up is a link", "logs/run/faults.log", "logs", "kept", false},
+    };
+    std::vector<dos::Confinement> ways = {dos::Confinement::ComponentWalk};
+    if (dos::HostAccess::kernel_has_openat2())
+        ways.push_back(dos::Confinement::Openat2);
+    put("C/KEEP.TXT", "k");
+    for (dos::Confinement way : ways)
+        for (const Case& c : cases) {
+            std::filesystem::remove_all(host("faults.log"));
+            std::filesystem::remove_all(host("logs"));
+            std::filesystem::remove_all(outside());
+            std::filesystem::create_directories(outside("kept/run"));
+            std::ofstream(outside("kept/faults.log")) << "outside\n";
+            std::filesystem::create_directories(host(c.link).parent_path());
+            std::filesystem::create_symlink(outside(c.target), host(c.link));
+            dos::FileSystemOptions options;
+            options.confinement = way;
+            dos::FileSystem& fs = boot(std::string("C=fixed\n[faults]\ndelete=C:\\KEEP.TXT 5\n") +
+                                           "log=" + c.log + "\n",
+                                       "6.22", options);
+            EXPECT_EQ(fs.remove_file("C:\\KEEP.TXT"), DosError::AccessDenied) << c.what;
+            m_scope.reset();
+            m_fs.reset();
+            EXPECT_EQ(bytes_of(outside("kept/faults.log")), "outside\n") << c.what;
+            EXPECT_TRUE(std::filesystem::is_empty(outside("kept/run"))) << c.what;
+            if (c.written) {
+                EXPECT_FALSE(std::filesystem::is_symlink(host(c.log))) << c.what;
+                EXPECT_NE(slurp(c.log).find("fault delete \"C:\\KEEP.TXT\""), std::string::npos)
+                    << c.what;
+            }
+        }
 }
 
 TEST_F(FaultInjectorTest, ACrashInAWriteTearsOnlyWhatIsNotYetInPlace) {
