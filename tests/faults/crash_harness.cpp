@@ -200,9 +200,11 @@ int run_child(const Scenario& scenario, const fs::path& source, const fs::path& 
         std::FILE* sink = std::fopen("/dev/null", "w");
         std::string script = (source / scenario.script).string();
         std::string machine_dir = machine.string();
-        std::vector<std::string> args = {"quillex",   "run",       scenario.program,
-                                         "--machine", machine_dir, "--display",
-                                         "headless",  "--script",  script};
+        // A script's screenshots go beside the machine, never into the current folder.
+        std::string shots = (machine.parent_path() / "screenshots").string();
+        std::vector<std::string> args = {
+            "quillex",  "run",      scenario.program, "--machine",     machine_dir, "--display",
+            "headless", "--script", script,           "--screenshots", shots};
         if (!trace.empty())
             args.insert(args.end(), {"--trace", trace.string()});
         std::vector<char*> argv;
