@@ -405,8 +405,11 @@ int main(int argc, char** argv) {
             }
         }
         failures += scenario_failures;
-        std::printf("%s: %d runs over %llu DOS calls, %d failed\n", scenario.name, planned,
-                    static_cast<unsigned long long>(calls), scenario_failures);
+        // The user's groups and the commands say what the group checks had to work on.
+        std::printf("%s: %d runs over %llu DOS calls (%zu groups of the user's, %zu commands), "
+                    "%d failed\n",
+                    scenario.name, planned, static_cast<unsigned long long>(calls),
+                    groups->user_groups.size(), groups->commands, scenario_failures);
     }
     std::printf("crash runs: %d, failed: %d\n", total, failures);
     return failures == 0 ? 0 : 1;
