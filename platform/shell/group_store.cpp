@@ -129,16 +129,22 @@ bool save_groups(const shell::ProgramGroups& groups,
                  const std::vector<std::string>& previous_files) {
     bool ok = true;
     std::vector<std::string> listed;
+    std::vector<std::string> made; // files that were not there before
     for (const shell::ProgramGroup& group : groups.groups()) {
         const std::string path = group_file_path(group.file_name);
         const std::optional<std::string> current = read_file(path);
         // Only what changed is written: a group the user made read-only, or wrote in a form
         // of their own, stays as it is.
-        if (!holds(current, group) && !write_file(path, shell::write_group_file(group), current)) {
-            ok = false;
-            // A new group whose file could not be written is not listed without it.
-            if (!current)
-                continue;
+        if (!holds(current, group)) {
+            if (write_file(path, shell::write_group_file(group), current)) {
+                if (!current)
+                    made.push_back(path);
+            } else {
+                ok = false;
+                // A new group whose file could not be written is not listed without it.
+                if (!current)
+                    continue;
+            }
         }
         listed.push_back(group.file_name);
     }
@@ -147,11 +153,14 @@ bool save_groups(const shell::ProgramGroups& groups,
     const std::string ini_path = windows_directory() + "\\" + progman_ini;
     const std::optional<std::string> ini = read_file(ini_path);
     // One that is there but cannot be read is not replaced by one without its other sections.
-    if (!ini && dos::access(ini_path.c_str(), dos::ACCESS_EXISTS) == 0)
-        return false;
+    const bool unreadable = !ini && dos::access(ini_path.c_str(), dos::ACCESS_EXISTS) == 0;
     const std::string text = shell::rewrite_progman_ini(ini.value_or(""), listed);
-    if (text != ini.value_or("") && !write_file(ini_path, text, ini))
+    if (unreadable || (text != ini.value_or("") && !write_file(ini_path, text, ini))) {
+        // No list names the new files, so they need not stay.
+        for (const std::string& path : made)
+            dos::unlink(path.c_str());
         return false;
+    }
 
     // Only now that PROGMAN.INI no longer lists them may the deleted groups' files go.
     for (const std::string& old : previous_files) {

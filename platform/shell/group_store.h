@@ -25,7 +25,7 @@ shell::ProgramGroups load_groups(std::vector<std::string>* problems);
 // that no group uses any more; each file is written whole or not at all.
 // False when any write failed (a full or read-only disk): a file that could not be written
 // keeps its old text, a new group without its file is not listed, and when PROGMAN.INI could
-// not be written no file is deleted.
+// not be written no file is deleted and the new groups' files are taken away again.
 bool save_groups(const shell::ProgramGroups& groups,
                  const std::vector<std::string>& previous_files);
 

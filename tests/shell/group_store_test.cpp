@@ -141,7 +141,8 @@ TEST_F(FullDiskGroupStoreTest, AGroupThatDoesNotFitLeavesTheOldFile) {
 }
 
 // A save that fails leaves Program Manager's files as they were: PROGMAN.INI's bytes, and
-// every group it lists with its file, so that the next start finds the groups of before.
+// every group it lists with its file, so that the next start finds the groups of before; a
+// new group's file is not left behind.
 struct FailedSave {
     const char* name;
     const char* command;
@@ -189,6 +190,7 @@ TEST_P(FailedSaveTest, LeavesTheFilesAsTheyWere) {
     std::vector<std::string> problems;
     EXPECT_EQ(progman::load_groups(&problems).groups(), before);
     EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_FALSE(host_exists("C/WINDOWS/NEW.GRP")) << "a file no list names";
 }
 
 INSTANTIATE_TEST_SUITE_P(
