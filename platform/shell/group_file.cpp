@@ -50,6 +50,8 @@ namespace shell {
 namespace {
 
 constexpr const char* line_end = "\r\n";
+// What an editor that saves UTF-8 puts before the first line.
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 
 struct WindowName {
     GroupWindow window;
@@ -171,8 +173,8 @@ class GroupFileReader {
         enum class Section { None, Group, Item, Other } section = Section::None;
         bool seen_group = false;
         // A file saved by an editor that marks UTF-8 is read all the same.
-        if (text.starts_with("\xEF\xBB\xBF"))
-            text.remove_prefix(3);
+        if (text.starts_with(utf8_mark))
+            text.remove_prefix(utf8_mark.size());
         for (const Line& line : split_lines(text)) {
             m_line = line.number;
             if (is_comment_or_blank(line.text)) {
@@ -341,10 +343,56 @@ std::optional<ProgramGroup> read_group_file(std::string_view text, std::string* 
     return GroupFileReader().read(text, error);
 }
 
-std::string write_progman_ini(const std::vector<ProgramGroup>& groups) {
-    std::string out = std::string("[Groups]") + line_end;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        out += "Group" + std::to_string(i + 1) + "=" + groups[i].file_name + line_end;
+std::string rewrite_progman_ini(std::string_view text, const std::vector<std::string>& files) {
+    std::string out;
+    if (text.starts_with(utf8_mark)) {
+        out += utf8_mark;
+        text.remove_prefix(utf8_mark.size());
+    }
+    // The new lines end as the file's first line does.
+    const size_t first_end = text.find('\n');
+    const std::string_view eol =
+        first_end != std::string_view::npos && (first_end == 0 || text[first_end - 1] != '\r')
+            ? "\n"
+            : line_end;
+    std::string section = "[Groups]" + std::string(eol);
+    for (size_t i = 0; i < files.size(); ++i)
+        section += "Group" + std::to_string(i + 1) + "=" + files[i] + std::string(eol);
+
+    bool replaced = false;
+    bool skipping = false; // inside a [Groups] section of the old text
+    std::string held;      // comments and blank lines after the skipped section's last key
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end == std::string_view::npos ? end : end + 1);
+        text.remove_prefix(raw.size());
+        std::string_view line = raw;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (auto name = section_name(line)) {
+            out += held;
+            held.clear();
+            skipping = kernel::ansi_equal_nocase(*name, "Groups");
+            if (skipping && !replaced)
+                out += section;
+            replaced = replaced || skipping;
+            if (skipping)
+                continue;
+        }
+        if (!skipping) {
+            out += raw;
+        } else if (is_comment_or_blank(line)) {
+            // Held for what follows the section, unless another key of it comes after.
+            held += raw;
+        } else {
+            held.clear();
+        }
+    }
+    out += held;
+    if (!replaced && !files.empty()) {
+        if (!out.empty() && out.back() != '\n' && out != utf8_mark)
+            out += eol;
+        out += section;
     }
     return out;
 }
@@ -352,6 +400,8 @@ std::string write_progman_ini(const std::vector<ProgramGroup>& groups) {
 std::vector<std::string> read_progman_ini(std::string_view text) {
     std::vector<std::pair<unsigned long, std::string>> entries;
     bool in_groups = false;
+    if (text.starts_with(utf8_mark))
+        text.remove_prefix(utf8_mark.size());
     for (const Line& line : split_lines(text)) {
         if (is_comment_or_blank(line.text)) {
             continue;

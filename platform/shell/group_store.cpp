@@ -1,15 +1,13 @@
-// Group files are written whole to a temporary beside them and renamed into place, so that a
-// disk that fills up midway leaves the old file, not a torn one. PROGMAN.INI goes through the
-// profile functions, which replace the file in one step and keep its other sections.
+// Program Manager's files are written whole, each through one handle as a program writes a
+// file: the DOS layer puts a file made or emptied so in its place at close, so a crash leaves
+// the old file or the new one. Across files the order keeps every listed group with its
+// file: the groups' files first, then PROGMAN.INI, and only then the deleted groups' files go.
 #include "shell/group_store.h"
-
-#include "dos/file_system.h"
 
 #include "shell/group_file.h"
 #include "win16/dos.h"
 #include "win16/kernel.h"
 
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -17,7 +15,6 @@ namespace progman {
 
 namespace {
 
-constexpr const char* groups_section = "Groups";
 constexpr int path_buffer_size = 260;
 
 std::string windows_directory() {
@@ -43,10 +40,45 @@ std::optional<std::string> read_file(const std::string& path) {
     return bytes;
 }
 
-// The whole file goes to a temporary beside it, which then takes the old one's place in one
-// step, so that a crash leaves either the old group or the new one.
-bool write_file(const std::string& path, std::string_view bytes) {
-    return dos::fs().replace_file(path, bytes) == 0;
+// The last byte goes first and claims the file's whole length, so that a disk too full
+// refuses before any of the text is written; the rest then fits.
+bool write_claimed(int handle, std::string_view bytes) {
+    if (bytes.empty())
+        return true;
+    const auto last = static_cast<int32_t>(bytes.size() - 1);
+    return dos::lseek(handle, last, dos::SEEK_FROM_START) == last &&
+           dos::write(handle, bytes.data() + last, 1) == 1 &&
+           dos::lseek(handle, 0, dos::SEEK_FROM_START) == 0 &&
+           dos::write(handle, bytes.data(), static_cast<unsigned>(last)) == last;
+}
+
+// Puts bytes in the place of old, what the file holds (none: there is no file). The handle
+// puts its file in place at close whatever it holds, so when the text does not fit the old
+// text goes back first, into the clusters that emptying the file gave back.
+bool write_file(const std::string& path, std::string_view bytes,
+                const std::optional<std::string>& old) {
+    const int handle = dos::open(path.c_str(), dos::OPEN_WRITE | dos::OPEN_CREATE |
+                                                   dos::OPEN_TRUNCATE | dos::OPEN_BINARY);
+    if (handle < 0)
+        return false;
+    const bool written = write_claimed(handle, bytes);
+    if (!written && old && dos::lseek(handle, 0, dos::SEEK_FROM_START) == 0)
+        dos::write(handle, old->data(), static_cast<unsigned>(old->size()));
+    const bool placed = dos::close(handle) == 0;
+    if (!written && !old)
+        dos::unlink(path.c_str());
+    return written && placed;
+}
+
+// Whether a group file's text already holds the group, in whatever form it was written.
+bool holds(const std::optional<std::string>& text, const shell::ProgramGroup& group) {
+    if (!text)
+        return false;
+    auto held = shell::read_group_file(*text, nullptr);
+    if (!held)
+        return false;
+    held->file_name = group.file_name;
+    return *held == group;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -96,28 +128,41 @@ shell::ProgramGroups load_groups(std::vector<std::string>* problems) {
 bool save_groups(const shell::ProgramGroups& groups,
                  const std::vector<std::string>& previous_files) {
     bool ok = true;
-    // Only what changed is written: a group the user made read-only stays as it is.
+    std::vector<std::string> listed;
+    std::vector<std::string> made; // files that were not there before
     for (const shell::ProgramGroup& group : groups.groups()) {
         const std::string path = group_file_path(group.file_name);
-        const std::string bytes = shell::write_group_file(group);
-        if (read_file(path) != bytes)
-            ok = write_file(path, bytes) && ok;
+        const std::optional<std::string> current = read_file(path);
+        // Only what changed is written: a group the user made read-only, or wrote in a form
+        // of their own, stays as it is.
+        if (!holds(current, group)) {
+            if (write_file(path, shell::write_group_file(group), current)) {
+                if (!current)
+                    made.push_back(path);
+            } else {
+                ok = false;
+                // A new group whose file could not be written is not listed without it.
+                if (!current)
+                    continue;
+            }
+        }
+        listed.push_back(group.file_name);
+    }
+    listed.insert(listed.end(), groups.unloaded().begin(), groups.unloaded().end());
+
+    const std::string ini_path = windows_directory() + "\\" + progman_ini;
+    const std::optional<std::string> ini = read_file(ini_path);
+    // One that is there but cannot be read is not replaced by one without its other sections.
+    const bool unreadable = !ini && dos::access(ini_path.c_str(), dos::ACCESS_EXISTS) == 0;
+    const std::string text = shell::rewrite_progman_ini(ini.value_or(""), listed);
+    if (unreadable || (text != ini.value_or("") && !write_file(ini_path, text, ini))) {
+        // No list names the new files, so they need not stay.
+        for (const std::string& path : made)
+            dos::unlink(path.c_str());
+        return false;
     }
 
-    // The section is written anew, so that its keys stay numbered in the groups' order.
-    // Deleting a section of a file that does not exist yet fails harmlessly.
-    WritePrivateProfileString(groups_section, nullptr, nullptr, progman_ini);
-    int number = 1;
-    auto list = [&](const std::string& file_name) {
-        char key[24];
-        snprintf(key, sizeof key, "Group%d", number++);
-        ok = WritePrivateProfileString(groups_section, key, file_name.c_str(), progman_ini) && ok;
-    };
-    for (const shell::ProgramGroup& group : groups.groups())
-        list(group.file_name);
-    for (const std::string& file_name : groups.unloaded())
-        list(file_name);
-
+    // Only now that PROGMAN.INI no longer lists them may the deleted groups' files go.
     for (const std::string& old : previous_files) {
         bool kept = false;
         for (const shell::ProgramGroup& group : groups.groups())

@@ -20,10 +20,12 @@ std::string group_file_path(const std::string& file_name);
 // unloaded file of the groups.
 shell::ProgramGroups load_groups(std::vector<std::string>* problems);
 
-// Writes each group's file that changed (whole, through a temporary beside it) and then the
-// [Groups] section of PROGMAN.INI, the unloaded files still listed after the groups; deletes
-// the files in previous_files that no group uses any more.
-// False when any write failed (a full or read-only disk); what could be written is.
+// Writes each group's file that changed, then PROGMAN.INI with its [Groups] section listing
+// the groups and after them the unloaded files, then deletes the files in previous_files
+// that no group uses any more; each file is written whole or not at all.
+// False when any write failed (a full or read-only disk): a file that could not be written
+// keeps its old text, a new group without its file is not listed, and when PROGMAN.INI could
+// not be written no file is deleted and the new groups' files are taken away again.
 bool save_groups(const shell::ProgramGroups& groups,
                  const std::vector<std::string>& previous_files);
 

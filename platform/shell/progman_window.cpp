@@ -378,7 +378,13 @@ BOOL register_window_classes(HINSTANCE instance) {
 bool save_program_groups() {
     ProgramState& p = program();
     const bool saved = save_groups(p.groups, p.saved_files);
-    p.saved_files = group_file_names(p.groups);
+    std::vector<std::string> files = group_file_names(p.groups);
+    // Files a failed save left behind go at the next one.
+    if (!saved)
+        for (const std::string& old : p.saved_files)
+            if (std::find(files.begin(), files.end(), old) == files.end())
+                files.push_back(old);
+    p.saved_files = std::move(files);
     return saved;
 }
 

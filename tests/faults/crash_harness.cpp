@@ -1,8 +1,9 @@
 // crash_harness: ends sessions abruptly at seeded random DOS calls and checks what is left.
 // For each scenario it first plays the run to its end (the new state) after noting the
 // machine's state before (the old state), then replays it with crash=N for random N: every
-// time, QLX4.INI and Program Manager's files must parse and each key must hold its old or its
-// new value.
+// time, QLX4.INI and Program Manager's files must parse, each key must hold its old or its
+// new value, every group of the user's must be as it was, and Program Manager's groups as a
+// whole must be in the state after some prefix of the commands the run sent it.
 //
 //   crash_harness --source TESTS_DIR --work DIR [--runs N per scenario] [--seed S]
 //                 [--only SCENARIO] [--every]
@@ -10,12 +11,14 @@
 #include "app/commands.h"
 #include "app/machine_folder.h"
 #include "dos/fault_injector.h"
+#include "group_states.h"
 #include "machine_files.h"
 #include "shell/group_file.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,16 +36,35 @@ namespace fs = std::filesystem;
 struct Scenario {
     const char* name;
     const char* program;
-    const char* script; // relative to the tests folder
-    const char* setup;  // or null
+    const char* script;                   // relative to the tests folder
+    std::vector<const char*> setups = {}; // applied in order
 };
 
-constexpr Scenario scenarios[] = {
-    {"install", "install", "install/flows/fresh_english.txt", nullptr},
-    {"upgrade", "install", "install/flows/upgrade.txt", "install/flows/upgrade.setup"},
-    {"backup", "kestrim", "faults/crash_backup.txt", "utility/flows/installed.setup"},
-    {"restore", "kestrim", "faults/crash_restore.txt", "faults/crash_restore.setup"},
-    {"restore-over", "kestrim", "faults/crash_restore.txt", "faults/crash_restore_over.setup"},
+// The user's groups in Program Manager, without and with the Quillex group of an earlier
+// installation.
+constexpr const char* user_groups = "faults/user_groups.setup";
+constexpr const char* quillex_group = "faults/user_groups_quillex.setup";
+
+const Scenario scenarios[] = {
+    {"install", "install", "install/flows/fresh_english.txt"},
+    {"install-groups", "install", "install/flows/fresh_english.txt", {user_groups}},
+    {"upgrade",
+     "install",
+     "install/flows/upgrade.txt",
+     {"install/flows/upgrade.setup", user_groups, quillex_group}},
+    {"backup",
+     "kestrim",
+     "faults/crash_backup.txt",
+     {"utility/flows/installed.setup", user_groups, quillex_group}},
+    {"restore", "kestrim", "faults/crash_restore.txt", {"faults/crash_restore.setup", user_groups}},
+    {"restore-over",
+     "kestrim",
+     "faults/crash_restore.txt",
+     {"faults/crash_restore_over.setup", user_groups, quillex_group}},
+    {"uninstall",
+     "kestrim",
+     "faults/crash_uninstall.txt",
+     {"utility/flows/installed.setup", user_groups, quillex_group}},
 };
 
 // What the check compares: "FILE [SECTION] KEY" -> value, one entry per profile key, and a
@@ -109,37 +131,44 @@ bool read_profile(const std::string& file, const std::string& text, State& state
     return true;
 }
 
+// A group is built one command at a time, so its keys are its name and each item.
+void add_group_keys(const crash::Groups& groups, State& state) {
+    for (const shell::ProgramGroup& group : groups) {
+        const std::string key = "group " + lower(group.file_name) + " ";
+        state[key + "name"] = group.name;
+        for (const shell::ProgramItem& item : group.items)
+            state[key + "item " + item.title] =
+                item.command_line + " | " + item.icon_path + " | " + item.default_directory;
+    }
+}
+
+// The keys of Program Manager's files in a state of its groups: PROGMAN.INI's list and the
+// groups' own keys.
+State program_manager_keys(const crash::Groups& groups) {
+    State state;
+    for (size_t i = 0; i < groups.size(); ++i)
+        state["PROGMAN.INI [groups] group" + std::to_string(i + 1)] = groups[i].file_name;
+    add_group_keys(groups, state);
+    return state;
+}
+
+bool is_program_manager_key(const std::string& key) {
+    return key.starts_with("group ") || key.starts_with("PROGMAN.INI [groups] ");
+}
+
 std::optional<State> machine_state(const fs::path& machine, std::string* error) {
     State state;
     const fs::path windows = machine / "C" / "WINDOWS";
     if (auto ini = find_nocase(windows, "QLX4.INI"))
         if (!read_profile("QLX4.INI", read_host(*ini), state, error))
             return std::nullopt;
-    if (auto progman = find_nocase(windows, "PROGMAN.INI")) {
-        const std::string text = read_host(*progman);
-        if (!read_profile("PROGMAN.INI", text, state, error))
+    if (auto progman = find_nocase(windows, "PROGMAN.INI"))
+        if (!read_profile("PROGMAN.INI", read_host(*progman), state, error))
             return std::nullopt;
-        for (const std::string& listed : shell::read_progman_ini(text)) {
-            std::string name = listed.substr(listed.find_last_of("\\:") + 1);
-            auto group = find_nocase(windows, name);
-            if (!group) {
-                *error = "PROGMAN.INI lists " + listed + ", which is missing";
-                return std::nullopt;
-            }
-            std::string why;
-            auto parsed = shell::read_group_file(read_host(*group), &why);
-            if (!parsed) {
-                *error = "group file " + name + " does not parse: " + why;
-                return std::nullopt;
-            }
-            // A group is built one command at a time, so its keys are its name and each item.
-            const std::string key = "group " + lower(name) + " ";
-            state[key + "name"] = parsed->name;
-            for (const shell::ProgramItem& item : parsed->items)
-                state[key + "item " + item.title] =
-                    item.command_line + " | " + item.icon_path + " | " + item.default_directory;
-        }
-    }
+    auto groups = crash::read_groups(machine, error);
+    if (!groups)
+        return std::nullopt;
+    add_group_keys(*groups, state);
     return state;
 }
 
@@ -150,11 +179,10 @@ bool prepare(const Scenario& scenario, const fs::path& source, const fs::path& m
     fs::create_directories(machine.parent_path());
     if (launcher::create_machine(machine.string()).status != launcher::MachineStatus::Created)
         return false;
-    if (scenario.setup) {
-        std::string failed =
-            flows::apply_setup(machine.string(), read_host(source / scenario.setup));
+    for (const char* setup : scenario.setups) {
+        std::string failed = flows::apply_setup(machine.string(), read_host(source / setup));
         if (!failed.empty()) {
-            std::fprintf(stderr, "setup: %s", failed.c_str());
+            std::fprintf(stderr, "setup %s: %s", setup, failed.c_str());
             return false;
         }
     }
@@ -164,16 +192,21 @@ bool prepare(const Scenario& scenario, const fs::path& source, const fs::path& m
 }
 
 // Runs the scenario's session in a child process: its exit status, or -1 for a signal.
-int run_child(const Scenario& scenario, const fs::path& source, const fs::path& machine) {
+int run_child(const Scenario& scenario, const fs::path& source, const fs::path& machine,
+              const fs::path& trace = {}) {
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
         std::FILE* sink = std::fopen("/dev/null", "w");
         std::string script = (source / scenario.script).string();
         std::string machine_dir = machine.string();
-        std::vector<std::string> args = {"quillex",   "run",       scenario.program,
-                                         "--machine", machine_dir, "--display",
-                                         "headless",  "--script",  script};
+        // A script's screenshots go beside the machine, never into the current folder.
+        std::string shots = (machine.parent_path() / "screenshots").string();
+        std::vector<std::string> args = {
+            "quillex",  "run",      scenario.program, "--machine",     machine_dir, "--display",
+            "headless", "--script", script,           "--screenshots", shots};
+        if (!trace.empty())
+            args.insert(args.end(), {"--trace", trace.string()});
         std::vector<char*> argv;
         for (auto& arg : args)
             argv.push_back(arg.data());
@@ -199,6 +232,69 @@ uint64_t calls_of(const fs::path& machine) {
 std::string show(const State& state, const std::string& key) {
     auto it = state.find(key);
     return it == state.end() ? "<none>" : "\"" + it->second.substr(0, 60) + "\"";
+}
+
+// What Program Manager's groups may be after a crash. The states come from the uncrashed
+// run's trace: its dde execute lines replayed from the groups before the run, so a crash
+// must leave the groups as they were after some prefix of the commands Program Manager was
+// sent (one it was writing when the crash came may be there or not).
+struct GroupExpectation {
+    std::vector<crash::Groups> states;
+    size_t commands = 0;
+    // The user's groups (those no command changes) and their files' bytes.
+    std::vector<std::pair<shell::ProgramGroup, std::string>> user_groups;
+};
+
+// before_files: the bytes of the groups' files before the run.
+std::optional<GroupExpectation>
+expect_groups(const fs::path& machine, const crash::Groups& before,
+              const std::map<std::string, std::string>& before_files, const fs::path& trace,
+              std::string* error) {
+    auto after = crash::read_groups(machine, error);
+    if (!after)
+        return std::nullopt;
+    GroupExpectation expected;
+    const std::vector<std::string> commands = crash::executed_commands(read_host(trace));
+    expected.commands = commands.size();
+    expected.states = crash::states_after_each(before, commands);
+    if (expected.states.back() != *after) {
+        *error = "the traced commands give " + crash::describe(expected.states.back()) +
+                 ", but the run left " + crash::describe(*after);
+        return std::nullopt;
+    }
+    for (const shell::ProgramGroup& group : before) {
+        bool untouched = true;
+        for (const crash::Groups& state : expected.states)
+            untouched = untouched && std::find(state.begin(), state.end(), group) != state.end();
+        if (untouched)
+            expected.user_groups.emplace_back(group, before_files.at(group.file_name));
+    }
+    return expected;
+}
+
+std::string group_problems(const fs::path& machine, const GroupExpectation& expected) {
+    std::string error;
+    auto left = crash::read_groups(machine, &error);
+    if (!left)
+        return error + "; ";
+    std::string problems;
+    for (const auto& [group, bytes] : expected.user_groups) {
+        auto found = std::find_if(left->begin(), left->end(), [&](const shell::ProgramGroup& g) {
+            return g.name == group.name;
+        });
+        if (found == left->end())
+            problems += "the user's group " + group.name + " is gone; ";
+        else if (*found != group)
+            problems +=
+                "the user's group " + group.name + " is now " + crash::describe({*found}) + "; ";
+        else if (crash::group_file_text(machine, group.file_name) != bytes)
+            problems += "the user's group file " + group.file_name + " was rewritten; ";
+    }
+    if (std::find(expected.states.begin(), expected.states.end(), *left) == expected.states.end())
+        problems += "the groups are " + crash::describe(*left) +
+                    ", the state after no prefix of the " + std::to_string(expected.commands) +
+                    " commands sent; ";
+    return problems;
 }
 
 } // namespace
@@ -243,14 +339,21 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto before = machine_state(machine, &error);
-        if (run_child(scenario, source, machine) != 0 || !before) {
+        auto before_groups = crash::read_groups(machine, &error);
+        std::map<std::string, std::string> before_files;
+        for (const shell::ProgramGroup& group : before_groups.value_or(crash::Groups{}))
+            before_files[group.file_name] = crash::group_file_text(machine, group.file_name);
+        const fs::path trace = work / scenario.name / "trace.txt";
+        if (run_child(scenario, source, machine, trace) != 0 || !before || !before_groups) {
             std::fprintf(stderr, "%s: the run without a crash fails %s\n", scenario.name,
                          error.c_str());
             return 1;
         }
         auto after = machine_state(machine, &error);
+        auto groups = after ? expect_groups(machine, *before_groups, before_files, trace, &error)
+                            : std::nullopt;
         const uint64_t calls = calls_of(machine);
-        if (!after || calls == 0) {
+        if (!after || !groups || calls == 0) {
             std::fprintf(stderr, "%s: the finished run leaves no readable state %s\n",
                          scenario.name, error.c_str());
             return 1;
@@ -271,13 +374,19 @@ int main(int argc, char** argv) {
             if (!left) {
                 problem = error;
             } else {
+                problem += group_problems(crashed, *groups);
                 std::map<std::string, bool> keys;
                 for (const State* state : {&*before, &*after, &*left})
                     for (const auto& [key, value] : *state)
                         keys[key] = true;
                 for (const auto& [key, unused] : keys) {
                     const std::string now = show(*left, key);
-                    if (now != show(*before, key) && now != show(*after, key)) {
+                    // Program Manager's keys may also hold their value at a step between.
+                    bool between = false;
+                    if (is_program_manager_key(key))
+                        for (const crash::Groups& step : groups->states)
+                            between = between || now == show(program_manager_keys(step), key);
+                    if (now != show(*before, key) && now != show(*after, key) && !between) {
                         problem += key + " is " + now + ", neither old " + show(*before, key) +
                                    " nor new " + show(*after, key) + "; ";
                     }
@@ -296,8 +405,11 @@ int main(int argc, char** argv) {
             }
         }
         failures += scenario_failures;
-        std::printf("%s: %d runs over %llu DOS calls, %d failed\n", scenario.name, planned,
-                    static_cast<unsigned long long>(calls), scenario_failures);
+        // The user's groups and the commands say what the group checks had to work on.
+        std::printf("%s: %d runs over %llu DOS calls (%zu groups of the user's, %zu commands), "
+                    "%d failed\n",
+                    scenario.name, planned, static_cast<unsigned long long>(calls),
+                    groups->user_groups.size(), groups->commands, scenario_failures);
     }
     std::printf("crash runs: %d, failed: %d\n", total, failures);
     return failures == 0 ? 0 : 1;

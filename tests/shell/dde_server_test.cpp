@@ -221,6 +221,35 @@ TEST_F(DdeServerTest, AChangeThatCannotBeSavedIsRefused) {
     EXPECT_TRUE(traced("dde execute \"[CreateGroup(\\\"Quillex\\\")]\" -> nack")) << trace_text();
 }
 
+// A group deleted while PROGMAN.INI could not be written keeps its file, which the old list
+// still names; the next save that lists the groups anew takes it away.
+TEST_F(DdeServerTest, AFileKeptByAFailedSaveGoesWithTheNextSave) {
+    put("C/WINDOWS/OLD.GRP", "[Group]\r\nName=Old\r\n");
+    put("C/WINDOWS/PROGMAN.INI", "[Groups]\r\nGroup1=OLD.GRP\r\n");
+    const auto ini = m_dir / "C/WINDOWS/PROGMAN.INI";
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+    std::optional<Ack> deleted, created;
+    bool kept = false;
+    m_log.scenario = [&](HWND client) {
+        HWND server = initiate(client, "PROGMAN", "PROGMAN");
+        deleted = execute(client, server, "[DeleteGroup(Old)]");
+        kept = host_exists("C/WINDOWS/OLD.GRP");
+        std::filesystem::permissions(ini, std::filesystem::perms::owner_all);
+        created = execute(client, server, "[CreateGroup(New)]");
+        PostMessage(server, WM_DDE_TERMINATE, client, 0);
+        pump_until([&] { return !m_log.terminates_from.empty(); });
+    };
+    then_event(start_event("C:\\DDETEST.EXE"));
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    ASSERT_TRUE(deleted && created);
+    EXPECT_EQ(deleted->status, 0);
+    EXPECT_TRUE(kept) << "the group file went while PROGMAN.INI still listed it";
+    EXPECT_EQ(created->status, 0x8000);
+    EXPECT_FALSE(host_exists("C/WINDOWS/OLD.GRP"));
+    EXPECT_EQ(get("C/WINDOWS/PROGMAN.INI"), "[Groups]\r\nGroup1=NEW.GRP\r\n");
+}
+
 TEST_F(DdeServerTest, GroupsReadAtStartShowAndTheirItemsStart) {
     shell::ProgramGroups groups;
     ASSERT_TRUE(groups

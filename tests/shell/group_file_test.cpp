@@ -98,22 +98,60 @@ TEST(GroupFile, ReadsByHandAndRefusesWhatIsNotAGroup) {
 }
 
 TEST(GroupFile, ProgmanIniListsTheGroupFilesInOrder) {
-    std::vector<ProgramGroup> groups(3);
-    groups[0].file_name = "QUILLEX.GRP";
-    groups[1].file_name = "C:\\GROUPS\\TOOLS.GRP";
-    groups[2].file_name = "GROUP.GRP";
-    std::string text = shell::write_progman_ini(groups);
-    EXPECT_EQ(text, "[Groups]\r\nGroup1=QUILLEX.GRP\r\nGroup2=C:\\GROUPS\\TOOLS.GRP\r\n"
-                    "Group3=GROUP.GRP\r\n");
-    EXPECT_EQ(shell::read_progman_ini(text),
-              (std::vector<std::string>{"QUILLEX.GRP", "C:\\GROUPS\\TOOLS.GRP", "GROUP.GRP"}));
-
     EXPECT_EQ(shell::read_progman_ini("[Settings]\nGroup1=NOT.GRP\n[groups]\n"
                                       "Group10 = TEN.GRP \nOrder=1 2\ngroup2=TWO.GRP\n"
                                       "Group0=ZERO.GRP\nGroupX=X.GRP\nGroup3=\n"),
               (std::vector<std::string>{"TWO.GRP", "TEN.GRP"}));
+    EXPECT_EQ(shell::read_progman_ini("\xEF\xBB\xBF[Groups]\r\nGroup1=A.GRP\r\n"),
+              (std::vector<std::string>{"A.GRP"}));
     EXPECT_TRUE(shell::read_progman_ini("").empty());
-    EXPECT_TRUE(shell::read_progman_ini(shell::write_progman_ini({})).empty());
+    EXPECT_TRUE(shell::read_progman_ini("[Groups]\r\n").empty());
+}
+
+// PROGMAN.INI is written anew as a whole, so everything but the list must come through as
+// it was, wherever the list stands.
+TEST(GroupFile, ProgmanIniRewriteReplacesOnlyTheGroupList) {
+    const std::vector<std::string> two = {"MAIN.GRP", "C:\\GROUPS\\TOOLS.GRP"};
+    const std::string list = "[Groups]\r\nGroup1=MAIN.GRP\r\nGroup2=C:\\GROUPS\\TOOLS.GRP\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> files;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no file yet", "", two, list},
+        {"no section: added at the end", "[Settings]\r\nWindow=1 2\r\n", two,
+         "[Settings]\r\nWindow=1 2\r\n" + list},
+        {"no section, last line without its end", "[Settings]\r\nWindow=1 2", two,
+         "[Settings]\r\nWindow=1 2\r\n" + list},
+        {"a section in the middle; what follows its last key stays",
+         "[Settings]\r\nA=1\r\n[Groups]\r\nGroup1=OLD.GRP\r\n; dropped\r\nOrder=1\r\n\r\n"
+         "; the next one\r\n[Other]\r\nB=2\r\n",
+         two, "[Settings]\r\nA=1\r\n" + list + "\r\n; the next one\r\n[Other]\r\nB=2\r\n"},
+        {"comments, odd lines and spacing elsewhere kept",
+         "; mine\r\n[Settings]\r\n  odd line  \r\n Key = v \r\n[ groups ]\r\nGroup1=OLD.GRP", two,
+         "; mine\r\n[Settings]\r\n  odd line  \r\n Key = v \r\n" + list},
+        {"LF line ends", "[Settings]\nA=1\n[Groups]\nGroup1=OLD.GRP\n[Other]\n", two,
+         "[Settings]\nA=1\n[Groups]\nGroup1=MAIN.GRP\nGroup2=C:\\GROUPS\\TOOLS.GRP\n[Other]\n"},
+        {"a UTF-8 mark before the section", "\xEF\xBB\xBF[Groups]\r\nGroup1=OLD.GRP\r\n[S]\r\n",
+         two, "\xEF\xBB\xBF" + list + "[S]\r\n"},
+        {"a UTF-8 mark alone", "\xEF\xBB\xBF", two, "\xEF\xBB\xBF" + list},
+        {"duplicate sections: the first replaced, the others dropped",
+         "[Groups]\r\nGroup1=A.GRP\r\n[S]\r\nK=1\r\n[groups]\r\nGroup2=B.GRP\r\n", two,
+         list + "[S]\r\nK=1\r\n"},
+        {"no groups left: the section stays empty",
+         "[Groups]\r\nGroup1=A.GRP\r\n[S]\r\n",
+         {},
+         "[Groups]\r\n[S]\r\n"},
+        {"no groups and no section: nothing added", "[S]\r\nK=1\r\n", {}, "[S]\r\nK=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = shell::rewrite_progman_ini(c.text, c.files);
+        EXPECT_EQ(out, c.expected) << c.name;
+        EXPECT_EQ(shell::read_progman_ini(out), c.files) << c.name;
+        EXPECT_EQ(shell::rewrite_progman_ini(out, c.files), out) << c.name << ": not settled";
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "kernel/machine_fixture.h"
 #include "shell/group_store.h"
 #include "shell/progman.h"
+#include "win16/dos.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -102,6 +103,18 @@ TEST_F(GroupStoreTest, AGroupThatDidNotChangeIsNotWrittenAgain) {
     EXPECT_TRUE(host_exists("C/WINDOWS/QUILLEX.GRP"));
 }
 
+// Nor is one the user wrote in a form of their own, with keys left out and LF line ends.
+TEST_F(GroupStoreTest, AGroupFileInAFormOfItsOwnIsLeftAsItIs) {
+    const std::string own = "[Group]\nName=Tools\n[Item1]\nCommand=C:\\EDIT.EXE\nTitle=Edit\n";
+    put("C/WINDOWS/TOOLS.GRP", own);
+    put("C/WINDOWS/PROGMAN.INI", "[Groups]\r\nGroup1=TOOLS.GRP\r\n");
+    groups = progman::load_groups(nullptr);
+    saved = progman::group_file_names(groups);
+    run("[CreateGroup(Quillex)][AddItem(D:\\QLX.EXE)]");
+    EXPECT_EQ(get("C/WINDOWS/TOOLS.GRP"), own);
+    EXPECT_EQ(progman::load_groups(nullptr).groups().size(), 2u);
+}
+
 TEST_F(GroupStoreTest, NoProgmanIniMeansNoGroups) {
     EXPECT_TRUE(progman::load_groups(nullptr).groups().empty());
 }
@@ -126,6 +139,66 @@ TEST_F(FullDiskGroupStoreTest, AGroupThatDoesNotFitLeavesTheOldFile) {
     EXPECT_FALSE(host_exists("C/WINDOWS/PROGMAN.$$$"));
     ASSERT_EQ(progman::load_groups(nullptr).find("Big")->items.size(), 1u);
 }
+
+// A save that fails leaves Program Manager's files as they were: PROGMAN.INI's bytes, and
+// every group it lists with its file, so that the next start finds the groups of before; a
+// new group's file is not left behind.
+struct FailedSave {
+    const char* name;
+    const char* command;
+    int free_clusters; // left on the disk before the save; -1: the disk is not filled
+    bool read_only_ini;
+};
+
+void PrintTo(const FailedSave& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FailedSaveTest : public FullDiskGroupStoreTest,
+                       public ::testing::WithParamInterface<FailedSave> {};
+
+TEST_P(FailedSaveTest, LeavesTheFilesAsTheyWere) {
+    const FailedSave& c = GetParam();
+    // A list that one more group takes past its 512-byte cluster.
+    const std::string ini = "[Settings]\r\nWindow=" + std::string(435, '1') +
+                            "\r\n[Groups]\r\nGroup1=OLD.GRP\r\n\r\n[Other]\r\nKey=1\r\n";
+    ASSERT_EQ(ini.size(), 500u);
+    put("C/WINDOWS/PROGMAN.INI", ini);
+    put("C/WINDOWS/OLD.GRP", "[Group]\r\nName=Old\r\n[Item1]\r\nCommand=OLD.EXE\r\n");
+    groups = progman::load_groups(nullptr);
+    saved = progman::group_file_names(groups);
+    const std::vector<shell::ProgramGroup> before = groups.groups();
+    ASSERT_EQ(before.size(), 1u);
+    if (c.read_only_ini)
+        std::filesystem::permissions(m_dir / "C/WINDOWS/PROGMAN.INI",
+                                     std::filesystem::perms::owner_read);
+    if (c.free_clusters >= 0) {
+        dos::diskfree_t space{};
+        ASSERT_EQ(dos::getdiskfree(3, &space), 0u);
+        const unsigned cluster = space.sectors_per_cluster * space.bytes_per_sector;
+        ASSERT_EQ(cluster, 512u);
+        const std::string filler((space.avail_clusters - c.free_clusters) * cluster, 'x');
+        const int handle = dos::open("C:\\FILLER.BIN", dos::OPEN_WRITE | dos::OPEN_CREATE);
+        ASSERT_EQ(dos::write(handle, filler.data(), static_cast<unsigned>(filler.size())),
+                  static_cast<int>(filler.size()));
+        ASSERT_EQ(dos::close(handle), 0);
+    }
+
+    ASSERT_TRUE(groups.execute(c.command).ok) << c.command;
+    EXPECT_FALSE(progman::save_groups(groups, saved)) << "it cannot be saved";
+    EXPECT_EQ(get("C/WINDOWS/PROGMAN.INI"), ini);
+    std::vector<std::string> problems;
+    EXPECT_EQ(progman::load_groups(&problems).groups(), before);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_FALSE(host_exists("C/WINDOWS/NEW.GRP")) << "a file no list names";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroupStore, FailedSaveTest,
+    ::testing::Values(FailedSave{"IniNoLongerFits", "[CreateGroup(New)]", 1, false},
+                      FailedSave{"NewGroupFileDoesNotFit", "[CreateGroup(New)]", 0, false},
+                      FailedSave{"IniReadOnlyForADeletion", "[DeleteGroup(Old)]", -1, true}),
+    [](const ::testing::TestParamInfo<FailedSave>& info) { return std::string(info.param.name); });
 
 TEST_F(GroupStoreTest, PrintGroupsListsGroupsAndItemsForTheLauncher) {
     run("[CreateGroup(Quillex)][AddItem(D:\\QLX.EXE,Korvu Purchaser)]"
