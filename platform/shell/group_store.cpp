@@ -40,34 +40,19 @@ std::optional<std::string> read_file(const std::string& path) {
     return bytes;
 }
 
-// The last byte goes first and claims the file's whole length, so that a disk too full
-// refuses before any of the text is written; the rest then fits.
-bool write_claimed(int handle, std::string_view bytes) {
-    if (bytes.empty())
-        return true;
-    const auto last = static_cast<int32_t>(bytes.size() - 1);
-    return dos::lseek(handle, last, dos::SEEK_FROM_START) == last &&
-           dos::write(handle, bytes.data() + last, 1) == 1 &&
-           dos::lseek(handle, 0, dos::SEEK_FROM_START) == 0 &&
-           dos::write(handle, bytes.data(), static_cast<unsigned>(last)) == last;
-}
-
-// Puts bytes in the place of old, what the file holds (none: there is no file). The handle
-// puts its file in place at close whatever it holds, so when the text does not fit the old
-// text goes back first, into the clusters that emptying the file gave back.
-bool write_file(const std::string& path, std::string_view bytes,
-                const std::optional<std::string>& old) {
+// Puts bytes in the place of what the file holds. A text that does not fit (a full disk) is
+// given up rather than closed, so the old file stays as it was, or none stays.
+bool write_file(const std::string& path, std::string_view bytes) {
     const int handle = dos::open(path.c_str(), dos::OPEN_WRITE | dos::OPEN_CREATE |
                                                    dos::OPEN_TRUNCATE | dos::OPEN_BINARY);
     if (handle < 0)
         return false;
-    const bool written = write_claimed(handle, bytes);
-    if (!written && old && dos::lseek(handle, 0, dos::SEEK_FROM_START) == 0)
-        dos::write(handle, old->data(), static_cast<unsigned>(old->size()));
-    const bool placed = dos::close(handle) == 0;
-    if (!written && !old)
-        dos::unlink(path.c_str());
-    return written && placed;
+    if (dos::write(handle, bytes.data(), static_cast<unsigned>(bytes.size())) !=
+        static_cast<int>(bytes.size())) {
+        dos::discard(handle);
+        return false;
+    }
+    return dos::close(handle) == 0;
 }
 
 // Whether a group file's text already holds the group, in whatever form it was written.
@@ -136,7 +121,7 @@ bool save_groups(const shell::ProgramGroups& groups,
         // Only what changed is written: a group the user made read-only, or wrote in a form
         // of their own, stays as it is.
         if (!holds(current, group)) {
-            if (write_file(path, shell::write_group_file(group), current)) {
+            if (write_file(path, shell::write_group_file(group))) {
                 if (!current)
                     made.push_back(path);
             } else {
@@ -155,7 +140,7 @@ bool save_groups(const shell::ProgramGroups& groups,
     // One that is there but cannot be read is not replaced by one without its other sections.
     const bool unreadable = !ini && dos::access(ini_path.c_str(), dos::ACCESS_EXISTS) == 0;
     const std::string text = shell::rewrite_progman_ini(ini.value_or(""), listed);
-    if (unreadable || (text != ini.value_or("") && !write_file(ini_path, text, ini))) {
+    if (unreadable || (text != ini.value_or("") && !write_file(ini_path, text))) {
         // No list names the new files, so they need not stay.
         for (const std::string& path : made)
             dos::unlink(path.c_str());
