@@ -38,6 +38,10 @@ struct Scenario {
     const char* program;
     const char* script;                   // relative to the tests folder
     std::vector<const char*> setups = {}; // applied in order
+    // Host files below the machine folder that must hold their old or their new bytes.
+    std::vector<const char*> whole = {};
+    // A drive folder holding a backup: when it holds QLX4.INI, the backup must be whole.
+    const char* backup = nullptr;
 };
 
 // The user's groups in Program Manager, without and with the Quillex group of an earlier
@@ -51,11 +55,21 @@ const Scenario scenarios[] = {
     {"upgrade",
      "install",
      "install/flows/upgrade.txt",
-     {"install/flows/upgrade.setup", user_groups, quillex_group}},
+     {"install/flows/upgrade.setup", user_groups, quillex_group,
+      "faults/earlier_description.setup"},
+     {"C/QLX4/CDR0M.DES"}},
     {"backup",
      "kestrim",
      "faults/crash_backup.txt",
-     {"utility/flows/installed.setup", user_groups, quillex_group}},
+     {"utility/flows/installed.setup", user_groups, quillex_group},
+     {},
+     "A"},
+    {"backup-over",
+     "kestrim",
+     "faults/crash_backup.txt",
+     {"utility/flows/installed.setup", "faults/older_backup.setup"},
+     {},
+     "A"},
     {"restore", "kestrim", "faults/crash_restore.txt", {"faults/crash_restore.setup", user_groups}},
     {"restore-over",
      "kestrim",
@@ -170,6 +184,59 @@ std::optional<State> machine_state(const fs::path& machine, std::string* error) 
         return std::nullopt;
     add_group_keys(*groups, state);
     return state;
+}
+
+// A host file below the machine folder, its name's case aside; none when missing.
+std::optional<std::string> host_file(const fs::path& machine, const std::string& relative) {
+    fs::path at = machine;
+    std::istringstream parts(relative);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        auto found = find_nocase(at, part);
+        if (!found)
+            return std::nullopt;
+        at = *found;
+    }
+    if (!fs::is_regular_file(at))
+        return std::nullopt;
+    return read_host(at);
+}
+
+// Every file below a folder of the machine, by its lower-case path.
+std::map<std::string, std::string> files_below(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file())
+            files[lower(fs::relative(it->path(), folder).string())] = read_host(it->path());
+    return files;
+}
+
+// A backup that holds its QLX4.INI is whole: every file of the old backup as it was, or every
+// file of the new one as the finished run left it. One without QLX4.INI is no backup at all,
+// whatever else it holds, and the restore takes it for none.
+std::string backup_problems(const std::map<std::string, std::string>& left,
+                            const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after) {
+    auto ini = left.find("qlx4.ini");
+    if (ini == left.end())
+        return {};
+    for (const auto* whole : {&before, &after}) {
+        auto own = whole->find("qlx4.ini");
+        if (own == whole->end() || own->second != ini->second)
+            continue;
+        std::string problems;
+        for (const auto& [name, bytes] : *whole) {
+            auto there = left.find(name);
+            if (there == left.end())
+                problems += "the backup's QLX4.INI stands without " + name + "; ";
+            else if (there->second != bytes)
+                problems += "the backup's QLX4.INI stands beside a different " + name + "; ";
+        }
+        return problems;
+    }
+    return "the backup's QLX4.INI is neither the old nor the new one; ";
 }
 
 // The machine of a scenario before its run; extra goes into machine.ini's [faults].
@@ -352,6 +419,22 @@ int main(int argc, char** argv) {
         auto after = machine_state(machine, &error);
         auto groups = after ? expect_groups(machine, *before_groups, before_files, trace, &error)
                             : std::nullopt;
+        // The whole files and the backup, before the run (a fresh machine) and after it.
+        std::map<std::string, std::optional<std::string>> whole_before, whole_after;
+        std::map<std::string, std::string> backup_before, backup_after;
+        {
+            const fs::path fresh = work / scenario.name / "fresh";
+            prepare(scenario, source, fresh, "");
+            for (const char* file : scenario.whole) {
+                whole_before[file] = host_file(fresh, file);
+                whole_after[file] = host_file(machine, file);
+            }
+            if (scenario.backup) {
+                backup_before = files_below(fresh / scenario.backup);
+                backup_after = files_below(machine / scenario.backup);
+            }
+            fs::remove_all(fresh);
+        }
         const uint64_t calls = calls_of(machine);
         if (!after || !groups || calls == 0) {
             std::fprintf(stderr, "%s: the finished run leaves no readable state %s\n",
@@ -375,6 +458,14 @@ int main(int argc, char** argv) {
                 problem = error;
             } else {
                 problem += group_problems(crashed, *groups);
+                for (const char* file : scenario.whole) {
+                    const auto now = host_file(crashed, file);
+                    if (now != whole_before[file] && now != whole_after[file])
+                        problem += std::string(file) + " holds neither its old nor its new bytes; ";
+                }
+                if (scenario.backup)
+                    problem += backup_problems(files_below(crashed / scenario.backup),
+                                               backup_before, backup_after);
                 std::map<std::string, bool> keys;
                 for (const State* state : {&*before, &*after, &*left})
                     for (const auto& [key, value] : *state)
