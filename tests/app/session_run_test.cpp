@@ -72,6 +72,20 @@ int WorksThenWaits(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return 0;
 }
 
+// Texts that would drive a terminal, in a caption, a button, a list item and a message box.
+int ShowsOddTexts(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    HWND hwnd = make_window(instance, "Odd\x1b[2J");
+    CreateWindow("button",
+                 "\x07"
+                 "Bell\x7f",
+                 WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, hwnd, static_cast<HMENU>(5), instance,
+                 nullptr);
+    HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 40, 120, 60,
+                             hwnd, static_cast<HMENU>(6), instance, nullptr);
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("\x81item\x9d"));
+    return MessageBox(hwnd, "Ring\x07\x1b]0;title\x07", "Box\x1b[H", MB_OK);
+}
+
 // A stand-in shell: a window and a loop, until the session ends.
 int Shell(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     make_window(instance, "Shell");
@@ -90,7 +104,7 @@ class SessionRunTest : public ::testing::Test {
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         ASSERT_EQ(launcher::create_machine(machine()).status, launcher::MachineStatus::Created);
-        for (const char* name : {"SEVEN", "ASK", "BUSY"})
+        for (const char* name : {"SEVEN", "ASK", "BUSY", "ODD"})
             std::ofstream(m_root / "m" / "C" / (std::string(name) + ".EXE"))
                 << "QUILLEX PROGRAM " << name << "\r\n";
     }
@@ -125,6 +139,7 @@ class SessionRunTest : public ::testing::Test {
         kernel.modules().add({"SEVEN", ExitsWithSeven, nullptr, 0});
         kernel.modules().add({"ASK", AsksAQuestion, nullptr, 0});
         kernel.modules().add({"BUSY", WorksThenWaits, nullptr, 0});
+        kernel.modules().add({"ODD", ShowsOddTexts, nullptr, 0});
         kernel.modules().add({"PROGMAN", Shell, nullptr, 0});
     }
 
@@ -188,6 +203,38 @@ TEST_F(SessionRunTest, AFailedScriptEndsWithStatusThreeAndSaysWhy) {
                 << "the screen's picture follows the reason\n"
                 << outcome.err;
         }
+    }
+}
+
+// A failure's reason and picture show the programs' texts escaped, so that nothing they hold
+// reaches the terminal raw: not ESC, BEL, DEL, nor a C1 control.
+TEST_F(SessionRunTest, AFailureShowsControlCharactersEscaped) {
+    struct Case {
+        const char* script; // nullptr: no script, nobody answers
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"expect window \"Box\"\n", launcher::exit_script_failed,
+         "the active window is \"Box\\u001b[H\""},
+        {"expect text \"Nothing\"\n", launcher::exit_script_failed,
+         "the window \"Box\\u001b[H\" shows no such text"},
+        {"click \"Nope\"\n", launcher::exit_script_failed,
+         "no control \"Nope\" in the window \"Box\\u001b[H\""},
+        {nullptr, launcher::exit_failure, "waits for input"},
+    };
+    for (const Case& c : cases) {
+        if (c.script)
+            script(c.script);
+        Outcome outcome = run("C:\\ODD.EXE", c.script != nullptr);
+        const std::string name = c.script ? c.script : "no script";
+        EXPECT_EQ(outcome.status, c.status) << name << outcome.err;
+        EXPECT_EQ(apptest::raw_control_in(outcome.err), "") << name << outcome.err;
+        for (const char* shown :
+             {c.reason, "window \"Odd\\u001b[2J\"", "\"\\u0007Bell\\u007f\"",
+              "\"\\u0081item\\u009d\"", "\"Ring\\u0007\\u001b]0;title\\u0007\""})
+            EXPECT_NE(outcome.err.find(shown), std::string::npos) << name << ": " << shown << "\n"
+                                                                  << outcome.err;
     }
 }
 
