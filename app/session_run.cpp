@@ -102,6 +102,22 @@ const char* display_name(Display display) {
     return "headless";
 }
 
+// Why the session is over, for the steps of a script that it left.
+std::string why_it_ended(const std::string& program, bool with_shell, bool program_is_shell,
+                         const std::optional<int>& exit_code, const user::Session& session) {
+    const std::string ended =
+        exit_code ? program + " ended with exit code " + std::to_string(*exit_code) : "";
+    if (session.ended_by_user()) {
+        const std::string why = "Program Manager ended the Windows session";
+        if (program_is_shell)
+            return why;
+        return why + (exit_code ? " after " + ended : " while " + program + " ran");
+    }
+    if (exit_code)
+        return with_shell ? "Program Manager was closed after " + ended : ended;
+    return "the session was closed while " + program + " ran";
+}
+
 // The session itself, from the machine folder to the exit status, playing parsed when given.
 int play_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
                  std::FILE* err, std::optional<script::ParsedScript> parsed,
@@ -218,8 +234,15 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         shown->present(session.compose());
         shown->mark_ended();
     }
-    if (runner && exit_code && !runner->failure())
-        runner->finish();
+    if (!started) {
+        std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
+                     options.program.c_str());
+        return exit_failure;
+    }
+    if (runner && !runner->failure())
+        runner->session_ended(why_it_ended(options.program, with_shell,
+                                           program.module_name == progman_module, exit_code,
+                                           session));
     if (runner && runner->failure()) {
         const script::ScriptFailure& failure = *runner->failure();
         std::fprintf(err, "quillex: %s\n", failure.to_string(script_name).c_str());
@@ -231,11 +254,6 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         return *exit_code;
     if (session.ended_by_user())
         return exit_ok; // the user ended Windows, as asked, with the program still running
-    if (!started) {
-        std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
-                     options.program.c_str());
-        return exit_failure;
-    }
     if (shown && !runner) {
         // The user closed the window (or the page, or pressed Ctrl+C) while it ran.
         std::fprintf(err, "quillex: the session was closed before %s ended\n",

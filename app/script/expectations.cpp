@@ -53,6 +53,9 @@ std::string with_control(const Target& target, const ProgramState& program, Chec
 }
 
 std::string check_ended(const ExpectEnded& step, const ProgramState& program) {
+    if (!program.exit_code && program.session_over)
+        return step.code ? "the program left no exit code: the session ended while it ran"
+                         : std::string();
     if (!program.exit_code) {
         const HWND window = user::active_target();
         return "the program has not ended: it waits for input" +

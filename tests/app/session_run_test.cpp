@@ -191,6 +191,13 @@ TEST_F(SessionRunTest, AFailedScriptEndsWithStatusThreeAndSaysWhy) {
                            "in the window \"Question\""},
         {"open \"Korvu Purchaser\"\n", "t.txt:1: open \"Korvu Purchaser\": Program Manager is not "
                                        "running in this session, so there is no item to open"},
+        // The program's end is the session's when no shell runs: nothing after it is played.
+        {"click Yes\nexpect window \"Question\"\n",
+         "t.txt:2: expect window \"Question\": the session ended before this step: C:\\ASK.EXE "
+         "ended with exit code 6"},
+        {"click Yes\nexpect ended 6\nscreenshot after\n",
+         "t.txt:3: screenshot after: the session ended before this step: C:\\ASK.EXE ended with "
+         "exit code 6"},
     };
     for (const Case& c : cases) {
         script(c.script);
