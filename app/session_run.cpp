@@ -118,19 +118,32 @@ std::string why_it_ended(const std::string& program, bool with_shell, bool progr
     return "the session was closed while " + program + " ran";
 }
 
-// The session itself, from the machine folder to the exit status, playing parsed when given.
-int play_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
-                 std::FILE* err, std::optional<script::ParsedScript> parsed,
-                 const std::string& script_name, std::function<void(const script::Step&)> on_step) {
-    MachineResult machine = ensure_machine(options.machine);
-    if (machine.status == MachineStatus::NotEmpty || machine.status == MachineStatus::Failed) {
+// The machine of the session, made on first use, with its lock held; nothing when it cannot be
+// had (the reason is on err).
+std::optional<SessionLock> open_machine(const RunOptions& options, std::FILE* out, std::FILE* err) {
+    MachineResult machine = ensure_machine(options.machine, Locking::Session);
+    if (!machine.lock) {
         std::fprintf(err, "quillex: %s\n", machine.error.c_str());
-        return machine.status == MachineStatus::NotEmpty ? exit_usage : exit_failure;
+        return std::nullopt;
     }
     if (machine.status == MachineStatus::Created)
         // Standard output may be the trace, which holds platform events only.
         std::fprintf(options.trace == "-" ? err : out, "made a fresh machine in %s\n",
                      options.machine.c_str());
+    return std::move(machine.lock);
+}
+
+// The session itself, from the machine folder to the exit status, playing parsed when given.
+// held is the machine's lock when the caller has made the machine and taken it.
+int play_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                 std::FILE* err, std::optional<script::ParsedScript> parsed,
+                 const std::string& script_name, std::function<void(const script::Step&)> on_step,
+                 std::optional<SessionLock> held) {
+    // Taken before anything on the machine is read or written, and kept to the end.
+    const std::optional<SessionLock> lock =
+        held ? std::move(held) : open_machine(options, out, err);
+    if (!lock)
+        return exit_cannot_run;
 
     std::string error;
     std::error_code ec;
@@ -139,7 +152,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     if (!config) {
         std::fprintf(err, "quillex: the machine in %s: %s\n", options.machine.c_str(),
                      error.c_str());
-        return exit_failure;
+        return exit_cannot_run;
     }
 
     dos::FileSystem file_system(*config);
@@ -150,7 +163,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         if (!sink) {
             std::fprintf(err, "quillex: cannot write the trace to %s: %s\n", options.trace.c_str(),
                          error.c_str());
-            return exit_failure;
+            return exit_cannot_run;
         }
         kernel.set_trace(std::move(sink));
     }
@@ -160,7 +173,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         gdi = std::make_unique<gdi::Gdi>(*config);
     } catch (const std::runtime_error& failure) {
         std::fprintf(err, "quillex: cannot set up the screen: %s\n", failure.what());
-        return exit_failure;
+        return exit_cannot_run;
     }
 
     // A window or a browser page shows the session and, without a script, is its user.
@@ -174,7 +187,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         if (!shown) {
             std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
                          display_name(options.display), error.c_str());
-            return exit_failure;
+            return exit_cannot_run;
         }
     }
 
@@ -187,7 +200,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         std::fprintf(err, "quillex: cannot start %s: %.*s (error %u)\n", options.program.c_str(),
                      static_cast<int>(exec_reason(program.error).size()),
                      exec_reason(program.error).data(), program.error);
-        return exit_failure;
+        return exit_cannot_run;
     }
 
     // Program Manager started by name is the program itself, not a shell beneath it.
@@ -281,15 +294,16 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
         if (!parsed->ok())
             return exit_usage;
     }
-    return play_session(options, registration, out, err, std::move(parsed), options.script, {});
+    return play_session(options, registration, out, err, std::move(parsed), options.script, {},
+                        std::nullopt);
 }
 
 int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
-                std::FILE* err, BuiltInScript built_in) {
+                std::FILE* err, BuiltInScript built_in, SessionLock held) {
     script::ParsedScript parsed;
     parsed.steps = std::move(built_in.steps);
     return play_session(options, registration, out, err, std::move(parsed), built_in.name,
-                        std::move(built_in.on_step));
+                        std::move(built_in.on_step), std::move(held));
 }
 
 } // namespace launcher

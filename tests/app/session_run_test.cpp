@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -252,14 +253,56 @@ TEST_F(SessionRunTest, ErrorsBeforeTheSessionHaveTheirOwnStatus) {
     EXPECT_NE(outcome.err.find("unknown step"), std::string::npos) << outcome.err;
 
     outcome = run("C:\\MISSING.EXE", false);
-    EXPECT_EQ(outcome.status, launcher::exit_failure);
+    EXPECT_EQ(outcome.status, launcher::exit_cannot_run);
     EXPECT_NE(outcome.err.find("cannot start C:\\MISSING.EXE: file not found (error 2)"),
               std::string::npos)
         << outcome.err;
 
     outcome = run("C:\\WINDOWS\\SYSTEM.INI", false);
-    EXPECT_EQ(outcome.status, launcher::exit_failure);
+    EXPECT_EQ(outcome.status, launcher::exit_cannot_run);
     EXPECT_NE(outcome.err.find("(error 11)"), std::string::npos) << outcome.err;
+}
+
+// A session that cannot be set up says why with status 4, whatever stands in the way.
+TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
+    struct Case {
+        const char* name;
+        std::function<void(launcher::RunOptions&)> spoil;
+        const char* message;
+    };
+    const fs::path root = m_root;
+    const Case cases[] = {
+        {"no machine",
+         [&](launcher::RunOptions& o) {
+             o.machine = (root / "other").string();
+             std::ofstream(root / "other" / "notes.txt") << "mine\n";
+         },
+         "is not a machine (it has no machine.ini) and is not empty"},
+        {"trace", [&](launcher::RunOptions& o) { o.trace = (root / "no" / "t.txt").string(); },
+         "cannot write the trace to"},
+        // Last: the machine stays spoilt.
+        {"machine.ini",
+         [&](launcher::RunOptions& o) {
+             std::ofstream(fs::path(o.machine) / "machine.ini", std::ios::app) << "[drives\r\n";
+         },
+         "machine.ini:"},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(m_root / "other");
+        launcher::RunOptions options;
+        options.program = "C:\\SEVEN.EXE";
+        options.machine = machine();
+        options.display = launcher::Display::Headless;
+        options.progman = false;
+        c.spoil(options);
+        std::FILE* err = std::tmpfile();
+        const int status = launcher::run_session(options, register_test_modules, err, err);
+        const std::string messages = read_and_close(err);
+        EXPECT_EQ(status, launcher::exit_cannot_run) << c.name << "\n" << messages;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << "\n" << messages;
+    }
+    EXPECT_FALSE(fs::exists(m_root / "other" / ".session.lock"))
+        << "a folder that is no machine is left as it was";
 }
 
 TEST_F(SessionRunTest, TheBrowserDisplayShowsTheSessionOnTheLoopback) {
