@@ -253,7 +253,10 @@ constexpr std::string_view run_help =
     "                      (default ./screenshots)\n"
     "  --no-progman        run without Program Manager\n"
     "\n"
-    "Exit status: the program's exit code; 2 for a usage error; 3 when a script fails.\n";
+    "A session locks its machine: a second one on the same machine refuses.\n"
+    "Exit status: the program's exit code; 2 for a usage error; 3 when a script fails\n"
+    "(a step left when the session ends among others); 4 when the session cannot be set\n"
+    "up (the machine is in use or no machine, no display, the trace cannot be written).\n";
 
 constexpr std::string_view demo_help =
     "usage: quillex demo [DIR]\n"
@@ -261,7 +264,7 @@ constexpr std::string_view demo_help =
     "installation, a backup, an uninstall and a restore unattended, without a display, with\n"
     "one line per step. Screenshots go to DIR/screenshots and the trace to DIR/trace.txt.\n"
     "Exit status: 0 when every step went as expected, 1 when one did not, 2 when DIR is\n"
-    "not empty.\n";
+    "not empty, 4 when another session holds it.\n";
 
 constexpr std::string_view machine_help =
     "usage: quillex machine create DIR\n"

@@ -16,8 +16,9 @@ namespace launcher {
 
 namespace {
 
+// The lock keeps a session that makes the same machine on first use from filling it alongside.
 int machine_create(const CommandLine& line, std::FILE* out, std::FILE* err) {
-    MachineResult result = create_machine(line.directory);
+    MachineResult result = create_machine(line.directory, Locking::Session);
     switch (result.status) {
     case MachineStatus::Created:
     case MachineStatus::Existing:
@@ -26,6 +27,9 @@ int machine_create(const CommandLine& line, std::FILE* out, std::FILE* err) {
     case MachineStatus::NotEmpty:
         std::fprintf(err, "quillex: %s\n", result.error.c_str());
         return exit_usage;
+    case MachineStatus::InUse:
+        std::fprintf(err, "quillex: %s\n", result.error.c_str());
+        return exit_cannot_run;
     case MachineStatus::Failed:
         break;
     }

@@ -12,6 +12,8 @@ inline constexpr int exit_ok = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
 inline constexpr int exit_script_failed = 3;
+// The session could not be set up: the machine is in use or no machine, no display, ...
+inline constexpr int exit_cannot_run = 4;
 
 // Carries out the command; messages go to out and err. Returns the process exit status.
 int run_command(const CommandLine& command_line, std::FILE* out, std::FILE* err);

@@ -90,10 +90,13 @@ int run_demo(const std::string& dir_arg, std::span<const DemoStage> stages,
         return exit_failure;
     }
 
-    MachineResult machine = create_machine(dir);
-    if (machine.status == MachineStatus::NotEmpty || machine.status == MachineStatus::Failed) {
+    // The lock is taken before the machine is made and held until the walkthrough is over.
+    MachineResult machine = create_machine(dir, Locking::Session);
+    if (!machine.lock) {
         std::fprintf(err, "quillex: %s\n", machine.error.c_str());
-        return machine.status == MachineStatus::NotEmpty ? exit_usage : exit_failure;
+        return machine.status == MachineStatus::NotEmpty ? exit_usage
+               : machine.status == MachineStatus::InUse  ? exit_cannot_run
+                                                         : exit_failure;
     }
     std::fprintf(out, "made a fresh machine in %s; the walkthrough has %zu steps\n", dir.c_str(),
                  stages.size());
@@ -109,7 +112,8 @@ int run_demo(const std::string& dir_arg, std::span<const DemoStage> stages,
     Progress progress(stages, script, out);
     BuiltInScript built_in{"demo", std::move(script.parsed.steps),
                            [&progress](const script::Step& step) { progress.step_taken(step); }};
-    const int status = run_session(options, registration, out, err, std::move(built_in));
+    const int status =
+        run_session(options, registration, out, err, std::move(built_in), std::move(*machine.lock));
     std::fflush(out);
     if (status != exit_ok) {
         const size_t stage = progress.current();

@@ -40,15 +40,21 @@ bool make_folder(const fs::path& path, std::string& error) {
     return true;
 }
 
-// A folder that may be made into a machine: absent, or an empty folder.
+// A folder that may be made into a machine: absent, or an empty folder. The lock file of a
+// session that took it before filling it does not count.
 bool is_free(const fs::path& dir, std::error_code& ec) {
     if (!fs::exists(dir, ec))
         return !ec;
-    return fs::is_directory(dir, ec) && fs::is_empty(dir, ec) && !ec;
+    if (!fs::is_directory(dir, ec))
+        return false;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != session_lock_name)
+            return false;
+    return !ec;
 }
 
 MachineResult failed(std::string error) {
-    return {MachineStatus::Failed, std::move(error)};
+    return {MachineStatus::Failed, std::move(error), std::nullopt};
 }
 
 MachineResult fill_machine(const fs::path& dir) {
@@ -67,33 +73,72 @@ MachineResult fill_machine(const fs::path& dir) {
         if (!make_folder(target.parent_path(), error) || !write_file(target, file.data, error))
             return failed(error);
     }
-    return {MachineStatus::Created, {}};
+    return {MachineStatus::Created, {}, std::nullopt};
+}
+
+// The lock of the folder, made first when it is missing; no result when it is held, else the
+// refusal.
+std::optional<MachineResult> take_lock(const std::string& dir, Locking locking,
+                                       std::optional<SessionLock>& lock) {
+    if (locking == Locking::None)
+        return std::nullopt;
+    std::string error;
+    if (!make_folder(dir, error))
+        return failed(error);
+    LockAttempt attempt = SessionLock::take(dir);
+    if (!attempt.lock)
+        return MachineResult{attempt.in_use ? MachineStatus::InUse : MachineStatus::Failed,
+                             std::move(attempt.error), std::nullopt};
+    lock = std::move(attempt.lock);
+    return std::nullopt;
+}
+
+MachineResult with_lock(MachineResult result, std::optional<SessionLock> lock) {
+    result.lock = std::move(lock);
+    return result;
+}
+
+MachineResult not_empty(const std::string& dir, std::error_code ec, bool machine_wanted) {
+    if (ec)
+        return failed("cannot look at " + dir + ": " + ec.message());
+    return {MachineStatus::NotEmpty,
+            machine_wanted ? dir + " is not a machine (it has no machine.ini) and is not empty"
+                           : dir + " already exists and is not empty; a machine is made in a "
+                                   "new folder",
+            std::nullopt};
+}
+
+bool has_machine_ini(const std::string& dir, std::error_code& ec) {
+    return fs::exists(fs::path(dir) / "machine.ini", ec);
 }
 
 } // namespace
 
-MachineResult create_machine(const std::string& dir) {
+MachineResult create_machine(const std::string& dir, Locking locking) {
     std::error_code ec;
-    if (!is_free(dir, ec)) {
-        if (ec)
-            return failed("cannot look at " + dir + ": " + ec.message());
-        return {MachineStatus::NotEmpty,
-                dir + " already exists and is not empty; a machine is made in a new folder"};
-    }
-    return fill_machine(dir);
+    if (!is_free(dir, ec))
+        return not_empty(dir, ec, false);
+    std::optional<SessionLock> lock;
+    if (auto refused = take_lock(dir, locking, lock))
+        return std::move(*refused);
+    // Another process may have filled the folder between the look and the lock.
+    if (!is_free(dir, ec))
+        return not_empty(dir, ec, false);
+    return with_lock(fill_machine(dir), std::move(lock));
 }
 
-MachineResult ensure_machine(const std::string& dir) {
+MachineResult ensure_machine(const std::string& dir, Locking locking) {
     std::error_code ec;
-    if (fs::exists(fs::path(dir) / "machine.ini", ec))
-        return {MachineStatus::Existing, {}};
-    if (!is_free(dir, ec)) {
-        if (ec)
-            return failed("cannot look at " + dir + ": " + ec.message());
-        return {MachineStatus::NotEmpty,
-                dir + " is not a machine (it has no machine.ini) and is not empty"};
-    }
-    return fill_machine(dir);
+    if (!has_machine_ini(dir, ec) && !is_free(dir, ec))
+        return not_empty(dir, ec, true);
+    std::optional<SessionLock> lock;
+    if (auto refused = take_lock(dir, locking, lock))
+        return std::move(*refused);
+    if (has_machine_ini(dir, ec))
+        return with_lock({MachineStatus::Existing, {}, std::nullopt}, std::move(lock));
+    if (!is_free(dir, ec))
+        return not_empty(dir, ec, true);
+    return with_lock(fill_machine(dir), std::move(lock));
 }
 
 std::string default_system_ini() {

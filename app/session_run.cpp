@@ -102,19 +102,48 @@ const char* display_name(Display display) {
     return "headless";
 }
 
-// The session itself, from the machine folder to the exit status, playing parsed when given.
-int play_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
-                 std::FILE* err, std::optional<script::ParsedScript> parsed,
-                 const std::string& script_name, std::function<void(const script::Step&)> on_step) {
-    MachineResult machine = ensure_machine(options.machine);
-    if (machine.status == MachineStatus::NotEmpty || machine.status == MachineStatus::Failed) {
+// Why the session is over, for the steps of a script that it left.
+std::string why_it_ended(const std::string& program, bool with_shell, bool program_is_shell,
+                         const std::optional<int>& exit_code, const user::Session& session) {
+    const std::string ended =
+        exit_code ? program + " ended with exit code " + std::to_string(*exit_code) : "";
+    if (session.ended_by_user()) {
+        const std::string why = "Program Manager ended the Windows session";
+        if (program_is_shell)
+            return why;
+        return why + (exit_code ? " after " + ended : " while " + program + " ran");
+    }
+    if (exit_code)
+        return with_shell ? "Program Manager was closed after " + ended : ended;
+    return "the session was closed while " + program + " ran";
+}
+
+// The machine of the session, made on first use, with its lock held; nothing when it cannot be
+// had (the reason is on err).
+std::optional<SessionLock> open_machine(const RunOptions& options, std::FILE* out, std::FILE* err) {
+    MachineResult machine = ensure_machine(options.machine, Locking::Session);
+    if (!machine.lock) {
         std::fprintf(err, "quillex: %s\n", machine.error.c_str());
-        return machine.status == MachineStatus::NotEmpty ? exit_usage : exit_failure;
+        return std::nullopt;
     }
     if (machine.status == MachineStatus::Created)
         // Standard output may be the trace, which holds platform events only.
         std::fprintf(options.trace == "-" ? err : out, "made a fresh machine in %s\n",
                      options.machine.c_str());
+    return std::move(machine.lock);
+}
+
+// The session itself, from the machine folder to the exit status, playing parsed when given.
+// held is the machine's lock when the caller has made the machine and taken it.
+int play_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
+                 std::FILE* err, std::optional<script::ParsedScript> parsed,
+                 const std::string& script_name, std::function<void(const script::Step&)> on_step,
+                 std::optional<SessionLock> held) {
+    // Taken before anything on the machine is read or written, and kept to the end.
+    const std::optional<SessionLock> lock =
+        held ? std::move(held) : open_machine(options, out, err);
+    if (!lock)
+        return exit_cannot_run;
 
     std::string error;
     std::error_code ec;
@@ -123,7 +152,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     if (!config) {
         std::fprintf(err, "quillex: the machine in %s: %s\n", options.machine.c_str(),
                      error.c_str());
-        return exit_failure;
+        return exit_cannot_run;
     }
 
     dos::FileSystem file_system(*config);
@@ -134,7 +163,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         if (!sink) {
             std::fprintf(err, "quillex: cannot write the trace to %s: %s\n", options.trace.c_str(),
                          error.c_str());
-            return exit_failure;
+            return exit_cannot_run;
         }
         kernel.set_trace(std::move(sink));
     }
@@ -144,7 +173,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         gdi = std::make_unique<gdi::Gdi>(*config);
     } catch (const std::runtime_error& failure) {
         std::fprintf(err, "quillex: cannot set up the screen: %s\n", failure.what());
-        return exit_failure;
+        return exit_cannot_run;
     }
 
     // A window or a browser page shows the session and, without a script, is its user.
@@ -158,7 +187,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         if (!shown) {
             std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
                          display_name(options.display), error.c_str());
-            return exit_failure;
+            return exit_cannot_run;
         }
     }
 
@@ -171,7 +200,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         std::fprintf(err, "quillex: cannot start %s: %.*s (error %u)\n", options.program.c_str(),
                      static_cast<int>(exec_reason(program.error).size()),
                      exec_reason(program.error).data(), program.error);
-        return exit_failure;
+        return exit_cannot_run;
     }
 
     // Program Manager started by name is the program itself, not a shell beneath it.
@@ -218,8 +247,15 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         shown->present(session.compose());
         shown->mark_ended();
     }
-    if (runner && exit_code && !runner->failure())
-        runner->finish();
+    if (!started) {
+        std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
+                     options.program.c_str());
+        return exit_failure;
+    }
+    if (runner && !runner->failure())
+        runner->session_ended(why_it_ended(options.program, with_shell,
+                                           program.module_name == progman_module, exit_code,
+                                           session));
     if (runner && runner->failure()) {
         const script::ScriptFailure& failure = *runner->failure();
         std::fprintf(err, "quillex: %s\n", failure.to_string(script_name).c_str());
@@ -231,11 +267,6 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         return *exit_code;
     if (session.ended_by_user())
         return exit_ok; // the user ended Windows, as asked, with the program still running
-    if (!started) {
-        std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
-                     options.program.c_str());
-        return exit_failure;
-    }
     if (shown && !runner) {
         // The user closed the window (or the page, or pressed Ctrl+C) while it ran.
         std::fprintf(err, "quillex: the session was closed before %s ended\n",
@@ -263,15 +294,16 @@ int run_session(const RunOptions& options, const ModuleRegistration& registratio
         if (!parsed->ok())
             return exit_usage;
     }
-    return play_session(options, registration, out, err, std::move(parsed), options.script, {});
+    return play_session(options, registration, out, err, std::move(parsed), options.script, {},
+                        std::nullopt);
 }
 
 int run_session(const RunOptions& options, const ModuleRegistration& registration, std::FILE* out,
-                std::FILE* err, BuiltInScript built_in) {
+                std::FILE* err, BuiltInScript built_in, SessionLock held) {
     script::ParsedScript parsed;
     parsed.steps = std::move(built_in.steps);
     return play_session(options, registration, out, err, std::move(parsed), built_in.name,
-                        std::move(built_in.on_step));
+                        std::move(built_in.on_step), std::move(held));
 }
 
 } // namespace launcher

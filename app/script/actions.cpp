@@ -112,8 +112,8 @@ PlannedInput scroll_towards(HWND list, bool down, const std::string& item_utf8) 
     const LRESULT hit = SendMessage(
         list, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(arrow.x), static_cast<WORD>(arrow.y)));
     if (hit != HTVSCROLL)
-        return failed("the item \"" + item_utf8 +
-                      "\" is out of view and the list has no scroll bar");
+        return failed("the item " + quoted(item_utf8) +
+                      " is out of view and the list has no scroll bar");
     PlannedInput planned;
     click_at(planned.events, arrow);
     planned.again = true;
@@ -130,11 +130,11 @@ PlannedInput on_list_item(const Target& target, const std::string& item_utf8, bo
         return failed("the control " + describe(target) + " is not a list box");
     auto item = to_cp1252(item_utf8);
     if (!item)
-        return failed("the item \"" + item_utf8 +
-                      "\" has characters that the programs cannot show");
+        return failed("the item " + quoted(item_utf8) +
+                      " has characters that the programs cannot show");
     const LRESULT row = find_item(list, *item);
     if (row == LB_ERR)
-        return failed("the list box " + describe(target) + " has no item \"" + item_utf8 + "\"");
+        return failed("the list box " + describe(target) + " has no item " + quoted(item_utf8));
     RECT rect{};
     if (SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row),
                     reinterpret_cast<LPARAM>(&rect)) == LB_ERR) {
@@ -186,8 +186,8 @@ PlannedInput fill(const Fill& step) {
         return failed("the control " + describe(step.target) + " is not an edit control");
     auto text = to_cp1252(step.text);
     if (!text)
-        return failed("the text \"" + step.text +
-                      "\" has characters that the programs cannot show");
+        return failed("the text " + quoted(step.text) +
+                      " has characters that the programs cannot show");
     PlannedInput planned;
     click_at(planned.events, user::window_center(found.hwnd));
     const bool multiline = (GetWindowLong(found.hwnd, GWL_STYLE) & ES_MULTILINE) != 0;
@@ -211,9 +211,9 @@ PlannedInput open_item(const Open& step) {
     auto title = to_cp1252(step.title);
     const HWND item = title ? progman::find_item(*title) : 0;
     if (item == 0)
-        return failed("Program Manager has no item \"" + step.title + "\"");
+        return failed("Program Manager has no item " + quoted(step.title));
     if (!IsWindowVisible(item))
-        return failed("the item \"" + step.title + "\" is in a group that is not open");
+        return failed("the item " + quoted(step.title) + " is in a group that is not open");
     PlannedInput planned;
     const POINT centre = user::window_center(item);
     if (WindowFromPoint(centre) == item) {
@@ -225,7 +225,7 @@ PlannedInput open_item(const Open& step) {
     const POINT caption{static_cast<int16_t>((frame.left + frame.right) / 2),
                         static_cast<int16_t>(frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2)};
     if (GetActiveWindow() == shell || WindowFromPoint(caption) != shell)
-        return failed("the item \"" + step.title + "\" is covered by another window");
+        return failed("the item " + quoted(step.title) + " is covered by another window");
     click_at(planned.events, caption);
     planned.again = true;
     return planned;
@@ -265,8 +265,8 @@ PlannedInput plan_input(const Action& action) {
     if (auto* step = std::get_if<Type>(&action)) {
         auto text = to_cp1252(step->text);
         if (!text)
-            return failed("the text \"" + step->text +
-                          "\" has characters that the programs cannot show");
+            return failed("the text " + quoted(step->text) +
+                          " has characters that the programs cannot show");
         PlannedInput planned;
         planned.events = typing(*text);
         return planned;
@@ -290,14 +290,14 @@ PlannedInput plan_input(const Action& action) {
     if (auto* step = std::get_if<Start>(&action)) {
         auto program = to_cp1252(step->program);
         if (!program)
-            return failed("the program \"" + step->program + "\" is no DOS path");
+            return failed("the program " + quoted(step->program) + " is no DOS path");
         // A program that cannot start fails here, where the script names it, not at a later
         // step that finds its window missing.
         const UINT error = program->find_first_of("\\:") != std::string::npos
                                ? kernel::read_program_file(*program).error
                                : 0; // a bare name is looked for where WinExec looks
         if (error != 0)
-            return failed("cannot start \"" + step->program + "\": " +
+            return failed("cannot start " + quoted(step->program) + ": " +
                           (error == kernel::exec_file_not_found   ? "file not found"
                            : error == kernel::exec_path_not_found ? "path not found"
                                                                   : "not a program file"));

@@ -2,6 +2,7 @@
 
 #include "app/script/targets.h"
 #include "kernel/codepage.h"
+#include "kernel/trace.h"
 #include "user/session.h"
 
 #include <win16/win16.h>
@@ -9,30 +10,6 @@
 namespace script {
 
 namespace {
-
-// A text in a message, cut short: a long edit's content would drown the reason.
-std::string quoted(const std::string& original) {
-    constexpr size_t shown = 80;
-    const std::string text = normalise_line_ends(original);
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        // Cut only at a character's first byte, so that the message stays valid UTF-8.
-        if (i >= shown && (static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            return out + "...\"";
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '"' || c == '\\')
-            out += std::string("\\") + c;
-        else
-            out += c;
-    }
-    return out + "\"";
-}
 
 // The texts a user reads in a window: its caption, the message-box text, every control's.
 std::vector<std::string> texts_of(HWND window) {
@@ -76,6 +53,9 @@ std::string with_control(const Target& target, const ProgramState& program, Chec
 }
 
 std::string check_ended(const ExpectEnded& step, const ProgramState& program) {
+    if (!program.exit_code && program.session_over)
+        return step.code ? "the program left no exit code: the session ended while it ran"
+                         : std::string();
     if (!program.exit_code) {
         const HWND window = user::active_target();
         return "the program has not ended: it waits for input" +
@@ -129,8 +109,9 @@ std::string check_expectation(const Action& expectation, const ProgramState& pro
                 return std::string();
             if (focus == 0)
                 return std::string("no window has the focus");
-            return "the focus is on " + user::class_name_of(focus) + " " +
-                   std::to_string(GetDlgCtrlID(focus)) + " " + quoted(window_text(focus));
+            return "the focus is on " +
+                   kernel::trace_escape(codepage::cp1252_to_utf8(user::class_name_of(focus))) +
+                   " " + std::to_string(GetDlgCtrlID(focus)) + " " + quoted(window_text(focus));
         });
     if (auto* step = std::get_if<ExpectEnabled>(&expectation))
         return with_control(step->target, program, [](HWND control) {

@@ -112,17 +112,19 @@ bool ScriptRunner::play_check(const Step& step) {
     return reason.empty() || fail(&step, reason);
 }
 
-void ScriptRunner::finish() {
+void ScriptRunner::session_ended(const std::string& why) {
+    // The rest of a step under way is dropped: its first input may well be what ended it.
     m_pending.clear();
     m_again = false;
+    m_program.session_over = true;
     while (!m_failure && m_next < m_steps.size()) {
         const Step& step = m_steps[m_next++];
         if (m_settings.on_step)
             m_settings.on_step(step);
-        if (is_check(step.action))
+        if (std::holds_alternative<ExpectEnded>(step.action))
             play_check(step);
         else
-            fail(&step, "the program has ended, so there is nothing to act on");
+            fail(&step, "the session ended before this step: " + why);
     }
 }
 

@@ -46,9 +46,10 @@ class ScriptRunner final : public user::InputSource {
 
     // The program has ended: expect ended steps check this code from now on.
     void program_ended(int exit_code) { m_program.exit_code = exit_code; }
-    // Plays the steps left once nothing waits for input any more: expectations and
-    // screenshots still work, any other step fails for want of a program.
-    void finish();
+    // The session is over, for the reason why ("Program Manager ended the Windows session").
+    // A step left was never taken, so it fails the script, unless it is an expect ended that
+    // holds: a script passes only when every step it holds was played.
+    void session_ended(const std::string& why);
 
     const std::optional<ScriptFailure>& failure() const { return m_failure; }
     bool all_played() const { return m_next >= m_steps.size() && m_pending.empty(); }

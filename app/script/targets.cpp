@@ -1,6 +1,7 @@
 #include "app/script/targets.h"
 
 #include "kernel/codepage.h"
+#include "kernel/trace.h"
 #include "user/session.h"
 
 #include <win16/win16.h>
@@ -70,10 +71,22 @@ std::string normalise_line_ends(std::string_view text) {
     return out;
 }
 
+std::string quoted(std::string_view utf8_text) {
+    constexpr size_t shown = 80;
+    const std::string text = normalise_line_ends(utf8_text);
+    // Cut only at a character's first byte, so that the message stays valid UTF-8.
+    size_t cut = shown;
+    while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        ++cut;
+    if (cut >= text.size())
+        return "\"" + kernel::trace_escape(text) + "\"";
+    return "\"" + kernel::trace_escape(std::string_view(text).substr(0, cut)) + "...\"";
+}
+
 std::string describe(const Target& target) {
     if (target.kind == Target::Kind::Id)
         return std::to_string(target.id);
-    return "\"" + target.text + "\"";
+    return quoted(target.text);
 }
 
 FoundControl find_control(HWND window, const Target& target) {
@@ -88,8 +101,8 @@ FoundControl find_control(HWND window, const Target& target) {
             matches.push_back(control);
     }
     if (matches.empty()) {
-        std::string caption = window_text(window);
-        return {0, "no control " + describe(target) + " in the window \"" + caption + "\""};
+        return {0,
+                "no control " + describe(target) + " in the window " + quoted(window_text(window))};
     }
     for (HWND control : matches)
         if (!is_static(control))

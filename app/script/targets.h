@@ -27,6 +27,10 @@ bool text_names_control(std::string_view shown, std::string_view wanted);
 // The text as a user reads it: CR LF line ends become LF.
 std::string normalise_line_ends(std::string_view text);
 
+// A text in a message, in double quotes and escaped as the trace writes texts, so that no
+// control character in it reaches the terminal; cut short after 80 characters.
+std::string quoted(std::string_view utf8_text);
+
 // How a message calls a target: 101 or "&Continue".
 std::string describe(const Target& target);
 

@@ -50,31 +50,36 @@ void TraceSink::write_line(std::string_view line) {
     std::fflush(m_file);
 }
 
-std::string trace_quote(std::string_view cp1252_text) {
-    std::string out = "\"";
-    for (char c : codepage::cp1252_to_utf8(cp1252_text)) {
-        switch (c) {
-        case '\n':
+std::string trace_escape(std::string_view utf8_text) {
+    constexpr char hex[] = "0123456789abcdef";
+    auto escaped = [&](unsigned code) {
+        return std::string("\\u00") + hex[code >> 4] + hex[code & 0xF];
+    };
+    std::string out;
+    for (size_t i = 0; i < utf8_text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8_text[i]);
+        if (c == '\n')
             out += "\\n";
-            break;
-        case '\r':
+        else if (c == '\r')
             out += "\\r";
-            break;
-        case '\t':
+        else if (c == '\t')
             out += "\\t";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + static_cast<char>(c);
+        else if (c < 0x20 || c == 0x7F)
+            out += escaped(c);
+        else if (c == 0xC2 && i + 1 < utf8_text.size() &&
+                 static_cast<unsigned char>(utf8_text[i + 1]) < 0xA0 &&
+                 static_cast<unsigned char>(utf8_text[i + 1]) >= 0x80)
+            out += escaped(static_cast<unsigned char>(utf8_text[++i])); // C1, as U+0080..U+009F
+        else
+            out += static_cast<char>(c);
     }
-    out += '"';
     return out;
+}
+
+std::string trace_quote(std::string_view cp1252_text) {
+    return "\"" + trace_escape(codepage::cp1252_to_utf8(cp1252_text)) + "\"";
 }
 
 namespace trace {

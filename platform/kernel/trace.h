@@ -1,5 +1,6 @@
 // The trace: one line per platform event, for tests, scripts and the curious user. Texts
-// are written in double quotes with \n \r \t \" \\ escaped, cp1252 shown as UTF-8.
+// are written in double quotes with \n \r \t \" \\ and other control characters escaped,
+// cp1252 shown as UTF-8.
 #pragma once
 
 #include "win16/types.h"
@@ -34,6 +35,10 @@ class TraceSink {
 
 // A cp1252 text as the trace shows it: in double quotes, escaped, in UTF-8.
 std::string trace_quote(std::string_view cp1252_text);
+// A UTF-8 text escaped as the trace writes texts, without the quotes: \n \r \t \" \\, and
+// every other control character (C0, DEL and C1) as \u00XX, so that no program's text can
+// drive the terminal that shows it.
+std::string trace_escape(std::string_view utf8_text);
 
 // The lines. Each writes to the current kernel's sink, and does nothing without a kernel or
 // a sink. Texts are cp1252, as the programs hold them.

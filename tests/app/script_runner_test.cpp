@@ -8,6 +8,8 @@
 
 #include <win16/win16.h>
 
+#include <optional>
+
 namespace {
 
 using user::InputKind;
@@ -94,29 +96,47 @@ TEST(ScriptRunner, ExpectEndedWhileTheProgramRunsFailsWithItsLine) {
               "t.txt:3: expect ended: the program has not ended: it waits for input");
 }
 
-TEST(ScriptRunner, StepsLeftAfterTheEndCheckTheExitCode) {
+// Whatever ended the session, a step it left was never checked: only an expect ended that
+// holds may follow the end.
+TEST(ScriptRunner, StepsLeftWhenTheSessionEndsFailTheScript) {
     struct Case {
         const char* script;
-        int exit_code;
-        const char* failure; // empty: none
+        std::optional<int> exit_code; // none: the program was still running
+        const char* failure;          // empty: none
     };
     const Case cases[] = {
         {"expect ended\n", 4, ""},
-        {"expect ended 4\n", 4, ""},
+        {"expect ended 4\nexpect ended\n", 4, ""},
         {"expect ended 0\n", 4,
          "t.txt:1: expect ended 0: the program ended with exit code 4, not 0"},
         {"expect ended 4\nkey Enter\n", 4,
-         "t.txt:2: key Enter: the program has ended, so there is nothing to act on"},
+         "t.txt:2: key Enter: the session ended before this step: WHY"},
         {"expect window \"Setup\"\n", 0,
-         "t.txt:1: expect window \"Setup\": the program has ended (exit code 0)"},
+         "t.txt:1: expect window \"Setup\": the session ended before this step: WHY"},
+        {"expect ended\nscreenshot last\n", 0,
+         "t.txt:2: screenshot last: the session ended before this step: WHY"},
+        {"expect ended\n", std::nullopt, ""},
+        {"expect ended 0\n", std::nullopt,
+         "t.txt:1: expect ended 0: the program left no exit code: the session ended while it "
+         "ran"},
+        {"\n# the tail\nexpect window \"X\"\nexpect ended\n", std::nullopt,
+         "t.txt:3: expect window \"X\": the session ended before this step: WHY"},
     };
     for (const Case& c : cases) {
         auto runner = runner_for(c.script);
-        runner.program_ended(c.exit_code);
-        runner.finish();
+        if (c.exit_code)
+            runner.program_ended(*c.exit_code);
+        runner.session_ended("WHY");
         EXPECT_EQ(runner.failure() ? runner.failure()->to_string("t.txt") : "", c.failure)
             << c.script;
     }
+}
+
+TEST(ScriptRunner, TheRestOfTheStepThatEndedTheSessionIsNoStepLeft) {
+    auto runner = runner_for("key Enter\n");
+    EXPECT_EQ(at(runner, idle), "down 13");
+    runner.session_ended("WHY"); // the key press ended it; its release is never given
+    EXPECT_FALSE(runner.failure());
 }
 
 TEST(ScriptRunner, TypingPressesAKeyPerCharacter) {

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,20 @@ int WorksThenWaits(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return 0;
 }
 
+// Texts that would drive a terminal, in a caption, a button, a list item and a message box.
+int ShowsOddTexts(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    HWND hwnd = make_window(instance, "Odd\x1b[2J");
+    CreateWindow("button",
+                 "\x07"
+                 "Bell\x7f",
+                 WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, hwnd, static_cast<HMENU>(5), instance,
+                 nullptr);
+    HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 40, 120, 60,
+                             hwnd, static_cast<HMENU>(6), instance, nullptr);
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("\x81item\x9d"));
+    return MessageBox(hwnd, "Ring\x07\x1b]0;title\x07", "Box\x1b[H", MB_OK);
+}
+
 // A stand-in shell: a window and a loop, until the session ends.
 int Shell(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     make_window(instance, "Shell");
@@ -90,7 +105,7 @@ class SessionRunTest : public ::testing::Test {
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         ASSERT_EQ(launcher::create_machine(machine()).status, launcher::MachineStatus::Created);
-        for (const char* name : {"SEVEN", "ASK", "BUSY"})
+        for (const char* name : {"SEVEN", "ASK", "BUSY", "ODD"})
             std::ofstream(m_root / "m" / "C" / (std::string(name) + ".EXE"))
                 << "QUILLEX PROGRAM " << name << "\r\n";
     }
@@ -125,6 +140,7 @@ class SessionRunTest : public ::testing::Test {
         kernel.modules().add({"SEVEN", ExitsWithSeven, nullptr, 0});
         kernel.modules().add({"ASK", AsksAQuestion, nullptr, 0});
         kernel.modules().add({"BUSY", WorksThenWaits, nullptr, 0});
+        kernel.modules().add({"ODD", ShowsOddTexts, nullptr, 0});
         kernel.modules().add({"PROGMAN", Shell, nullptr, 0});
     }
 
@@ -176,6 +192,13 @@ TEST_F(SessionRunTest, AFailedScriptEndsWithStatusThreeAndSaysWhy) {
                            "in the window \"Question\""},
         {"open \"Korvu Purchaser\"\n", "t.txt:1: open \"Korvu Purchaser\": Program Manager is not "
                                        "running in this session, so there is no item to open"},
+        // The program's end is the session's when no shell runs: nothing after it is played.
+        {"click Yes\nexpect window \"Question\"\n",
+         "t.txt:2: expect window \"Question\": the session ended before this step: C:\\ASK.EXE "
+         "ended with exit code 6"},
+        {"click Yes\nexpect ended 6\nscreenshot after\n",
+         "t.txt:3: screenshot after: the session ended before this step: C:\\ASK.EXE ended with "
+         "exit code 6"},
     };
     for (const Case& c : cases) {
         script(c.script);
@@ -191,6 +214,38 @@ TEST_F(SessionRunTest, AFailedScriptEndsWithStatusThreeAndSaysWhy) {
     }
 }
 
+// A failure's reason and picture show the programs' texts escaped, so that nothing they hold
+// reaches the terminal raw: not ESC, BEL, DEL, nor a C1 control.
+TEST_F(SessionRunTest, AFailureShowsControlCharactersEscaped) {
+    struct Case {
+        const char* script; // nullptr: no script, nobody answers
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"expect window \"Box\"\n", launcher::exit_script_failed,
+         "the active window is \"Box\\u001b[H\""},
+        {"expect text \"Nothing\"\n", launcher::exit_script_failed,
+         "the window \"Box\\u001b[H\" shows no such text"},
+        {"click \"Nope\"\n", launcher::exit_script_failed,
+         "no control \"Nope\" in the window \"Box\\u001b[H\""},
+        {nullptr, launcher::exit_failure, "waits for input"},
+    };
+    for (const Case& c : cases) {
+        if (c.script)
+            script(c.script);
+        Outcome outcome = run("C:\\ODD.EXE", c.script != nullptr);
+        const std::string name = c.script ? c.script : "no script";
+        EXPECT_EQ(outcome.status, c.status) << name << outcome.err;
+        EXPECT_EQ(apptest::raw_control_in(outcome.err), "") << name << outcome.err;
+        for (const char* shown :
+             {c.reason, "window \"Odd\\u001b[2J\"", "\"\\u0007Bell\\u007f\"",
+              "\"\\u0081item\\u009d\"", "\"Ring\\u0007\\u001b]0;title\\u0007\""})
+            EXPECT_NE(outcome.err.find(shown), std::string::npos) << name << ": " << shown << "\n"
+                                                                  << outcome.err;
+    }
+}
+
 TEST_F(SessionRunTest, ErrorsBeforeTheSessionHaveTheirOwnStatus) {
     script("clik \"Yes\"\n");
     Outcome outcome = run("C:\\ASK.EXE", true);
@@ -198,14 +253,56 @@ TEST_F(SessionRunTest, ErrorsBeforeTheSessionHaveTheirOwnStatus) {
     EXPECT_NE(outcome.err.find("unknown step"), std::string::npos) << outcome.err;
 
     outcome = run("C:\\MISSING.EXE", false);
-    EXPECT_EQ(outcome.status, launcher::exit_failure);
+    EXPECT_EQ(outcome.status, launcher::exit_cannot_run);
     EXPECT_NE(outcome.err.find("cannot start C:\\MISSING.EXE: file not found (error 2)"),
               std::string::npos)
         << outcome.err;
 
     outcome = run("C:\\WINDOWS\\SYSTEM.INI", false);
-    EXPECT_EQ(outcome.status, launcher::exit_failure);
+    EXPECT_EQ(outcome.status, launcher::exit_cannot_run);
     EXPECT_NE(outcome.err.find("(error 11)"), std::string::npos) << outcome.err;
+}
+
+// A session that cannot be set up says why with status 4, whatever stands in the way.
+TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
+    struct Case {
+        const char* name;
+        std::function<void(launcher::RunOptions&)> spoil;
+        const char* message;
+    };
+    const fs::path root = m_root;
+    const Case cases[] = {
+        {"no machine",
+         [&](launcher::RunOptions& o) {
+             o.machine = (root / "other").string();
+             std::ofstream(root / "other" / "notes.txt") << "mine\n";
+         },
+         "is not a machine (it has no machine.ini) and is not empty"},
+        {"trace", [&](launcher::RunOptions& o) { o.trace = (root / "no" / "t.txt").string(); },
+         "cannot write the trace to"},
+        // Last: the machine stays spoilt.
+        {"machine.ini",
+         [&](launcher::RunOptions& o) {
+             std::ofstream(fs::path(o.machine) / "machine.ini", std::ios::app) << "[drives\r\n";
+         },
+         "machine.ini:"},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(m_root / "other");
+        launcher::RunOptions options;
+        options.program = "C:\\SEVEN.EXE";
+        options.machine = machine();
+        options.display = launcher::Display::Headless;
+        options.progman = false;
+        c.spoil(options);
+        std::FILE* err = std::tmpfile();
+        const int status = launcher::run_session(options, register_test_modules, err, err);
+        const std::string messages = read_and_close(err);
+        EXPECT_EQ(status, launcher::exit_cannot_run) << c.name << "\n" << messages;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << "\n" << messages;
+    }
+    EXPECT_FALSE(fs::exists(m_root / "other" / ".session.lock"))
+        << "a folder that is no machine is left as it was";
 }
 
 TEST_F(SessionRunTest, TheBrowserDisplayShowsTheSessionOnTheLoopback) {

@@ -1,7 +1,10 @@
 // flow_runner: plays one flow. It makes a fresh machine in WORK/machine, runs the launcher on
-// it headless with the flow's script and a trace, and checks the exit status and the trace.
+// it headless with the flow's script and a trace, and checks the exit status, the trace and
+// what the launcher said on standard error.
 //
 //   flow_runner --work DIR --script FILE [--program P] [--status N] [--trace EXPECTED]
+//               [--failure EXPECTED]
+#include "app/captured_output.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
 #include "machine_files.h"
@@ -23,10 +26,18 @@ std::string read_file(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The message lines as a flow writes them: the script's folder left out of its path.
+std::string without_folder(std::string text, const std::string& script) {
+    const std::string folder = std::filesystem::path(script).parent_path().string() + "/";
+    for (size_t at; (at = text.find(folder)) != std::string::npos;)
+        text.erase(at, folder.size());
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string work, script, program = "install", expected_trace, setup, check;
+    std::string work, script, program = "install", expected_trace, setup, check, failure;
     std::vector<std::string> extra;
     int status = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -46,6 +57,8 @@ int main(int argc, char** argv) {
             setup = value;
         else if (option == "--check")
             check = value;
+        else if (option == "--failure")
+            failure = value;
         else if (option == "--arg")
             extra.push_back(value);
     }
@@ -91,8 +104,11 @@ int main(int argc, char** argv) {
     std::vector<char*> argv_run;
     for (auto& arg : args)
         argv_run.push_back(arg.data());
-    int result =
-        launcher::launcher_main(static_cast<int>(argv_run.size()), argv_run.data(), stdout, stderr);
+    std::FILE* err = std::tmpfile();
+    int result = launcher::launcher_main(static_cast<int>(argv_run.size()), argv_run.data(), stdout,
+                                         err ? err : stderr);
+    const std::string said = err ? apptest::read_and_close(err) : std::string();
+    std::fputs(said.c_str(), stderr);
 
     int failures = 0;
     if (result != status) {
@@ -104,6 +120,21 @@ int main(int argc, char** argv) {
             flows::match_trace(read_file(trace), flows::expected_lines(read_file(expected_trace)));
         if (!mismatch.empty()) {
             std::fprintf(stderr, "flow: trace of %s\n%s", script.c_str(), mismatch.c_str());
+            ++failures;
+        }
+    }
+    // Whatever a program's texts hold, nothing the launcher says may drive the terminal.
+    if (const std::string control = apptest::raw_control_in(said); !control.empty()) {
+        std::fprintf(stderr, "flow: standard error holds a raw control character: %s\n",
+                     control.c_str());
+        ++failures;
+    }
+    if (!failure.empty()) {
+        std::string mismatch = flows::match_trace(without_folder(said, script),
+                                                  flows::expected_lines(read_file(failure)));
+        if (!mismatch.empty()) {
+            std::fprintf(stderr, "flow: standard error of %s\n%s", script.c_str(),
+                         mismatch.c_str());
             ++failures;
         }
     }

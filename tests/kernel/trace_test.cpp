@@ -32,6 +32,9 @@ TEST(TraceQuote, EscapesAndShowsCp1252AsUtf8) {
         {"a\nb\rc\td", R"("a\nb\rc\td")"},
         {"say \"hi\"", R"("say \"hi\"")"},
         {"\xC9t\xE9 \x80", "\"\xC3\x89t\xC3\xA9 \xE2\x82\xAC\""},
+        // No text may drive the terminal: C0, DEL and cp1252's unassigned bytes (C1 in UTF-8).
+        {"\x1b[2J\x07\x7f\x01", R"("\u001b[2J\u0007\u007f\u0001")"},
+        {"\x81\x8d\x8f\x90\x9d\x9b", "\"\\u0081\\u008d\\u008f\\u0090\\u009d\xE2\x80\xBA\""},
         {"", "\"\""},
     };
     for (const auto& c : cases)
