@@ -40,6 +40,7 @@ void ResetPageData();
 void ResetConfigData();
 void ResetRunData();
 void ResetProgressData();
+// The lines read into InstallStrings, or -1 when the file could not be read.
 int ReadInstallStrings(dos::FILE* file);
 // The wizard's first command for a detection result, with its message number.
 WPARAM FirstCommandFor(int detection, WORD* message);
