@@ -336,7 +336,7 @@ TEST_F(UtilityRestore, InstallInfLinesAreTakenAsTheyStand) {
     std::vector<std::string> expected = {
         "[CreateGroup(\"Quillex\")]",
         "[AddItem(D:QLX.EXE,Korvu Purchaser)]",
-        "[AddItem(D:\\README.WRI,\"Read (me), first\")]",
+        "[AddItem(D:\\README.WRI,\"Read ((me)), first\")]",
         "[AddItem(D:\\KESTRIM.EXE,Backup or Remove QL)]",
         "[ShowGroup(Quillex,1)]",
     };
