@@ -192,6 +192,31 @@ TEST_F(ControllerTest, ProgressDialogNests) {
     EXPECT_TRUE(m_steps.done());
 }
 
+// This session has no Program Manager: the group cannot be made, and the success dialog says
+// where the programs are started from instead, in the chosen language.
+TEST_F(ControllerTest, WithoutAProgramGroupTheSuccessDialogPointsToTheCd) {
+    m_steps.click(102);
+    m_steps.click(200);
+    m_steps.click(IDOK);
+    m_steps.click(200);
+    m_steps.look([] { SetDlgItemText(user::active_target(), 301, "Zo\xE9"); });
+    m_steps.click(200);
+    m_steps.look([] {
+        HWND dialog = user::active_target();
+        ASSERT_EQ(user::dialog_resource(dialog), 181);
+        char advice[256] = "";
+        GetDlgItemText(dialog, 190, advice, sizeof advice);
+        EXPECT_STREQ(advice, "Le groupe de programmes n'a pas pu \xEAtre cr\xE9\xE9 dans le "
+                             "Gestionnaire de programmes. Pour commencer, lancez Korvu "
+                             "Purchaser (QLX.EXE) depuis le CD-ROM.");
+    });
+    m_steps.click(IDOK);
+    m_steps.click(IDCANCEL);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "C/WINDOWS/QLX4.INI")) << "installed all the same";
+}
+
 struct LanguageCase {
     const char* system_ini_value;
     int button;
