@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -309,5 +310,84 @@ TEST_F(ControllerTest, TheCountryListAndTheLicenceOfARow) {
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
     EXPECT_TRUE(m_steps.done());
 }
+
+// The read-me's list of programs lines its second column up with tabs: in the page's
+// proportional font each row's description starts at one x, in every language.
+class ReadMeColumns : public ControllerTest, public ::testing::WithParamInterface<int> {};
+
+// Where the second column of a row starts: the first ink after the first gap wider than three
+// blanks, in the control's client coordinates; -1 when there is none.
+int second_column_x(HWND edit, int top, int height) {
+    RECT rc;
+    GetClientRect(edit, &rc);
+    const HDC dc = GetDC(edit);
+    SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+    const int gap = 3 * LOWORD(GetTextExtent(dc, " ", 1)) + 1;
+    const COLORREF paper = GetPixel(dc, rc.right - 1, top);
+    int first_ink = -1;
+    int blank_run = 0;
+    int found = -1;
+    for (int x = rc.left; x < rc.right && found < 0; ++x) {
+        bool ink = false;
+        for (int y = top; y < top + height && !ink; ++y)
+            ink = GetPixel(dc, x, y) != paper;
+        if (!ink) {
+            ++blank_run;
+            continue;
+        }
+        if (first_ink >= 0 && blank_run >= gap)
+            found = x;
+        if (first_ink < 0)
+            first_ink = x;
+        blank_run = 0;
+    }
+    ReleaseDC(edit, dc);
+    return found;
+}
+
+TEST_P(ReadMeColumns, TheProgramListsSecondColumnStartsAtOneX) {
+    m_steps.click(GetParam());
+    m_steps.look([] {
+        HWND edit = GetDlgItem(user::active_target(), 500);
+        ASSERT_NE(edit, 0);
+        char buffer[8000] = "";
+        GetWindowText(edit, buffer, sizeof buffer);
+        std::string text = buffer;
+        // Each description begins with the same letter, so that its ink starts where its text
+        // does whatever letter the translation begins with.
+        for (const char* name : {"Korvu Purchaser", "Korvu Type Browser", "Instructions"}) {
+            const size_t at = text.find(std::string("\n  ") + name);
+            ASSERT_NE(at, std::string::npos) << name;
+            const size_t description = text.find_first_not_of(" \t", at + 3 + std::strlen(name));
+            text[description] = 'l';
+        }
+        SetWindowText(edit, text.c_str());
+        UpdateWindow(edit);
+        RECT area;
+        SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+        TEXTMETRIC tm{};
+        const HDC dc = GetDC(edit);
+        SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+        GetTextMetrics(dc, &tm);
+        ReleaseDC(edit, dc);
+        std::vector<int> starts;
+        for (const char* name : {"Korvu Purchaser", "Korvu Type Browser", "Instructions"}) {
+            const size_t at = text.find(std::string("\n  ") + name);
+            const auto row = SendMessage(edit, EM_LINEFROMCHAR, at + 1, 0) -
+                             SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+            starts.push_back(
+                second_column_x(edit, area.top + static_cast<int>(row) * tm.tmHeight, tm.tmHeight));
+            EXPECT_GT(starts.back(), 0) << name;
+        }
+        EXPECT_EQ(starts[1], starts[0]) << "Korvu Type Browser";
+        EXPECT_EQ(starts[2], starts[0]) << "Instructions";
+    });
+    m_steps.click(IDCANCEL);
+    m_steps.click(IDYES);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReadMeColumns, ::testing::Values(101, 102, 103));
 
 } // namespace
