@@ -390,4 +390,34 @@ TEST_P(ReadMeColumns, TheProgramListsSecondColumnStartsAtOneX) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReadMeColumns, ::testing::Values(101, 102, 103));
 
+// The splash picture is drawn stretched into its frame on the language page, one template for
+// every language: its width and height must be in the frame's proportion, or it is distorted.
+TEST_F(ControllerTest, TheSplashPictureHasTheShapeOfItsFrame) {
+    std::ifstream file(m_dir / "D/VISUALS/QLXSPL_C.BMP", std::ios::binary);
+    char header[26] = {};
+    ASSERT_TRUE(file.read(header, sizeof header));
+    int32_t width = 0;
+    int32_t height = 0;
+    std::memcpy(&width, header + 18, 4);
+    std::memcpy(&height, header + 22, 4);
+    ASSERT_GT(width, 0);
+    ASSERT_NE(height, 0);
+    const double picture = static_cast<double>(width) / std::abs(height);
+    m_steps.look([picture] {
+        HWND dialog = user::active_target();
+        ASSERT_EQ(user::dialog_resource(dialog), 100);
+        RECT frame;
+        GetClientRect(GetDlgItem(dialog, 106), &frame);
+        const double shape =
+            static_cast<double>(frame.right - frame.left) / (frame.bottom - frame.top);
+        EXPECT_NEAR(picture / shape, 1.0, 0.02)
+            << "picture " << picture << ", frame " << frame.right << "x" << frame.bottom;
+    });
+    m_steps.click(101);
+    m_steps.click(IDCANCEL);
+    m_steps.click(IDYES);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
 } // namespace
