@@ -56,9 +56,11 @@ int FormatDdeCommand(char* out, size_t size, const char* opcode, const char* con
             continue;
         }
         writer.put('"');
+        // Program Manager reads a doubled parenthesis inside quotes as one, so each is doubled:
+        // a single one next to its like, as in "(Type 1))", would otherwise be lost.
         for (const char* c = argument; *c != '\0'; ++c) {
-            if (*c == '"')
-                writer.put('"');
+            if (*c == '"' || *c == '(' || *c == ')')
+                writer.put(*c);
             writer.put(*c);
         }
         writer.put('"');

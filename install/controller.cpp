@@ -40,10 +40,11 @@ void Post(WPARAM command, WORD argument) {
     PostMessage(MainWindow, WM_COMMAND, command, MAKELPARAM(argument, 0));
 }
 
-int RunModal(WORD dialog, HWND owner, DLGPROC procedure) {
+int RunModal(WORD dialog, HWND owner, DLGPROC procedure, LPARAM parameter = 0) {
     auto instance = reinterpret_cast<DLGPROC>(
         MakeProcInstance(reinterpret_cast<FARPROC>(procedure), hInstance));
-    const int result = DialogBox(hInstance, MAKEINTRESOURCE(dialog), owner, instance);
+    const int result =
+        DialogBoxParam(hInstance, MAKEINTRESOURCE(dialog), owner, instance, parameter);
     FreeProcInstance(reinterpret_cast<FARPROC>(instance));
     return result;
 }
@@ -61,9 +62,10 @@ void FinishWizard() {
     if (!ConfigFileExists()) {
         const int result = RunFreshInstall();
         // A fresh installation whose only failure was the program group is complete; the
-        // success dialog follows so that the installer still comes to an end for the user.
+        // success dialog follows so that the installer still comes to an end for the user,
+        // told that there is no group to start the programs from.
         if (result == 0 || result == 1)
-            Post(CMD_INSTALLED, 0);
+            Post(CMD_INSTALLED, result == 1 ? InstalledWithoutGroup : 0);
         return;
     }
     // An install-mode dialog that cannot be made is no consent to the upgrade.
@@ -124,8 +126,8 @@ void OnErrorExit(WORD message) {
     DestroyWindow(MainWindow);
 }
 
-void OnInstalled() {
-    RunModal(static_cast<WORD>(SuccessDialogBase + LanguageOffset), 0, SUCCESSDLGPROC);
+void OnInstalled(WORD how) {
+    RunModal(static_cast<WORD>(SuccessDialogBase + LanguageOffset), 0, SUCCESSDLGPROC, how);
     OfferReader();
 }
 
@@ -140,7 +142,7 @@ const CommandEntry Commands[] = {
     {CMD_NEXT, [](WORD) { OnNext(); }},
     {CMD_BACK, [](WORD) { OnBack(); }},
     {CMD_START_UPGRADE, [](WORD) { StartWizard(); }},
-    {CMD_INSTALLED, [](WORD) { OnInstalled(); }},
+    {CMD_INSTALLED, OnInstalled},
     {CMD_CANCEL, OnCancel},
     {CMD_EXIT, [](WORD) { DestroyWindow(MainWindow); }},
     {CMD_ERROR_EXIT, OnErrorExit},

@@ -40,6 +40,7 @@ void ResetPageData();
 void ResetConfigData();
 void ResetRunData();
 void ResetProgressData();
+// The lines read into InstallStrings, or -1 when the file could not be read.
 int ReadInstallStrings(dos::FILE* file);
 // The wizard's first command for a detection result, with its message number.
 WPARAM FirstCommandFor(int detection, WORD* message);
@@ -54,6 +55,9 @@ constexpr WPARAM CMD_OFFER_READER = 635;
 constexpr WPARAM CMD_CANCEL = 640;
 constexpr WPARAM CMD_EXIT = 650;
 constexpr WPARAM CMD_ERROR_EXIT = 660;
+// CMD_INSTALLED's argument, and the success dialog's parameter, when the installation is
+// complete but its program group could not be made.
+constexpr WORD InstalledWithoutGroup = 1;
 
 LRESULT WIZARDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 int ShowStep(int16_t row);
@@ -183,6 +187,7 @@ BOOL LICENSEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL USERSETUPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL RASTRELINSTALLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL INSTALLMODEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// lParam of WM_INITDIALOG: 0, or InstalledWithoutGroup.
 BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace install

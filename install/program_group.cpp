@@ -4,6 +4,7 @@
 
 #include "common/dde_client.h"
 #include "common/dde_command.h"
+#include "common/list_line.h"
 #include "common/paths.h"
 
 #include <cstring>
@@ -48,13 +49,14 @@ void DropLastCharacter(char* line) {
         line[length - 1] = '\0';
 }
 
-// A path line that ends the file without its title line adds nothing.
+// A path line that ends the file without its title line adds nothing. A line longer than its
+// buffer is cut there and its rest skipped, so that paths and titles stay in step.
 void AddListedItems(dos::FILE* file) {
     char line[LineSize];
     char title[LineSize];
-    while (dos::fgets(line, sizeof line, file) != nullptr && std::strlen(line) > 2) {
+    while (ReadListLine(line, sizeof line, file) != nullptr && std::strlen(line) > 2) {
         DropLastCharacter(line);
-        if (dos::fgets(title, sizeof title, file) == nullptr)
+        if (ReadListLine(title, sizeof title, file) == nullptr)
             break;
         DropLastCharacter(title);
         AddItem(line, title);

@@ -11,6 +11,9 @@ constexpr int ContinueButton = 200;
 constexpr WORD UpgradeNotice = 10000;
 constexpr WORD InstallNotice = 10010;
 constexpr int NoticeSize = 150;
+constexpr int AdviceText = 190;
+constexpr WORD AdviceWithoutGroup = 290;
+constexpr int AdviceSize = 256;
 
 } // namespace
 
@@ -71,10 +74,17 @@ BOOL RASTRELINSTALLDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         CenterDialog(dialog);
+        // The template advises starting from the new group: without one, the CD is the way.
+        if (LOWORD(lParam) == InstalledWithoutGroup) {
+            char advice[AdviceSize];
+            if (LoadString(hInstance, static_cast<UINT>(AdviceWithoutGroup + LanguageOffset),
+                           advice, sizeof advice) > 0)
+                SetDlgItemText(dialog, AdviceText, advice);
+        }
         SetFocus(GetDlgItem(dialog, IDOK));
         return FALSE;
     case WM_COMMAND:

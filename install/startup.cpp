@@ -103,7 +103,8 @@ WPARAM FirstCommandFor(int detection, WORD* message) {
 
 // Lines are taken strictly by position. The last character of what a read yields is dropped,
 // normally the line end; a line that does not end in one therefore loses a real character.
-// Entries that a short file does not reach keep their built-in defaults.
+// Entries that a short file does not reach keep their built-in defaults. A file whose reading
+// fails gives none of its lines: every entry is built-in again, as when there is no file.
 int ReadInstallStrings(dos::FILE* file) {
     int read = 0;
     for (int item = 0; item < InstallStringCount; ++item) {
@@ -115,6 +116,10 @@ int ReadInstallStrings(dos::FILE* file) {
             line[length - 1] = '\0';
         InstallStrings[item] = KeepLine(line);
         ++read;
+    }
+    if (dos::ferror(file)) {
+        std::copy(std::begin(BuiltInStrings), std::end(BuiltInStrings), InstallStrings);
+        return -1;
     }
     return read;
 }
@@ -161,9 +166,10 @@ int INSTALL_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     WORD message = 42;
     WPARAM command = CMD_ERROR_EXIT;
     if (dos::FILE* file = dos::fopen(path, "rt")) {
-        ReadInstallStrings(file);
+        const int read = ReadInstallStrings(file);
         dos::fclose(file);
-        command = FirstCommandFor(DetectInstallation(), &message);
+        if (read >= 0)
+            command = FirstCommandFor(DetectInstallation(), &message);
     }
     PostMessage(MainWindow, WM_COMMAND, command, MAKELPARAM(message, 0));
 

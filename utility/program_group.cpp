@@ -5,6 +5,7 @@
 
 #include "common/dde_client.h"
 #include "common/dde_command.h"
+#include "common/list_line.h"
 
 #include <cstring>
 
@@ -40,6 +41,7 @@ int AddItem(const char* path, const char* title) {
 // The list ends at the end of the file or at a path line of two characters or fewer. A path
 // line that ends the file without its title line is not sent: it names no item.
 // Each item sent makes its answer the running result; every pair is sent whatever came before.
+// A line longer than its buffer is cut there and its rest skipped, so that pairs stay in step.
 void AddListedItems(dos::FILE* file, const char* cd_directory, int* result) {
     char base[UtilityPathSize];
     CopyBounded(base, cd_directory, sizeof base);
@@ -49,9 +51,9 @@ void AddListedItems(dos::FILE* file, const char* cd_directory, int* result) {
 
     char line[LineSize];
     char title[LineSize];
-    while (dos::fgets(line, sizeof line, file) != nullptr && std::strlen(line) > 2) {
+    while (ReadListLine(line, sizeof line, file) != nullptr && std::strlen(line) > 2) {
         DropLastCharacter(line);
-        if (dos::fgets(title, sizeof title, file) == nullptr)
+        if (ReadListLine(title, sizeof title, file) == nullptr)
             break;
         DropLastCharacter(title);
         char path[UtilityPathSize];

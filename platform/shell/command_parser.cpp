@@ -9,7 +9,8 @@
 //   plain     = bytes other than , ( ) [ ] "  -- white space inside is kept, around it dropped
 //
 // ws is space, tab, LF, VT, FF or CR. Inside quotes "" stands for one quote, and (( and ))
-// for one parenthesis, as older clients wrote them; a single parenthesis is taken as well.
+// for one parenthesis: a client that doubles every parenthesis there gets each of them back
+// whatever follows it. A single parenthesis is taken as itself, as other clients write them.
 // "()" has no arguments, "(,)" two empty ones. A NUL byte is refused anywhere: the command
 // block ends at its NUL, and no name may hold one.
 #include "shell/command_parser.h"

@@ -3,6 +3,7 @@
 //   key            the focused control wants it       otherwise
 //   Tab            DLGC_WANTTAB / WANTALLKEYS         next (Shift: previous) WS_TABSTOP control
 //   arrows         DLGC_WANTARROWS / WANTALLKEYS      next / previous control of its group
+//                                                     that can take the focus, round the group
 //   Enter          DLGC_WANTALLKEYS                   focused push button, else default, else 1
 //   Escape         DLGC_WANTALLKEYS                   command 2; a beep when 2 is disabled
 //   letter         DLGC_WANTCHARS / WANTALLKEYS       the control with that mnemonic
@@ -36,6 +37,24 @@ bool is_static(HWND hwnd, LRESULT code) {
         (w->style & 0x0F) == BS_GROUPBOX)
         return true;
     return false;
+}
+
+// The control of from's group that the arrow keys move to: the next (or previous) one, round
+// the group, that can take the focus. Labels and group boxes cannot; GetNextDlgGroupItem
+// has already passed over hidden and disabled controls. from itself when there is none.
+HWND next_arrow_stop(HWND dialog, HWND from, bool previous) {
+    const Window* d = find_window(dialog);
+    const size_t members = d ? d->children.size() : 0;
+    HWND at = from;
+    for (size_t k = 0; k < members; ++k) {
+        HWND next = GetNextDlgGroupItem(dialog, at, previous);
+        if (!next || next == from || next == at)
+            return from;
+        if (!is_static(next, SendMessage(next, WM_GETDLGCODE, 0, 0)))
+            return next;
+        at = next;
+    }
+    return from;
 }
 
 HWND next_tab_stop_after(HWND dialog, HWND control) {
@@ -159,7 +178,7 @@ bool handle_key(HWND dialog, const MSG& msg) {
         HWND from = dialog_child(dialog, focus);
         if (!from)
             return true;
-        HWND next = GetNextDlgGroupItem(dialog, from, vk == VK_LEFT || vk == VK_UP);
+        HWND next = next_arrow_stop(dialog, from, vk == VK_LEFT || vk == VK_UP);
         if (next && next != from) {
             focus_dialog_control(next);
             if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)

@@ -9,8 +9,11 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +99,29 @@ TEST_F(DemoTest, TheWalkthroughEndsWellWithAScreenshotOfEachScreen) {
     EXPECT_NE(trace.find("end \"D:\\\\KESTRIM.EXE\" 0\n"), std::string::npos) << trace;
 }
 
+// The README shows the demo's own pictures: each one it names is what the demo takes today.
+// scripts/refresh-screenshots brings them up to date.
+TEST_F(DemoTest, TheReadmePicturesAreTheDemosOwn) {
+    const char* source = std::getenv("QUILLEX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string readme = read_file(fs::path(source) / "README.md");
+    const std::regex picture("docs/screenshots/([A-Za-z0-9_-]+\\.png)");
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), picture);
+         it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1].str());
+    ASSERT_FALSE(names.empty());
+
+    const fs::path dir = m_root / "walk";
+    Outcome outcome = demo(dir, launcher::demo_stages());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const std::string& name : names) {
+        const std::string shown = read_file(fs::path(source) / "docs/screenshots" / name);
+        EXPECT_FALSE(shown.empty()) << name << " is not in docs/screenshots";
+        EXPECT_TRUE(shown == read_file(dir / "screenshots" / name))
+            << name << " is not the demo's picture: run scripts/refresh-screenshots";
+    }
+}
 TEST_F(DemoTest, AStageThatFailsEndsTheDemoWithItsNameAndReason) {
     constexpr std::array<launcher::DemoStage, 3> stages{{
         {"language page", "start \"D:\\\\INSTALL.EXE\"\nexpect dialog 100\nclick \"English\""},

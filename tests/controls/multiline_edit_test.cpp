@@ -1,6 +1,7 @@
 // The read-only multi-line edit that shows long texts: wrapping, scrolling by keys, by its
 // scroll bar's messages and by EM_LINESCROLL, and the scroll bar's position.
 #include <string>
+#include <vector>
 
 #include "controls_fixture.h"
 
@@ -220,6 +221,80 @@ TEST_F(ControlsTest, CentredAndRightAlignedLinesAreHitWhereTheyAreDrawn) {
         EXPECT_EQ(static_cast<LRESULT>(HIWORD(selection)), c.caret) << "align " << c.align;
         DestroyWindow(edit);
     }
+}
+
+} // namespace
+} // namespace controls::testing
+
+namespace controls::testing {
+namespace {
+
+// A tab moves the text after it to the next tab stop: every 32 dialog units of the edit's
+// font, or where EM_SETTABSTOPS puts them (one value: that spacing; several: those stops,
+// and the default spacing past the last of them). Seen by where the caret stands after it.
+class TabStopTest : public ControlsTest {
+  protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        m_edit = make("edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 400, 40);
+        SetFocus(m_edit);
+        const HDC dc = GetDC(m_edit);
+        const HGDIOBJ old =
+            SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(m_edit, WM_GETFONT, 0, 0)));
+        const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        m_base_x = (LOWORD(GetTextExtent(dc, letters, 52)) + 26) / 52;
+        SelectObject(dc, old);
+        ReleaseDC(m_edit, dc);
+    }
+    // How far the end of the text stands from the start of its line, in pixels.
+    int end_x(const std::string& text) {
+        SetWindowText(m_edit, text.c_str());
+        const auto end = static_cast<WORD>(text.size());
+        SendMessage(m_edit, EM_SETSEL, 0, MAKELPARAM(0, 0));
+        POINT start{};
+        GetCaretPos(&start);
+        SendMessage(m_edit, EM_SETSEL, 0, MAKELPARAM(end, end));
+        POINT at{};
+        GetCaretPos(&at);
+        return at.x - start.x;
+    }
+    int px(int dialog_units) const { return dialog_units * m_base_x / 4; }
+
+    HWND m_edit = 0;
+    int m_base_x = 0;
+};
+
+TEST_F(TabStopTest, TabsGoToTheDefaultStopsOrToThoseSet) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> stops; // empty: no EM_SETTABSTOPS
+        const char* text;
+        int dialog_units;
+    } cases[] = {
+        {"default: the first stop", {}, "i\t", 32},
+        {"default: the next stop after a long word", {}, "WWWWW\t", 64},
+        {"default: two tabs", {}, "i\t\t", 64},
+        {"one value: its spacing", {20}, "i\t", 20},
+        {"one value: twice its spacing", {20}, "i\t\t", 40},
+        {"several: the first", {10, 40, 70}, "i\t", 10},
+        {"several: each in turn", {10, 40, 70}, "i\t\t\t", 70},
+        {"several: past the last, the default spacing", {10, 40, 70}, "i\t\t\t\t", 96},
+        {"several: the first beyond the text", {10, 40, 70}, "WWWW\t", 40},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SendMessage(m_edit, EM_SETTABSTOPS, c.stops.size(),
+                                reinterpret_cast<LPARAM>(c.stops.data())))
+            << c.name;
+        EXPECT_EQ(end_x(c.text), px(c.dialog_units)) << c.name;
+    }
+    EXPECT_TRUE(SendMessage(m_edit, EM_SETTABSTOPS, 0, 0)) << "back to the default";
+    EXPECT_EQ(end_x("i\t"), px(32));
+}
+
+TEST_F(TabStopTest, OnlyAMultiLineEditTakesTabStops) {
+    const int16_t stops[] = {20};
+    HWND single = make("edit", "", WS_CHILD | WS_VISIBLE, 200, 20, 11);
+    EXPECT_FALSE(SendMessage(single, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops)));
 }
 
 } // namespace

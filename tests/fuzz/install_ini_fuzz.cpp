@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(file != nullptr, "install.ini does not open");
     const int read = install::ReadInstallStrings(file);
     dos::fclose(file);
-    fuzz::check(read >= 0 && read <= install::InstallStringCount, "more lines read than kept");
+    fuzz::check(read >= -1 && read <= install::InstallStringCount, "more lines read than kept");
     for (const char* line : install::InstallStrings)
         fuzz::check(std::strlen(line) <= 252, "a line longer than the reader takes");
 

@@ -26,26 +26,18 @@ bool is_space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// What the parser keeps of an argument: plain ones lose their surrounding blanks, and in
-// quoted ones a doubled parenthesis stands for one.
+// What the parser keeps of an argument: plain ones lose their surrounding blanks, and quoted
+// ones come back exactly.
 std::string as_parsed(const std::string& argument, bool quoted) {
-    if (!quoted) {
-        size_t begin = 0;
-        size_t end = argument.size();
-        while (begin < end && is_space(argument[begin]))
-            ++begin;
-        while (end > begin && is_space(argument[end - 1]))
-            --end;
-        return argument.substr(begin, end - begin);
-    }
-    std::string out;
-    for (size_t i = 0; i < argument.size(); ++i) {
-        out += argument[i];
-        if ((argument[i] == '(' || argument[i] == ')') && i + 1 < argument.size() &&
-            argument[i + 1] == argument[i])
-            ++i;
-    }
-    return out;
+    if (quoted)
+        return argument;
+    size_t begin = 0;
+    size_t end = argument.size();
+    while (begin < end && is_space(argument[begin]))
+        ++begin;
+    while (end > begin && is_space(argument[end - 1]))
+        --end;
+    return argument.substr(begin, end - begin);
 }
 
 void round_trip(fuzz::InputReader& input) {

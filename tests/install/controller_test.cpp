@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,31 @@ TEST_F(ControllerTest, ProgressDialogNests) {
     EXPECT_TRUE(m_steps.done());
 }
 
+// This session has no Program Manager: the group cannot be made, and the success dialog says
+// where the programs are started from instead, in the chosen language.
+TEST_F(ControllerTest, WithoutAProgramGroupTheSuccessDialogPointsToTheCd) {
+    m_steps.click(102);
+    m_steps.click(200);
+    m_steps.click(IDOK);
+    m_steps.click(200);
+    m_steps.look([] { SetDlgItemText(user::active_target(), 301, "Zo\xE9"); });
+    m_steps.click(200);
+    m_steps.look([] {
+        HWND dialog = user::active_target();
+        ASSERT_EQ(user::dialog_resource(dialog), 181);
+        char advice[256] = "";
+        GetDlgItemText(dialog, 190, advice, sizeof advice);
+        EXPECT_STREQ(advice, "Le groupe de programmes n'a pas pu \xEAtre cr\xE9\xE9 dans le "
+                             "Gestionnaire de programmes. Pour commencer, lancez Korvu "
+                             "Purchaser (QLX.EXE) depuis le CD-ROM.");
+    });
+    m_steps.click(IDOK);
+    m_steps.click(IDCANCEL);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "C/WINDOWS/QLX4.INI")) << "installed all the same";
+}
+
 struct LanguageCase {
     const char* system_ini_value;
     int button;
@@ -279,6 +305,115 @@ TEST_F(ControllerTest, TheCountryListAndTheLicenceOfARow) {
         EXPECT_NE(std::string(text).find("droit suisse"), std::string::npos)
             << "licence 21016, whatever the language";
     });
+    m_steps.click(IDCANCEL);
+    m_steps.click(IDYES);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+// The read-me's list of programs lines its second column up with tabs: in the page's
+// proportional font each row's description starts at one x, in every language.
+class ReadMeColumns : public ControllerTest, public ::testing::WithParamInterface<int> {};
+
+// Where the second column of a row starts: the first ink after the first gap wider than three
+// blanks, in the control's client coordinates; -1 when there is none.
+int second_column_x(HWND edit, int top, int height) {
+    RECT rc;
+    GetClientRect(edit, &rc);
+    const HDC dc = GetDC(edit);
+    SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+    const int gap = 3 * LOWORD(GetTextExtent(dc, " ", 1)) + 1;
+    const COLORREF paper = GetPixel(dc, rc.right - 1, top);
+    int first_ink = -1;
+    int blank_run = 0;
+    int found = -1;
+    for (int x = rc.left; x < rc.right && found < 0; ++x) {
+        bool ink = false;
+        for (int y = top; y < top + height && !ink; ++y)
+            ink = GetPixel(dc, x, y) != paper;
+        if (!ink) {
+            ++blank_run;
+            continue;
+        }
+        if (first_ink >= 0 && blank_run >= gap)
+            found = x;
+        if (first_ink < 0)
+            first_ink = x;
+        blank_run = 0;
+    }
+    ReleaseDC(edit, dc);
+    return found;
+}
+
+TEST_P(ReadMeColumns, TheProgramListsSecondColumnStartsAtOneX) {
+    m_steps.click(GetParam());
+    m_steps.look([] {
+        HWND edit = GetDlgItem(user::active_target(), 500);
+        ASSERT_NE(edit, 0);
+        char buffer[8000] = "";
+        GetWindowText(edit, buffer, sizeof buffer);
+        std::string text = buffer;
+        // Each description begins with the same letter, so that its ink starts where its text
+        // does whatever letter the translation begins with.
+        for (const char* name : {"Korvu Purchaser", "Korvu Type Browser", "Instructions"}) {
+            const size_t at = text.find(std::string("\n  ") + name);
+            ASSERT_NE(at, std::string::npos) << name;
+            const size_t description = text.find_first_not_of(" \t", at + 3 + std::strlen(name));
+            text[description] = 'l';
+        }
+        SetWindowText(edit, text.c_str());
+        UpdateWindow(edit);
+        RECT area;
+        SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+        TEXTMETRIC tm{};
+        const HDC dc = GetDC(edit);
+        SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+        GetTextMetrics(dc, &tm);
+        ReleaseDC(edit, dc);
+        std::vector<int> starts;
+        for (const char* name : {"Korvu Purchaser", "Korvu Type Browser", "Instructions"}) {
+            const size_t at = text.find(std::string("\n  ") + name);
+            const auto row = SendMessage(edit, EM_LINEFROMCHAR, at + 1, 0) -
+                             SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+            starts.push_back(
+                second_column_x(edit, area.top + static_cast<int>(row) * tm.tmHeight, tm.tmHeight));
+            EXPECT_GT(starts.back(), 0) << name;
+        }
+        EXPECT_EQ(starts[1], starts[0]) << "Korvu Type Browser";
+        EXPECT_EQ(starts[2], starts[0]) << "Instructions";
+    });
+    m_steps.click(IDCANCEL);
+    m_steps.click(IDYES);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReadMeColumns, ::testing::Values(101, 102, 103));
+
+// The splash picture is drawn stretched into its frame on the language page, one template for
+// every language: its width and height must be in the frame's proportion, or it is distorted.
+TEST_F(ControllerTest, TheSplashPictureHasTheShapeOfItsFrame) {
+    std::ifstream file(m_dir / "D/VISUALS/QLXSPL_C.BMP", std::ios::binary);
+    char header[26] = {};
+    ASSERT_TRUE(file.read(header, sizeof header));
+    int32_t width = 0;
+    int32_t height = 0;
+    std::memcpy(&width, header + 18, 4);
+    std::memcpy(&height, header + 22, 4);
+    ASSERT_GT(width, 0);
+    ASSERT_NE(height, 0);
+    const double picture = static_cast<double>(width) / std::abs(height);
+    m_steps.look([picture] {
+        HWND dialog = user::active_target();
+        ASSERT_EQ(user::dialog_resource(dialog), 100);
+        RECT frame;
+        GetClientRect(GetDlgItem(dialog, 106), &frame);
+        const double shape =
+            static_cast<double>(frame.right - frame.left) / (frame.bottom - frame.top);
+        EXPECT_NEAR(picture / shape, 1.0, 0.02)
+            << "picture " << picture << ", frame " << frame.right << "x" << frame.bottom;
+    });
+    m_steps.click(101);
     m_steps.click(IDCANCEL);
     m_steps.click(IDYES);
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);

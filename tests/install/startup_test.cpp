@@ -68,4 +68,31 @@ TEST_F(InstallStringsTest, AShortFileKeepsTheDefaultsOfTheMissingLines) {
     EXPECT_EQ(strings[0], "Install");
 }
 
+// A read that fails, at the start or after some lines, leaves the file unread: the built-in
+// entries stay, as for a missing file, and the caller is told.
+TEST_F(InstallStringsTest, AFileWhoseReadFailsGivesNoLines) {
+    // Twelve lines of 60 characters: the stream reads them in more than one piece.
+    std::string bytes;
+    for (int line = 0; line < install::InstallStringCount; ++line)
+        bytes += std::string(60, static_cast<char>('a' + line)) + "\r\n";
+    put("D/install.ini", bytes);
+    for (const uint64_t failing_read : {1, 2}) {
+        uint64_t reads = 0;
+        m_fs->set_fault_hook([&](dos::Service service, std::string_view) {
+            return service == dos::Service::Read && ++reads == failing_read
+                       ? dos::DosError::AccessDenied
+                       : dos::DosError::None;
+        });
+        dos::FILE* file = dos::fopen("D:\\INSTALL.INI", "rt");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(install::ReadInstallStrings(file), -1) << "read " << failing_read;
+        dos::fclose(file);
+        m_fs->set_fault_hook(nullptr);
+        EXPECT_STREQ(install::InstallStrings[install::WindowCaption], "Install")
+            << "read " << failing_read;
+        EXPECT_STREQ(install::InstallStrings[install::GroupName], "Korvu")
+            << "read " << failing_read;
+    }
+}
+
 } // namespace

@@ -94,6 +94,36 @@ TEST_F(DialogKeyboardTest, KeysMoveTheFocusAndSendCommands) {
     }
 }
 
+// Arrows move among the controls of the focus's group that can take the focus, wrapping
+// within the group: labels, group boxes, disabled and hidden controls are passed over.
+TEST_F(DialogKeyboardTest, ArrowsMoveAmongTheGroupsControlsThatTakeTheFocus) {
+    const KeyCase cases[] = {
+        {"Down past a disabled button", 120, VK_DOWN, 0, 122, {}},
+        {"Right as Down", 120, VK_RIGHT, 0, 122, {}},
+        {"Down past hidden, group box and label", 122, VK_DOWN, 0, 124, {}},
+        {"Down wraps past the group's label", 124, VK_DOWN, 0, 120, {}},
+        {"Up wraps past the group's label", 120, VK_UP, 0, 124, {}},
+        {"Left as Up", 124, VK_LEFT, 0, 122, {}},
+        {"Up back past the disabled button", 122, VK_UP, 0, 120, {}},
+        {"the next group wraps by itself", 2, VK_DOWN, 0, 1, {}},
+        {"and back", 1, VK_UP, 0, 2, {}},
+        {"a button with only a label beside it stays", 140, VK_DOWN, 0, 140, {}},
+        {"Up likewise", 140, VK_UP, 0, 140, {}},
+    };
+    for (const KeyCase& c : cases) {
+        dlog().commands.clear();
+        HWND dialog = open(260);
+        ASSERT_NE(dialog, 0);
+        SetFocus(GetDlgItem(dialog, c.focus_before));
+        m_input.key(c.vk, c.modifiers);
+        m_input.quit();
+        run_loop(dialog);
+        EXPECT_EQ(focus_id(), c.focus_after) << c.name;
+        EXPECT_EQ(dlog().commands, c.commands) << c.name;
+        DestroyWindow(dialog);
+    }
+}
+
 TEST_F(DialogKeyboardTest, TheDefaultLookFollowsTheFocusBetweenPushButtons) {
     HWND dialog = open(200);
     SetFocus(GetDlgItem(dialog, 101));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -107,6 +108,28 @@ TEST_F(UtilityResources, HelpTextsAreNulEndedLinesWithCarriageReturns) {
         EXPECT_EQ(help.substr(help.size() - 3), std::string("\r\n\0", 3))
             << c.number << ": last line ended";
         FreeResource(loaded);
+    }
+}
+
+// The help field wraps the text itself: a line break ends a paragraph, a list item or a
+// heading, never a line in the middle of a sentence.
+TEST_F(UtilityResources, HelpTextsBreakLinesOnlyBetweenParagraphs) {
+    for (uint16_t number = 20000; number <= 20002; ++number) {
+        HRSRC found = FindResource(m_instance, MAKEINTRESOURCE(number), MAKEINTRESOURCE(268));
+        ASSERT_NE(found, 0) << number;
+        HGLOBAL loaded = LoadResource(m_instance, found);
+        const std::string help(static_cast<const char*>(LockResource(loaded)));
+        FreeResource(loaded);
+        size_t start = 0;
+        for (size_t end; (end = help.find("\r\n", start)) != std::string::npos; start = end + 2) {
+            const std::string line = help.substr(start, end - start);
+            if (line.empty())
+                continue;
+            const bool heading =
+                std::none_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+            const bool ended = std::string(".:!?").find(line.back()) != std::string::npos;
+            EXPECT_TRUE(heading || ended) << number << ": \"" << line << "\"";
+        }
     }
 }
 

@@ -336,7 +336,7 @@ TEST_F(UtilityRestore, InstallInfLinesAreTakenAsTheyStand) {
     std::vector<std::string> expected = {
         "[CreateGroup(\"Quillex\")]",
         "[AddItem(D:QLX.EXE,Korvu Purchaser)]",
-        "[AddItem(D:\\README.WRI,\"Read (me), first\")]",
+        "[AddItem(D:\\README.WRI,\"Read ((me)), first\")]",
         "[AddItem(D:\\KESTRIM.EXE,Backup or Remove QL)]",
         "[ShowGroup(Quillex,1)]",
     };
@@ -350,6 +350,25 @@ TEST_F(UtilityRestore, InstallInfLinesAreTakenAsTheyStand) {
     expected = {
         "[CreateGroup(\"Quillex\")]",
         "[AddItem(D:\\QLX.EXE,Korvu Purchaser)]",
+        "[ShowGroup(Quillex,1)]",
+    };
+    EXPECT_EQ(ProgmanCommands(), expected);
+}
+
+// A line longer than the 199 characters of the line buffer is cut there and loses its last
+// character like every line; its rest is skipped, so the pairs after it stay in step.
+TEST_F(UtilityRestore, AnOverlongInstallInfLineIsCutAndItsRestSkipped) {
+    make_backup();
+    const std::string title = "Korvu Purchaser " + std::string(234, 't');
+    const std::string path = "\\" + std::string(249, 'P');
+    put("D/INSTALL.INF", "\\QLX.EXE\r\n" + title + "\r\n" + path + "\r\nLong path\r\n" +
+                             "\\KESTRIM.EXE\r\nBackup or Remove QLX\r\n");
+    restore();
+    const std::vector<std::string> expected = {
+        "[CreateGroup(\"Quillex\")]",
+        "[AddItem(D:\\QLX.EXE," + title.substr(0, 198) + ")]",
+        "[AddItem(" + ("D:" + path).substr(0, 199) + ",Long path)]",
+        "[AddItem(D:\\KESTRIM.EXE,Backup or Remove QLX)]",
         "[ShowGroup(Quillex,1)]",
     };
     EXPECT_EQ(ProgmanCommands(), expected);

@@ -288,6 +288,19 @@ LRESULT get_line(EditState& s, WPARAM wparam, LPARAM lparam) {
     return static_cast<LRESULT>(n);
 }
 
+// wparam stops at lparam, 16-bit each in dialog units; 0 for the default. As on Windows the
+// control is not repainted: the new stops show from its next painting on.
+LRESULT set_tab_stops(EditState& s, WPARAM wparam, LPARAM lparam) {
+    const auto* stops = reinterpret_cast<const int16_t*>(lparam);
+    if (!is_multiline(s) || (wparam > 0 && stops == nullptr)) {
+        return FALSE;
+    }
+    s.tab_stops.assign(stops, stops + (wparam > 0 ? wparam : 0));
+    s.metrics_valid = false;
+    invalidate_layout(s);
+    return TRUE;
+}
+
 LRESULT edit_message(EditState& s, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
     case WM_CREATE: {
@@ -474,10 +487,11 @@ LRESULT edit_message(EditState& s, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
+    case EM_SETTABSTOPS:
+        return set_tab_stops(s, wparam, lparam);
     case EM_CANUNDO:
     case EM_UNDO:
     case EM_FMTLINES:
-    case EM_SETTABSTOPS:
         return FALSE;
     case EM_EMPTYUNDOBUFFER:
         return 0;

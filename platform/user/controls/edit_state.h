@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <win16/types.h>
@@ -20,6 +21,10 @@ struct EditState {
     bool modified = false;
     bool mouse_selecting = false;
     ThumbDrag thumb;
+
+    // Tab stops in dialog units of the control's font, as EM_SETTABSTOPS gave them: none for
+    // one every 32 units, one for a stop every so many, more for those stops.
+    std::vector<int16_t> tab_stops;
 
     // Font measurements, taken again when the font changes.
     bool metrics_valid = false;

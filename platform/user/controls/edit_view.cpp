@@ -25,6 +25,30 @@ bool shows_caret(const EditState& s) {
     return !(is_multiline(s) && is_read_only(s));
 }
 
+constexpr int default_tab_spacing = 32; // dialog units
+
+// Dialog units are those of the control's font: its horizontal base unit is the average width
+// of the letters A to Z and a to z, as the dialog manager measures a dialog's font.
+void set_tab_stops(EditState& s) {
+    int letters = 0;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        letters += s.widths.width[static_cast<size_t>(c)] +
+                   s.widths.width[static_cast<size_t>(c - 'A' + 'a')];
+    const int base_x = std::max(1, (letters + 26) / 52);
+    auto pixels = [base_x](int units) { return units * base_x / 4; };
+    const int spacing =
+        s.tab_stops.size() == 1 && s.tab_stops[0] > 0 ? s.tab_stops[0] : default_tab_spacing;
+    s.widths.tab_stop = std::max(1, pixels(spacing));
+    s.widths.tab_stops.clear();
+    if (s.tab_stops.size() > 1) {
+        // A stop that does not lie beyond the one before it is left out.
+        for (int16_t units : s.tab_stops)
+            if (units > 0 &&
+                (s.widths.tab_stops.empty() || pixels(units) > s.widths.tab_stops.back()))
+                s.widths.tab_stops.push_back(pixels(units));
+    }
+}
+
 } // namespace
 
 DWORD style_of(const EditState& s) {
@@ -53,8 +77,7 @@ void ensure_metrics(EditState& s) {
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     s.line_height = std::max<int>(1, tm.tmHeight);
-    // Tab stops every 8 average characters, as 32 dialog units would give.
-    s.widths.tab_stop = std::max<int>(1, tm.tmAveCharWidth * 8);
+    set_tab_stops(s);
     SelectObject(dc, old);
     ReleaseDC(s.hwnd, dc);
     s.metrics_valid = true;

@@ -7,6 +7,9 @@ namespace controls {
 
 int CharWidths::advance(unsigned char c, int x) const {
     if (c == '\t') {
+        const auto set = std::upper_bound(tab_stops.begin(), tab_stops.end(), x);
+        if (set != tab_stops.end())
+            return *set;
         const int stop = tab_stop > 0 ? tab_stop : 1;
         return (x / stop + 1) * stop;
     }

@@ -12,7 +12,8 @@ namespace controls {
 
 struct CharWidths {
     std::array<int16_t, 256> width{};
-    int tab_stop = 32; // distance between tab stops, in pixels
+    int tab_stop = 32;          // distance between tab stops, in pixels
+    std::vector<int> tab_stops; // stops set one by one, ascending; past the last, every tab_stop
 
     int advance(unsigned char c, int x) const;
     // The x where `text` ends when it starts at x 0; a tab goes to the next tab stop.
