@@ -196,18 +196,21 @@ ParsedCommandLine parse_machine(std::span<const std::string_view> args) {
         if (is_help(arg))
             return help("machine");
     if (args.empty())
-        return failure("machine needs a subcommand: machine create DIR");
-    if (args[0] != "create")
+        return failure("machine needs a subcommand: machine create DIR, machine reset DIR");
+    if (args[0] != "create" && args[0] != "reset")
         return failure("unknown machine subcommand \"" + std::string(args[0]) +
-                       "\" (there is: create DIR)");
+                       "\" (there are: create DIR, reset DIR)");
+    const std::string sub(args[0]);
     if (args.size() < 2 || args[1].empty())
-        return failure("machine create needs the folder to make");
+        return failure(
+            "machine " + sub +
+            (sub == "create" ? " needs the folder to make" : " needs the machine's folder"));
     if (is_option(args[1]))
-        return failure("unknown option " + std::string(args[1]) + " for machine create");
+        return failure("unknown option " + std::string(args[1]) + " for machine " + sub);
     if (args.size() > 2)
         return failure("unexpected argument \"" + std::string(args[2]) + "\" after the folder");
     CommandLine line;
-    line.command = Command::MachineCreate;
+    line.command = sub == "create" ? Command::MachineCreate : Command::MachineReset;
     line.directory = args[1];
     return success(std::move(line));
 }
@@ -233,6 +236,8 @@ constexpr std::string_view overview_help =
     "D:\\INSTALL.EXE)\n"
     "       quillex demo [DIR]                  unattended walkthrough on a fresh machine\n"
     "       quillex machine create DIR          make a fresh machine\n"
+    "       quillex machine reset DIR           make a machine fresh again, keeping its\n"
+    "                                           machine.ini\n"
     "       quillex groups [--machine DIR]      print Program Manager's groups\n"
     "\n"
     "PROGRAM is a DOS path on the machine, or install, kestrim, progman or controls.\n"
@@ -268,9 +273,15 @@ constexpr std::string_view demo_help =
 
 constexpr std::string_view machine_help =
     "usage: quillex machine create DIR\n"
-    "Makes a fresh machine in DIR, which must not exist or be empty: DIR/machine.ini,\n"
+    "       quillex machine reset DIR\n"
+    "create makes a fresh machine in DIR, which must not exist or be empty: DIR/machine.ini,\n"
     "DIR/C (the hard disk, with C:\\WINDOWS), DIR/D (the bundled CD) and DIR/A (an empty\n"
-    "floppy).\n";
+    "floppy).\n"
+    "reset makes the machine in DIR fresh again: every drive as create makes it, everything\n"
+    "on them gone, its machine.ini kept. It refuses a folder that is no machine, a machine\n"
+    "a session is using, and a drive folder that is a link to a folder of its own.\n"
+    "Exit status: 0 when done; 2 when create's folder is not empty; 4 when reset's folder\n"
+    "is no machine or a session holds the machine.\n";
 
 constexpr std::string_view groups_help =
     "usage: quillex groups [--machine DIR]\n"

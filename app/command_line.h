@@ -4,6 +4,7 @@
 //   quillex [run] [PROGRAM] [options]   run PROGRAM in a session; default D:\INSTALL.EXE
 //   quillex demo [DIR]                  unattended walkthrough on a fresh machine
 //   quillex machine create DIR          make a fresh machine
+//   quillex machine reset DIR           make a machine fresh again, keeping its machine.ini
 //   quillex groups [--machine DIR]      print Program Manager's groups
 //   quillex --help, quillex COMMAND --help, quillex help [COMMAND]
 #pragma once
@@ -16,7 +17,7 @@
 
 namespace launcher {
 
-enum class Command { Run, Demo, MachineCreate, Groups, Help };
+enum class Command { Run, Demo, MachineCreate, MachineReset, Groups, Help };
 
 enum class Display {
     Auto,     // a window where a display server is reachable, else the browser
@@ -41,7 +42,7 @@ struct RunOptions {
 struct CommandLine {
     Command command = Command::Run;
     RunOptions run;        // Command::Run
-    std::string directory; // Demo (empty: default), MachineCreate
+    std::string directory; // Demo (empty: default), MachineCreate, MachineReset
     std::string machine = std::string(default_machine_folder); // Groups
     std::string help_topic; // Help: "", run, demo, machine, groups
 };

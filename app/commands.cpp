@@ -37,10 +37,44 @@ int machine_create(const CommandLine& line, std::FILE* out, std::FILE* err) {
     return exit_failure;
 }
 
+int machine_reset(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    MachineResult result = reset_machine(line.directory);
+    switch (result.status) {
+    case MachineStatus::Created:
+    case MachineStatus::Existing:
+        std::fprintf(out, "made the machine in %s fresh again (its machine.ini kept)\n",
+                     line.directory.c_str());
+        return exit_ok;
+    case MachineStatus::NotEmpty:
+    case MachineStatus::InUse:
+        std::fprintf(err, "quillex: %s\n", result.error.c_str());
+        return exit_cannot_run;
+    case MachineStatus::Failed:
+        break;
+    }
+    std::fprintf(err, "quillex: %s\n", result.error.c_str());
+    return exit_failure;
+}
+
 // Program Manager's own reader, so that the listing is what the running program would show.
 int groups(const CommandLine& line, std::FILE* out, std::FILE* err) {
     std::error_code ec;
     const std::string dir = std::filesystem::absolute(line.machine, ec).string();
+    // Nothing is read of a folder that is no machine: its drive folders would be someone's own.
+    if (!std::filesystem::exists(line.machine, ec)) {
+        std::fprintf(err, "quillex: there is no machine folder %s\n", line.machine.c_str());
+        return exit_cannot_run;
+    }
+    if (!std::filesystem::is_directory(line.machine, ec)) {
+        std::fprintf(err, "quillex: %s is not a folder; a machine is a folder\n",
+                     line.machine.c_str());
+        return exit_cannot_run;
+    }
+    if (!std::filesystem::exists(std::filesystem::path(line.machine) / "machine.ini", ec)) {
+        std::fprintf(err, "quillex: %s is not a machine (it has no machine.ini)\n",
+                     line.machine.c_str());
+        return exit_cannot_run;
+    }
     std::ostringstream listing;
     std::string error;
     const int status = progman::print_groups(dir, listing, &error);
@@ -61,6 +95,8 @@ int run_command(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return exit_ok;
     case Command::MachineCreate:
         return machine_create(line, out, err);
+    case Command::MachineReset:
+        return machine_reset(line, out, err);
     case Command::Run:
         return run_session(line.run, register_modules, out, err);
     case Command::Demo:

@@ -3,9 +3,11 @@
 #include "app/bundled_cd.h"
 #include "kernel/machine_config.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <vector>
 
 namespace launcher {
 
@@ -57,14 +59,14 @@ MachineResult failed(std::string error) {
     return {MachineStatus::Failed, std::move(error), std::nullopt};
 }
 
-MachineResult fill_machine(const fs::path& dir) {
+// The drives of a fresh machine, its settings aside.
+MachineResult fill_drives(const fs::path& dir) {
     std::string error;
     const fs::path windows = dir / "C" / "WINDOWS";
     if (!make_folder(dir / "A", error) || !make_folder(windows, error) ||
         !make_folder(dir / "D", error))
         return failed(error);
-    if (!write_text(dir / "machine.ini", kernel::default_machine_ini(), error) ||
-        !write_text(windows / "SYSTEM.INI", default_system_ini(), error) ||
+    if (!write_text(windows / "SYSTEM.INI", default_system_ini(), error) ||
         !write_text(windows / "PROGMAN.EXE", "QUILLEX PROGRAM PROGMAN\r\n", error) ||
         !write_text(windows / "CONTROLS.EXE", "QUILLEX PROGRAM CONTROLS\r\n", error))
         return failed(error);
@@ -74,6 +76,14 @@ MachineResult fill_machine(const fs::path& dir) {
             return failed(error);
     }
     return {MachineStatus::Created, {}, std::nullopt};
+}
+
+MachineResult fill_machine(const fs::path& dir) {
+    MachineResult result = fill_drives(dir);
+    if (result.status == MachineStatus::Created &&
+        !write_text(dir / "machine.ini", kernel::default_machine_ini(), result.error))
+        result.status = MachineStatus::Failed;
+    return result;
 }
 
 // The lock of the folder, made first when it is missing; no result when it is held, else the
@@ -101,6 +111,10 @@ MachineResult with_lock(MachineResult result, std::optional<SessionLock> lock) {
 MachineResult not_empty(const std::string& dir, std::error_code ec, bool machine_wanted) {
     if (ec)
         return failed("cannot look at " + dir + ": " + ec.message());
+    std::error_code kind_ec;
+    if (fs::exists(dir, kind_ec) && !fs::is_directory(dir, kind_ec))
+        return {MachineStatus::NotEmpty, dir + " is not a folder; a machine is a folder",
+                std::nullopt};
     return {MachineStatus::NotEmpty,
             machine_wanted ? dir + " is not a machine (it has no machine.ini) and is not empty"
                            : dir + " already exists and is not empty; a machine is made in a "
@@ -139,6 +153,51 @@ MachineResult ensure_machine(const std::string& dir, Locking locking) {
     if (!is_free(dir, ec))
         return not_empty(dir, ec, true);
     return with_lock(fill_machine(dir), std::move(lock));
+}
+
+MachineResult reset_machine(const std::string& dir) {
+    std::error_code ec;
+    if (!has_machine_ini(dir, ec)) {
+        if (ec)
+            return failed("cannot look at " + dir + ": " + ec.message());
+        return {MachineStatus::NotEmpty, dir + " is not a machine (it has no machine.ini)",
+                std::nullopt};
+    }
+    std::string error;
+    auto config = kernel::load_machine_config(dir, &error);
+    if (!config)
+        return failed(error);
+    std::optional<SessionLock> lock;
+    if (auto refused = take_lock(dir, Locking::Session, lock))
+        return std::move(*refused);
+
+    // The drive folders the machine has, as after create: a link there maps a drive onto a
+    // folder of the user's, whose files a reset must not remove.
+    const fs::path root = dir;
+    std::vector<fs::path> drives;
+    for (const char letter : {'A', 'C', 'D'})
+        drives.push_back(root / std::string(1, letter));
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (config->drive(letter).kind != kernel::DriveKind::None &&
+            std::find(drives.begin(), drives.end(), root / std::string(1, letter)) == drives.end())
+            drives.push_back(root / std::string(1, letter));
+    for (const fs::path& drive : drives)
+        if (fs::is_symlink(drive, ec))
+            return failed(drive.string() + " is a link to a folder of its own; a reset would "
+                                           "empty that folder, so it is left to you");
+
+    // The machine's own settings stay; everything of its drives goes.
+    for (const fs::path& drive : drives) {
+        fs::remove_all(drive, ec);
+        if (ec)
+            return failed("cannot empty " + drive.string() + ": " + ec.message());
+    }
+    fs::remove_all(root / ".dosattrib", ec);
+    MachineResult result = fill_drives(root);
+    for (const fs::path& drive : drives)
+        if (result.status == MachineStatus::Created && !make_folder(drive, result.error))
+            result.status = MachineStatus::Failed;
+    return with_lock(std::move(result), std::move(lock));
 }
 
 std::string default_system_ini() {

@@ -39,6 +39,12 @@ MachineResult create_machine(const std::string& dir, Locking locking = Locking::
 // written into it, not even the lock file.
 MachineResult ensure_machine(const std::string& dir, Locking locking = Locking::None);
 
+// Makes the machine in dir fresh again: its drives as create makes them, its machine.ini
+// kept. Refuses a folder that is no machine (NotEmpty), a machine in use (InUse), and a
+// machine whose drive folder is a link (Failed), before anything is changed. Created on
+// success, with the lock held.
+MachineResult reset_machine(const std::string& dir);
+
 // The text of C:\WINDOWS\SYSTEM.INI on a fresh machine (CR LF line ends).
 std::string default_system_ini();
 

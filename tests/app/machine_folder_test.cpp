@@ -147,6 +147,10 @@ TEST_F(MachineFolderTest, CommandsReportTheirStatus) {
     std::string dir = m_dir.string();
     EXPECT_EQ(run({"quillex", "machine", "create", dir}), 0);
     EXPECT_EQ(run({"quillex", "machine", "create", dir}), 2);
+    EXPECT_EQ(run({"quillex", "machine", "reset", dir}), 0);
+    EXPECT_EQ(run({"quillex", "machine", "reset", (m_root / "none").string()}),
+              launcher::exit_cannot_run);
+    EXPECT_EQ(run({"quillex", "machine", "reset"}), launcher::exit_usage);
     // The window-system sample is linked in and waits for a user, whom headless has not.
     EXPECT_EQ(run({"quillex", "run", "controls", "--machine", dir, "--display", "headless"}),
               launcher::exit_failure);
@@ -161,6 +165,75 @@ TEST_F(MachineFolderTest, CommandsReportTheirStatus) {
     std::string unused = (m_root / "unused").string();
     EXPECT_EQ(run({"quillex", "--machine", unused, "--script", (m_root / "bad.txt").string()}), 2);
     EXPECT_FALSE(fs::exists(m_root / "unused"));
+}
+
+} // namespace
+
+namespace {
+
+// A reset makes every drive as create makes it and keeps the machine's own settings.
+TEST_F(MachineFolderTest, ResetMakesTheDrivesFreshAndKeepsMachineIni) {
+    ASSERT_EQ(launcher::create_machine(m_dir.string()).status, MachineStatus::Created);
+    const std::string settings = "[machine]\r\ndos=7.10\r\ncolors=2\r\n[drives]\r\nA=floppy "
+                                 "300000\r\nC=fixed 2000000\r\nD=cdrom\r\nE=fixed\r\n";
+    std::ofstream(m_dir / "machine.ini", std::ios::binary) << settings;
+    // What a session leaves: an installation, a backup, a changed CD, another drive's files.
+    fs::create_directories(m_dir / "C" / "QLX4" / "PEND");
+    std::ofstream(m_dir / "C" / "WINDOWS" / "QLX4.INI") << "[Install1]\r\nWorking=C:\\QLX4\r\n";
+    std::ofstream(m_dir / "C" / "QLX4" / "PEND" / "ORDER1.DAT") << "order";
+    std::ofstream(m_dir / "A" / "QLX4.INI") << "a backup";
+    fs::permissions(m_dir / "D" / "cdr0m.des", fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(m_dir / "D" / "cdr0m.des");
+    fs::create_directories(m_dir / "E" / "OWN");
+    std::ofstream(m_dir / "E" / "OWN" / "FILE.TXT") << "on E:";
+    fs::create_directories(m_dir / ".dosattrib");
+    std::ofstream(m_dir / ".dosattrib" / "C") << "0x02 QLX4/PEND\n";
+
+    auto result = launcher::reset_machine(m_dir.string());
+    ASSERT_EQ(result.status, MachineStatus::Created) << result.error;
+    EXPECT_EQ(read_file(m_dir / "machine.ini"), settings);
+    const fs::path fresh = m_root / "fresh";
+    ASSERT_EQ(launcher::create_machine(fresh.string()).status, MachineStatus::Created);
+    for (const char* drive : {"A", "C", "D"})
+        EXPECT_EQ(files_below(m_dir / drive), files_below(fresh / drive)) << drive;
+    EXPECT_EQ(read_file(m_dir / "D" / "cdr0m.des"), read_file(fresh / "D" / "cdr0m.des"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "E"));
+    EXPECT_TRUE(fs::is_empty(m_dir / "E"));
+    EXPECT_FALSE(fs::exists(m_dir / ".dosattrib"));
+}
+
+// What a reset refuses, it refuses before anything is changed.
+TEST_F(MachineFolderTest, ResetRefusesWhatIsNoMachineOrInUseOrALinkedDrive) {
+    fs::create_directories(m_dir / "C");
+    std::ofstream(m_dir / "C" / "NOTES.TXT") << "the user's";
+    auto plain = launcher::reset_machine(m_dir.string());
+    EXPECT_EQ(plain.status, MachineStatus::NotEmpty);
+    EXPECT_NE(plain.error.find("is not a machine"), std::string::npos) << plain.error;
+    EXPECT_EQ(read_file(m_dir / "C" / "NOTES.TXT"), "the user's");
+    EXPECT_EQ(launcher::reset_machine((m_root / "none").string()).status, MachineStatus::NotEmpty);
+
+    const fs::path machine = m_root / "used";
+    ASSERT_EQ(launcher::create_machine(machine.string()).status, MachineStatus::Created);
+    std::ofstream(machine / "C" / "WINDOWS" / "QLX4.INI") << "installed";
+    {
+        launcher::LockAttempt held = launcher::SessionLock::take(machine.string());
+        ASSERT_TRUE(held.lock);
+        auto in_use = launcher::reset_machine(machine.string());
+        EXPECT_EQ(in_use.status, MachineStatus::InUse) << in_use.error;
+        EXPECT_EQ(read_file(machine / "C" / "WINDOWS" / "QLX4.INI"), "installed");
+    }
+
+    // A drive mapped onto a folder of the user's keeps that folder's files.
+    const fs::path own = m_root / "own-floppy";
+    fs::create_directories(own);
+    std::ofstream(own / "KEEP.DAT") << "kept";
+    fs::remove_all(machine / "A");
+    fs::create_directory_symlink(own, machine / "A");
+    auto linked = launcher::reset_machine(machine.string());
+    EXPECT_EQ(linked.status, MachineStatus::Failed);
+    EXPECT_NE(linked.error.find("link"), std::string::npos) << linked.error;
+    EXPECT_EQ(read_file(own / "KEEP.DAT"), "kept");
+    EXPECT_EQ(read_file(machine / "C" / "WINDOWS" / "QLX4.INI"), "installed");
 }
 
 } // namespace

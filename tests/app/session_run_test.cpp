@@ -396,8 +396,15 @@ TEST_F(SessionRunTest, GroupsListsProgramManagersGroups) {
     std::string listing;
     EXPECT_EQ(groups(machine(), &listing), 0);
     EXPECT_EQ(listing, "Tools\n\tAsk me\tC:\\ASK.EXE\n\tCaf\xC3\xA9\tD:\\QLX.EXE\n");
-    EXPECT_EQ(groups(path("none"), &listing), launcher::exit_failure);
+    // What is no machine is said so, with the status of a session that cannot run there.
+    EXPECT_EQ(groups(path("none"), &listing), launcher::exit_cannot_run);
     EXPECT_NE(listing.find("no machine folder"), std::string::npos) << listing;
+    fs::create_directories(m_root / "plain" / "C");
+    EXPECT_EQ(groups(path("plain"), &listing), launcher::exit_cannot_run);
+    EXPECT_NE(listing.find("is not a machine"), std::string::npos) << listing;
+    std::ofstream(m_root / "file") << "text";
+    EXPECT_EQ(groups(path("file"), &listing), launcher::exit_cannot_run);
+    EXPECT_NE(listing.find("is not a folder"), std::string::npos) << listing;
 }
 
 } // namespace
