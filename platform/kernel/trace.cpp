@@ -17,7 +17,7 @@ std::unique_ptr<TraceSink> TraceSink::open(const std::string& host_path, std::st
     sink->m_file = std::fopen(host_path.c_str(), "w");
     if (!sink->m_file) {
         if (error)
-            *error = host_path + ": " + std::strerror(errno);
+            *error = std::strerror(errno); // the caller names the file
         return nullptr;
     }
     sink->m_owns_file = true;

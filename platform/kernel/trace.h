@@ -16,7 +16,8 @@ namespace kernel {
 // Where the lines go: a host file, standard output or a function (tests).
 class TraceSink {
   public:
-    // "-" is standard output. Null with *error set when the file cannot be made.
+    // "-" is standard output. Null with *error set to the host's reason when the file cannot
+    // be made.
     static std::unique_ptr<TraceSink> open(const std::string& host_path, std::string* error);
     static std::unique_ptr<TraceSink> to_function(std::function<void(std::string_view)> write);
     ~TraceSink();

@@ -268,7 +268,7 @@ TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
     struct Case {
         const char* name;
         std::function<void(launcher::RunOptions&)> spoil;
-        const char* message;
+        std::string message;
     };
     const fs::path root = m_root;
     const Case cases[] = {
@@ -279,7 +279,8 @@ TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
          },
          "is not a machine (it has no machine.ini) and is not empty"},
         {"trace", [&](launcher::RunOptions& o) { o.trace = (root / "no" / "t.txt").string(); },
-         "cannot write the trace to"},
+         "cannot write the trace to " + (root / "no" / "t.txt").string() +
+             ": No such file or directory\n"},
         // Last: the machine stays spoilt.
         {"machine.ini",
          [&](launcher::RunOptions& o) {
