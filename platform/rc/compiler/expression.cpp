@@ -61,15 +61,22 @@ int64_t ExpressionEvaluator::and_expression(TokenCursor& in) {
 }
 
 int64_t ExpressionEvaluator::additive(TokenCursor& in) {
-    int64_t value = unary(in);
+    int64_t value = multiplicative(in);
     for (;;) {
         if (in.accept_punct('+'))
-            value += unary(in);
+            value += multiplicative(in);
         else if (in.accept_punct('-'))
-            value -= unary(in);
+            value -= multiplicative(in);
         else
             return value;
     }
+}
+
+int64_t ExpressionEvaluator::multiplicative(TokenCursor& in) {
+    int64_t value = unary(in);
+    while (in.accept_punct('*'))
+        value *= unary(in);
+    return value;
 }
 
 int64_t ExpressionEvaluator::unary(TokenCursor& in) {
