@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include "common/paths.h"
+#include "install_ids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -199,7 +200,7 @@ int16_t ParseNumber(const char* text) {
 
 int SetConfigDefaults() {
     if (GetWindowsDirectory(InstallConfig.WindowsDir, PathBufferSize) == 0) {
-        ShowMessage(0, 2, GetMessageText(3));
+        ShowMessage(0, 2, GetMessageText(MSG_NO_WINDOWS_DIRECTORY));
         return -1;
     }
     StripTrailingSeparators(InstallConfig.WindowsDir, PathBufferSize);
@@ -260,7 +261,7 @@ void MigrateConfigFile(const char* path) {
 int ReadConfigFile(const char* path) {
     dos::FILE* test = dos::fopen(path, "r");
     if (test == nullptr) {
-        ShowMessage(0, 2, GetMessageText(1), InstallConfig.ConfigFilePath);
+        ShowMessage(0, 2, GetMessageText(MSG_CANT_OPEN_INI), InstallConfig.ConfigFilePath);
         return -1;
     }
     dos::fclose(test);
@@ -338,7 +339,8 @@ int WriteConfigFile(int groups) {
     }
     SetCursor(previous);
     if (failed) {
-        ShowMessage(MainWindow, 2, GetMessageText(34), InstallConfig.ConfigFilePath);
+        ShowMessage(MainWindow, 2, GetMessageText(MSG_CANT_UPDATE_INI),
+                    InstallConfig.ConfigFilePath);
         return 0;
     }
     return 1;

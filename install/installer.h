@@ -149,9 +149,6 @@ extern WORD RunState;
 constexpr UINT ALON_SETRANGE = WM_USER + 0;
 constexpr UINT ALON_SETPOS = WM_USER + 2;
 constexpr UINT ALON_ADVANCE = WM_USER + 4;
-constexpr int ProgressBarId = 900;
-constexpr int ProgressLine1 = 4001;
-constexpr int ProgressLine2 = 4002;
 
 int RegisterProgressClasses();
 HWND OpenProgress(HWND owner, int template_number);
