@@ -195,16 +195,6 @@ int ShowStep(int16_t row) {
 }
 
 // A language dialog that cannot be made counts as cancelled, not as a choice.
-void PageGoesOn(HWND page) {
-    DestroyWindow(page);
-    CurrentPage = 0;
-    Post(CMD_NEXT, 0);
-}
-
-void PageLeaves() {
-    SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(MSG_STOP_INSTALLATION, 0));
-}
-
 int AskLanguage() {
     const int result = RunModal(IDD_LANGUAGE, MainWindow, GETUSERLANGUAGEPROC);
     return result == -1 ? 0 : result;

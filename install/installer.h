@@ -68,6 +68,9 @@ void OfferReader();
 void PageGoesOn(HWND page);
 // What every page's Exit or Decline does: ask the stop question and stay open.
 void PageLeaves();
+// A page's two buttons: Continue (or Enter) runs accept, Exit (or Escape) leaves. TRUE when
+// the command was one of them.
+BOOL PageCommand(HWND page, WPARAM command, void (*accept)(HWND page) = PageGoesOn);
 extern int16_t CurrentStep;
 
 // ---- Texts and message boxes ----------------------------------------------------------------

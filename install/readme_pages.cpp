@@ -41,15 +41,7 @@ BOOL TextPage(HWND page, UINT message, WPARAM wParam, WORD text) {
         SetFocus(GetDlgItem(page, IDC_CONTINUE));
         return FALSE;
     case WM_COMMAND:
-        if (wParam == IDC_CONTINUE || wParam == IDOK) {
-            PageGoesOn(page);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            PageLeaves();
-            return TRUE;
-        }
-        return FALSE;
+        return PageCommand(page, wParam);
     default:
         return FALSE;
     }

@@ -55,15 +55,7 @@ BOOL RASTRELINSTALLDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     case WM_COMMAND:
-        if (wParam == IDC_CONTINUE || wParam == IDOK) {
-            PageGoesOn(page);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            PageLeaves();
-            return TRUE;
-        }
-        return FALSE;
+        return PageCommand(page, wParam);
     default:
         return FALSE;
     }

@@ -93,15 +93,7 @@ BOOL USERSETUPDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
         SetDlgItemText(page, IDC_SOFTWARE, InstallConfig.SoftwareDir);
         return TRUE;
     case WM_COMMAND:
-        if (wParam == IDC_CONTINUE || wParam == IDOK) {
-            OnContinue(page);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            PageLeaves();
-            return TRUE;
-        }
-        return FALSE;
+        return PageCommand(page, wParam, OnContinue);
     default:
         return FALSE;
     }
