@@ -21,14 +21,6 @@ void CenterWindow(HWND window, HWND over);
 void ShowSuccessBox(HWND owner);
 BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Dialog numbers in English; LanguageOffset picks the French or German one.
-constexpr int MainDialogNumber = 200;
-constexpr int BackupDialogNumber = 300;
-constexpr int SuccessBoxNumber = 320;
-constexpr int UninstallDialogNumber = 400;
-constexpr int RestoreDialogNumber = 500;
-constexpr int HelpTextNumber = 20000;
-
 // ---- Messages ---------------------------------------------------------------------------------
 // A message that does not load (or loads empty) makes its caller skip the step it belongs to.
 constexpr int MessageSize = 250;
