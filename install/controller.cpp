@@ -6,8 +6,6 @@
 #include "common/paths.h"
 #include "install_ids.h"
 
-#include <cstring>
-
 namespace install {
 
 int16_t CurrentStep;
@@ -209,20 +207,12 @@ void OfferReader() {
                    MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
         // The path is built only when it fits: a cut path could start some other program.
         char path[ReaderPathSize];
-        const char* tail = "\\FREE\\PC\\FOLIREAD\\DISK1\\SETUP.EXE";
-        size_t root = std::strlen(InstallConfig.CdRoot);
-        if (root > 0 && InstallConfig.CdRoot[root - 1] == '\\')
-            --root;
-        UINT started = 0;
-        if (root + std::strlen(tail) < sizeof path) {
-            std::memcpy(path, InstallConfig.CdRoot, root);
-            path[root] = '\0';
-            AppendBounded(path, "\\FREE\\PC\\FOLIREAD\\", sizeof path);
-            AppendBounded(path, "DISK1\\SETUP.EXE", sizeof path);
+        CopyBounded(path, InstallConfig.CdRoot, sizeof path);
+        DropTrailingBackslash(path);
+        UINT started = 3; // the path is not found
+        if (AppendWhole(path, "\\FREE\\PC\\FOLIREAD\\", sizeof path) &&
+            AppendWhole(path, "DISK1\\SETUP.EXE", sizeof path))
             started = WinExec(path, SW_SHOWNORMAL);
-        } else {
-            started = 3;
-        }
         if (started < 32)
             MessageBox(MainWindow, GetText(IDS_READER_FAILED), GetCaptionText(IDS_INSTALL_ERROR),
                        MB_OK | MB_ICONEXCLAMATION);

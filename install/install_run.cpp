@@ -56,14 +56,11 @@ int EnsureDirectory(const char* path) {
     return -1;
 }
 
-// Paths are joined in room to spare and refused when they do not fit the installer's own
-// buffers: a name cut to fit would make the wrong folder or file and still report success.
-bool FitsPathBuffer(const char* path) {
-    return std::strlen(path) < PathBufferSize;
-}
-
-// Makes base and the given sub-directories of it, stopping at the first failure.
+// Makes base and the given sub-directories of it, stopping at the first failure. A folder whose
+// path does not fit the installer's own buffers is refused: made under a cut name, it would be
+// the wrong folder and still count as made.
 int EnsureTree(const char* base, const char* const* subdirs, size_t count) {
+    // Room for the message to name the whole of a path that does not fit.
     char path[2 * PathBufferSize];
     CopyBounded(path, base, sizeof path);
     TrimTrailingWhitespace(path);
@@ -73,9 +70,9 @@ int EnsureTree(const char* base, const char* const* subdirs, size_t count) {
     const size_t length = std::strlen(path);
     for (size_t i = 0; i < count; ++i) {
         path[length] = '\0';
-        JoinPath(path, subdirs[i], sizeof path);
-        if (!FitsPathBuffer(path)) {
-            ShowMessage(0, 2, GetMessageText(MSG_CANT_CREATE_DIRECTORY), path);
+        if (!JoinWhole(path, subdirs[i], PathBufferSize)) {
+            ShowMessage(0, 2, GetMessageText(MSG_CANT_CREATE_DIRECTORY),
+                        JoinPath(path, subdirs[i], sizeof path));
             return -1;
         }
         if (EnsureDirectory(path) != 0)
@@ -188,6 +185,14 @@ int CopyOneFile(const char* source, const char* target) {
     return -1;
 }
 
+// A row's target below the working directory, in a buffer of size bytes: false when the whole
+// of it does not fit, since a cut name would be some other file.
+bool TargetPath(const InstallFile& row, char* target, int size) {
+    CopyBounded(target, InstallConfig.Working, size);
+    return (row.SubDir == nullptr || JoinWhole(target, row.SubDir, size)) &&
+           JoinWhole(target, row.Name, size);
+}
+
 int CopyInstallFiles(int kind) {
     ResetProgress();
     SetProgressText(IDC_PROGRESS_LINE1, "%s", GetText(IDS_CREATING_CONFIGURATION));
@@ -197,13 +202,12 @@ int CopyInstallFiles(int kind) {
         char source[PathBufferSize];
         CopyBounded(source, InstallConfig.CdRoot, sizeof source);
         JoinPath(source, row.Name, sizeof source);
-        char target[2 * PathBufferSize];
-        CopyBounded(target, InstallConfig.Working, sizeof target);
-        if (row.SubDir != nullptr)
-            JoinPath(target, row.SubDir, sizeof target);
-        JoinPath(target, row.Name, sizeof target);
-        if (!FitsPathBuffer(target)) {
-            ShowMessage(0, 2, GetMessageText(MSG_CANT_OPEN_OUTPUT), target);
+        char target[PathBufferSize];
+        if (!TargetPath(row, target, sizeof target)) {
+            // The message names the whole of it, which only a larger buffer holds.
+            char whole[2 * PathBufferSize];
+            TargetPath(row, whole, sizeof whole);
+            ShowMessage(0, 2, GetMessageText(MSG_CANT_OPEN_OUTPUT), whole);
             return -1;
         }
         CurrentSize = row.Size;
