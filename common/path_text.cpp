@@ -93,6 +93,52 @@ char* JoinPath(char* path, const char* name, int size) {
     return path;
 }
 
+bool AppendWhole(char* dest, const char* text, int size) {
+    if (dest == nullptr || size < 1) {
+        return false;
+    }
+    const size_t length = strnlen(dest, static_cast<size_t>(size));
+    const size_t added = text == nullptr ? 0 : strlen(text);
+    if (length + added >= static_cast<size_t>(size)) {
+        return false;
+    }
+    if (added > 0) {
+        memcpy(dest + length, text, added + 1);
+    }
+    return true;
+}
+
+bool JoinWhole(char* path, const char* name, int size) {
+    if (path == nullptr || size < 1) {
+        return false;
+    }
+    const size_t length = strnlen(path, static_cast<size_t>(size));
+    if (name == nullptr || name[0] == '\0') {
+        return length < static_cast<size_t>(size);
+    }
+    // JoinPath's rules, but measured on the whole result: JoinPath counts its room before it
+    // drops a doubled separator, and would cut a name that just fits.
+    const bool path_ends_with_separator = length > 0 && is_separator(path[length - 1]);
+    const bool name_starts_with_separator = is_separator(name[0]);
+    size_t at = length;
+    bool backslash = false;
+    if (path_ends_with_separator && name_starts_with_separator) {
+        --at;
+    } else if (!path_ends_with_separator && !name_starts_with_separator &&
+               !(length == 0 && IsDriveSpec(name))) {
+        backslash = true;
+    }
+    const size_t name_length = strlen(name);
+    if (at + (backslash ? 1 : 0) + name_length >= static_cast<size_t>(size)) {
+        return false;
+    }
+    if (backslash) {
+        path[at++] = '\\';
+    }
+    memcpy(path + at, name, name_length + 1);
+    return true;
+}
+
 char* StripTrailingSeparators(char* path, int size) {
     if (path == nullptr || size < 1) {
         return path;
@@ -119,4 +165,15 @@ char* TrimTrailingWhitespace(char* text) {
         text[--length] = '\0';
     }
     return text;
+}
+
+char* DropTrailingBackslash(char* path) {
+    if (path == nullptr) {
+        return path;
+    }
+    const size_t length = strlen(path);
+    if (length > 0 && path[length - 1] == '\\') {
+        path[length - 1] = '\0';
+    }
+    return path;
 }

@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include "common/paths.h"
+#include "install_ids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -153,12 +154,9 @@ bool WriteSettingsGroup() {
     CopyBounded(purchase, InstallConfig.Working, sizeof purchase);
     const size_t length = std::strlen(purchase);
     const bool needs_backslash = length == 0 || purchase[length - 1] != '\\';
-    if (length + (needs_backslash ? 1 : 0) + std::strlen("purchase.fil") < sizeof purchase) {
-        if (needs_backslash)
-            AppendBounded(purchase, "\\", sizeof purchase);
-        AppendBounded(purchase, "purchase.fil", sizeof purchase);
+    if ((!needs_backslash || AppendWhole(purchase, "\\", sizeof purchase)) &&
+        AppendWhole(purchase, "purchase.fil", sizeof purchase))
         Write(SectionSettings, "PurchaseFile", purchase);
-    }
     return true;
 }
 
@@ -199,7 +197,7 @@ int16_t ParseNumber(const char* text) {
 
 int SetConfigDefaults() {
     if (GetWindowsDirectory(InstallConfig.WindowsDir, PathBufferSize) == 0) {
-        ShowMessage(0, 2, GetMessageText(3));
+        ShowMessage(0, 2, GetMessageText(MSG_NO_WINDOWS_DIRECTORY));
         return -1;
     }
     StripTrailingSeparators(InstallConfig.WindowsDir, PathBufferSize);
@@ -260,7 +258,7 @@ void MigrateConfigFile(const char* path) {
 int ReadConfigFile(const char* path) {
     dos::FILE* test = dos::fopen(path, "r");
     if (test == nullptr) {
-        ShowMessage(0, 2, GetMessageText(1), InstallConfig.ConfigFilePath);
+        ShowMessage(0, 2, GetMessageText(MSG_CANT_OPEN_INI), InstallConfig.ConfigFilePath);
         return -1;
     }
     dos::fclose(test);
@@ -296,14 +294,10 @@ int ReadDiskId(int16_t* application, int16_t* version) {
     // The root's own backslash is dropped before "\DISK_ID" goes on. A CD root too long for
     // the path cannot name the file, so it counts as not found rather than being cut.
     char path[DiskIdPathSize];
-    size_t length = std::strlen(InstallConfig.CdRoot);
-    if (length > 0 && InstallConfig.CdRoot[length - 1] == '\\')
-        --length;
-    if (length + std::strlen("\\DISK_ID") >= sizeof path)
+    CopyBounded(path, InstallConfig.CdRoot, sizeof path);
+    DropTrailingBackslash(path);
+    if (!AppendWhole(path, "\\DISK_ID", sizeof path))
         return -1;
-    std::memcpy(path, InstallConfig.CdRoot, length);
-    path[length] = '\0';
-    AppendBounded(path, "\\DISK_ID", sizeof path);
 
     dos::FILE* file = dos::fopen(path, "rt");
     if (file == nullptr)
@@ -338,7 +332,8 @@ int WriteConfigFile(int groups) {
     }
     SetCursor(previous);
     if (failed) {
-        ShowMessage(MainWindow, 2, GetMessageText(34), InstallConfig.ConfigFilePath);
+        ShowMessage(MainWindow, 2, GetMessageText(MSG_CANT_UPDATE_INI),
+                    InstallConfig.ConfigFilePath);
         return 0;
     }
     return 1;

@@ -4,8 +4,7 @@
 
 #include "common/dde_client.h"
 #include "common/paths.h"
-
-#include <cstring>
+#include "install_ids.h"
 
 namespace install {
 
@@ -20,17 +19,17 @@ struct WizardStep {
 };
 
 WizardStep PageTable[] = {
-    {READMEDLGPROC, 160, nullptr},         {COUNTRYDLGPROC, 170, nullptr},
-    {LICENSEDLGPROC, 120, nullptr},        {USERSETUPDLGPROC, 110, nullptr},
-    {RASTRELINSTALLDLGPROC, 115, nullptr},
+    {READMEDLGPROC, IDD_README, nullptr},
+    {COUNTRYDLGPROC, IDD_COUNTRY, nullptr},
+    {LICENSEDLGPROC, IDD_LICENCE, nullptr},
+    {USERSETUPDLGPROC, IDD_USER_SETUP, nullptr},
+    {RASTRELINSTALLDLGPROC, IDD_RASTREL_NOTICE, nullptr},
 };
 constexpr int16_t RowCount = 5;
 constexpr int16_t UpgradeRowCount = 3;
-constexpr WORD RastrelNoticeDialog = 115;
-constexpr WORD LanguageDialog = 100;
-constexpr WORD InstallModeDialogBase = 150;
-constexpr WORD SuccessDialogBase = 180;
 constexpr int ReaderPathSize = 150;
+
+static_assert(IDM_CANCEL == CMD_CANCEL);
 
 bool ConfigFileExists() {
     return dos::access(InstallConfig.ConfigFilePath, dos::ACCESS_EXISTS) == 0;
@@ -70,7 +69,7 @@ void FinishWizard() {
     }
     // An install-mode dialog that cannot be made is no consent to the upgrade.
     const int mode =
-        RunModal(static_cast<WORD>(InstallModeDialogBase + LanguageOffset), 0, INSTALLMODEDLGPROC);
+        RunModal(static_cast<WORD>(IDD_INSTALL_MODE + LanguageOffset), 0, INSTALLMODEDLGPROC);
     if (mode == 2 || mode == -1) {
         DestroyWindow(MainWindow);
         return;
@@ -83,7 +82,7 @@ void OnNext() {
     ++CurrentStep;
     const int16_t limit = ConfigFileExists() ? UpgradeRowCount : RowCount;
     if (CurrentStep < limit) {
-        if (PageTable[CurrentStep].DialogId == RastrelNoticeDialog && RastrelInstallState() == 0)
+        if (PageTable[CurrentStep].DialogId == IDD_RASTREL_NOTICE && RastrelInstallState() == 0)
             ++CurrentStep;
         if (CurrentStep < RowCount)
             ShowStep(CurrentStep);
@@ -109,7 +108,7 @@ void OnCancel(WORD message) {
     const bool after_failed_run = StopQuestionPosted;
     StopQuestionPosted = false;
     if (message == 0)
-        message = 30;
+        message = MSG_STOP_INSTALLATION;
     if (AskQuestion(CurrentPage, MB_YESNO, GetMessageText(message), InstallStrings[ProductName]) ==
         IDYES) {
         RunState = 640;
@@ -127,7 +126,7 @@ void OnErrorExit(WORD message) {
 }
 
 void OnInstalled(WORD how) {
-    RunModal(static_cast<WORD>(SuccessDialogBase + LanguageOffset), 0, SUCCESSDLGPROC, how);
+    RunModal(static_cast<WORD>(IDD_SUCCESS + LanguageOffset), 0, SUCCESSDLGPROC, how);
     OfferReader();
 }
 
@@ -184,7 +183,7 @@ int ShowStep(int16_t row) {
                      MainWindow, step.ProcInstance);
     if (page == 0) {
         CurrentPage = 0;
-        ShowMessage(0, 2, GetMessageText(36));
+        ShowMessage(0, 2, GetMessageText(MSG_INSTALLATION_FAILURE));
         Post(CMD_BACK, 0);
         return 0;
     }
@@ -194,18 +193,8 @@ int ShowStep(int16_t row) {
 }
 
 // A language dialog that cannot be made counts as cancelled, not as a choice.
-void PageGoesOn(HWND page) {
-    DestroyWindow(page);
-    CurrentPage = 0;
-    Post(CMD_NEXT, 0);
-}
-
-void PageLeaves() {
-    SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0));
-}
-
 int AskLanguage() {
-    const int result = RunModal(LanguageDialog, MainWindow, GETUSERLANGUAGEPROC);
+    const int result = RunModal(IDD_LANGUAGE, MainWindow, GETUSERLANGUAGEPROC);
     return result == -1 ? 0 : result;
 }
 
@@ -214,26 +203,19 @@ int RastrelInstallState() {
 }
 
 void OfferReader() {
-    if (MessageBox(MainWindow, GetText(200), GetCaptionText(210), MB_OKCANCEL | MB_ICONQUESTION) ==
-        IDOK) {
+    if (MessageBox(MainWindow, GetText(IDS_READER_OFFER), GetCaptionText(IDS_READER_CAPTION),
+                   MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
         // The path is built only when it fits: a cut path could start some other program.
         char path[ReaderPathSize];
-        const char* tail = "\\FREE\\PC\\FOLIREAD\\DISK1\\SETUP.EXE";
-        size_t root = std::strlen(InstallConfig.CdRoot);
-        if (root > 0 && InstallConfig.CdRoot[root - 1] == '\\')
-            --root;
-        UINT started = 0;
-        if (root + std::strlen(tail) < sizeof path) {
-            std::memcpy(path, InstallConfig.CdRoot, root);
-            path[root] = '\0';
-            AppendBounded(path, "\\FREE\\PC\\FOLIREAD\\", sizeof path);
-            AppendBounded(path, "DISK1\\SETUP.EXE", sizeof path);
+        CopyBounded(path, InstallConfig.CdRoot, sizeof path);
+        DropTrailingBackslash(path);
+        UINT started = 3; // the path is not found
+        if (AppendWhole(path, "\\FREE\\PC\\FOLIREAD\\", sizeof path) &&
+            AppendWhole(path, "DISK1\\SETUP.EXE", sizeof path))
             started = WinExec(path, SW_SHOWNORMAL);
-        } else {
-            started = 3;
-        }
         if (started < 32)
-            MessageBox(MainWindow, GetText(240), GetCaptionText(250), MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(MainWindow, GetText(IDS_READER_FAILED), GetCaptionText(IDS_INSTALL_ERROR),
+                       MB_OK | MB_ICONEXCLAMATION);
     }
     Post(CMD_EXIT, 0);
 }
@@ -250,7 +232,8 @@ LRESULT WIZARDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLOSE: {
         HWND owner = CurrentPage != 0 ? CurrentPage : MainWindow;
-        if (AskQuestion(owner, MB_YESNO, GetMessageText(30), InstallStrings[ProductName]) == IDYES)
+        if (AskQuestion(owner, MB_YESNO, GetMessageText(MSG_STOP_INSTALLATION),
+                        InstallStrings[ProductName]) == IDYES)
             DestroyWindow(MainWindow);
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include "common/paths.h"
+#include "install_ids.h"
 #include "program_group.h"
 
 #include <cstdio>
@@ -37,8 +38,8 @@ bool Selected(const InstallFile& row, int kind) {
 }
 
 void SetLines() {
-    SetProgressText(ProgressLine1, "%s", GetText(260));
-    SetProgressText(ProgressLine2, "%s", GetText(270));
+    SetProgressText(IDC_PROGRESS_LINE1, "%s", GetText(IDS_CREATING_CONFIGURATION));
+    SetProgressText(IDC_PROGRESS_LINE2, "%s", GetText(IDS_PLEASE_WAIT));
 }
 
 void PostStopQuestion(WORD message) {
@@ -51,18 +52,15 @@ int EnsureDirectory(const char* path) {
         return 0;
     if (dos::mkdir(path) == 0)
         return 0;
-    ShowMessage(0, 2, GetMessageText(28), path);
+    ShowMessage(0, 2, GetMessageText(MSG_CANT_CREATE_DIRECTORY), path);
     return -1;
 }
 
-// Paths are joined in room to spare and refused when they do not fit the installer's own
-// buffers: a name cut to fit would make the wrong folder or file and still report success.
-bool FitsPathBuffer(const char* path) {
-    return std::strlen(path) < PathBufferSize;
-}
-
-// Makes base and the given sub-directories of it, stopping at the first failure.
+// Makes base and the given sub-directories of it, stopping at the first failure. A folder whose
+// path does not fit the installer's own buffers is refused: made under a cut name, it would be
+// the wrong folder and still count as made.
 int EnsureTree(const char* base, const char* const* subdirs, size_t count) {
+    // Room for the message to name the whole of a path that does not fit.
     char path[2 * PathBufferSize];
     CopyBounded(path, base, sizeof path);
     TrimTrailingWhitespace(path);
@@ -72,9 +70,9 @@ int EnsureTree(const char* base, const char* const* subdirs, size_t count) {
     const size_t length = std::strlen(path);
     for (size_t i = 0; i < count; ++i) {
         path[length] = '\0';
-        JoinPath(path, subdirs[i], sizeof path);
-        if (!FitsPathBuffer(path)) {
-            ShowMessage(0, 2, GetMessageText(28), path);
+        if (!JoinWhole(path, subdirs[i], PathBufferSize)) {
+            ShowMessage(0, 2, GetMessageText(MSG_CANT_CREATE_DIRECTORY),
+                        JoinPath(path, subdirs[i], sizeof path));
             return -1;
         }
         if (EnsureDirectory(path) != 0)
@@ -103,7 +101,7 @@ int CheckSourceFiles(int kind) {
         }
         const int handle = dos::open(path, dos::OPEN_READ | dos::OPEN_BINARY);
         if (handle < 0) {
-            ShowMessage(0, 2, GetMessageText(5), path);
+            ShowMessage(0, 2, GetMessageText(MSG_CANT_OPEN_CD_FILE), path);
             SetCursor(previous);
             return -1;
         }
@@ -113,7 +111,7 @@ int CheckSourceFiles(int kind) {
     }
     int result = 0;
     if (any_missing) {
-        ShowMessage(0, 2, GetMessageText(4), missing, InstallStrings[ProductName]);
+        ShowMessage(0, 2, GetMessageText(MSG_FILES_MISSING), missing, InstallStrings[ProductName]);
         result = -1;
     }
     SetCursor(previous);
@@ -135,7 +133,7 @@ int CreateInstallDirs() {
     static const char* const WorkingTree[] = {"PEND", "PREV"};
     static const char* const FontsTree[] = {"AFM", "PFM", "FONTINFO"};
     if (!IsUsableWorkingDirectory(InstallConfig.Working)) {
-        ShowMessage(0, 2, GetMessageText(28), InstallConfig.Working);
+        ShowMessage(0, 2, GetMessageText(MSG_CANT_CREATE_DIRECTORY), InstallConfig.Working);
         return -1;
     }
     if (EnsureTree(InstallConfig.Working, WorkingTree, std::size(WorkingTree)) != 0)
@@ -148,7 +146,7 @@ int CreateInstallDirs() {
 int CopyOneFile(const char* source, const char* target) {
     const int in = dos::open(source, dos::OPEN_READ | dos::OPEN_BINARY);
     if (in < 0) {
-        ShowMessage(0, 2, GetMessageText(5), source);
+        ShowMessage(0, 2, GetMessageText(MSG_CANT_OPEN_CD_FILE), source);
         return -1;
     }
     const int out = dos::open(
@@ -156,7 +154,7 @@ int CopyOneFile(const char* source, const char* target) {
         dos::PERM_READ | dos::PERM_WRITE);
     if (out < 0) {
         dos::close(in);
-        ShowMessage(0, 2, GetMessageText(6), target);
+        ShowMessage(0, 2, GetMessageText(MSG_CANT_OPEN_OUTPUT), target);
         return -1;
     }
     static char buffer[CopyChunk];
@@ -167,18 +165,18 @@ int CopyOneFile(const char* source, const char* target) {
             dos::close(in);
             if (dos::close(out) == 0)
                 return 0;
-            ShowMessage(0, 2, GetMessageText(7), target);
+            ShowMessage(0, 2, GetMessageText(MSG_WRITE_ERROR), target);
             return -1;
         }
         if (read < 0) {
-            ShowMessage(0, 2, GetMessageText(8), source);
+            ShowMessage(0, 2, GetMessageText(MSG_READ_ERROR), source);
             break;
         }
         copied += read;
         if (ReportCopyProgress(copied) != 0)
             break;
         if (dos::write(out, buffer, static_cast<unsigned>(read)) < read) {
-            ShowMessage(0, 2, GetMessageText(7), target);
+            ShowMessage(0, 2, GetMessageText(MSG_WRITE_ERROR), target);
             break;
         }
     }
@@ -187,22 +185,29 @@ int CopyOneFile(const char* source, const char* target) {
     return -1;
 }
 
+// A row's target below the working directory, in a buffer of size bytes: false when the whole
+// of it does not fit, since a cut name would be some other file.
+bool TargetPath(const InstallFile& row, char* target, int size) {
+    CopyBounded(target, InstallConfig.Working, size);
+    return (row.SubDir == nullptr || JoinWhole(target, row.SubDir, size)) &&
+           JoinWhole(target, row.Name, size);
+}
+
 int CopyInstallFiles(int kind) {
     ResetProgress();
-    SetProgressText(ProgressLine1, "%s", GetText(260));
+    SetProgressText(IDC_PROGRESS_LINE1, "%s", GetText(IDS_CREATING_CONFIGURATION));
     for (const InstallFile& row : InstallFileTable) {
         if (!Selected(row, kind))
             continue;
         char source[PathBufferSize];
         CopyBounded(source, InstallConfig.CdRoot, sizeof source);
         JoinPath(source, row.Name, sizeof source);
-        char target[2 * PathBufferSize];
-        CopyBounded(target, InstallConfig.Working, sizeof target);
-        if (row.SubDir != nullptr)
-            JoinPath(target, row.SubDir, sizeof target);
-        JoinPath(target, row.Name, sizeof target);
-        if (!FitsPathBuffer(target)) {
-            ShowMessage(0, 2, GetMessageText(6), target);
+        char target[PathBufferSize];
+        if (!TargetPath(row, target, sizeof target)) {
+            // The message names the whole of it, which only a larger buffer holds.
+            char whole[2 * PathBufferSize];
+            TargetPath(row, whole, sizeof whole);
+            ShowMessage(0, 2, GetMessageText(MSG_CANT_OPEN_OUTPUT), whole);
             return -1;
         }
         CurrentSize = row.Size;
@@ -231,9 +236,9 @@ int RunFreshInstall() {
     WORD failure = 0;
     int result = 0;
     if (CheckSourceFiles(0) != 0 || CreateInstallDirs() != 0) {
-        failure = 36;
+        failure = MSG_INSTALLATION_FAILURE;
     } else if (CopyInstallFiles(0) != 0) {
-        failure = 30;
+        failure = MSG_STOP_INSTALLATION;
     } else {
         ResetProgress();
         SetLines();
@@ -242,7 +247,7 @@ int RunFreshInstall() {
         // for an installed one: a fresh installation that cannot write it leaves none.
         if (WriteConfigFile(0) == 0) {
             dos::unlink(InstallConfig.ConfigFilePath);
-            failure = 36;
+            failure = MSG_INSTALLATION_FAILURE;
         }
     }
     if (failure != 0) {
@@ -268,13 +273,13 @@ int RunUpgrade() {
     OpenProgress(MainWindow, 0);
     if (CheckSourceFiles(0) != 0 || CreateInstallDirs() != 0) {
         CloseProgress();
-        PostStopQuestion(30);
+        PostStopQuestion(MSG_STOP_INSTALLATION);
         return -1;
     }
     InstallFlags = static_cast<WORD>((InstallFlags & ~FirstTime) | FirstUpgrade);
     if (CopyInstallFiles(0) != 0) {
         CloseProgress();
-        PostStopQuestion(30);
+        PostStopQuestion(MSG_STOP_INSTALLATION);
         return -1;
     }
     WriteConfigFile(0);
@@ -288,9 +293,10 @@ int RunUpgrade() {
     if (ReadDiskId(&application, &version) == 0)
         std::snprintf(version_text, sizeof version_text, "%d.%02d", version / 100, version % 100);
     char further[FurtherLineSize];
-    std::snprintf(further, sizeof further, GetText(280), InstallFileTable[0].Name,
+    std::snprintf(further, sizeof further, GetText(IDS_DESCRIPTION_FILE), InstallFileTable[0].Name,
                   static_cast<long>(InstallFileTable[0].Size));
-    ShowMessage(0, 0, GetMessageText(32), InstallStrings[ProductName], version_text, further);
+    ShowMessage(0, 0, GetMessageText(MSG_UPDATE_COMPLETED), InstallStrings[ProductName],
+                version_text, further);
     return 0;
 }
 

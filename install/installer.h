@@ -68,6 +68,9 @@ void OfferReader();
 void PageGoesOn(HWND page);
 // What every page's Exit or Decline does: ask the stop question and stay open.
 void PageLeaves();
+// A page's two buttons: Continue (or Enter) runs accept, Exit (or Escape) leaves. TRUE when
+// the command was one of them.
+BOOL PageCommand(HWND page, WPARAM command, void (*accept)(HWND page) = PageGoesOn);
 extern int16_t CurrentStep;
 
 // ---- Texts and message boxes ----------------------------------------------------------------
@@ -149,9 +152,6 @@ extern WORD RunState;
 constexpr UINT ALON_SETRANGE = WM_USER + 0;
 constexpr UINT ALON_SETPOS = WM_USER + 2;
 constexpr UINT ALON_ADVANCE = WM_USER + 4;
-constexpr int ProgressBarId = 900;
-constexpr int ProgressLine1 = 4001;
-constexpr int ProgressLine2 = 4002;
 
 int RegisterProgressClasses();
 HWND OpenProgress(HWND owner, int template_number);

@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include "common/paths.h"
+#include "install_ids.h"
 #include "splash.h"
 
 #include <cstring>
@@ -11,10 +12,6 @@ namespace install {
 
 namespace {
 
-constexpr int SplashArea = 106;
-constexpr int EnglishButton = 101;
-constexpr int FrenchButton = 102;
-constexpr int GermanButton = 103;
 constexpr int LanguageValueSize = 50;
 
 struct LanguagePrefix {
@@ -23,10 +20,10 @@ struct LanguagePrefix {
 };
 // Compared case-sensitively, in this order.
 const LanguagePrefix LanguagePrefixes[] = {
-    {"French", FrenchButton},
-    {"Fran", FrenchButton},
-    {"German", GermanButton},
-    {"Deutsch", GermanButton},
+    {"French", IDC_FRENCH},
+    {"Fran", IDC_FRENCH},
+    {"German", IDC_GERMAN},
+    {"Deutsch", IDC_GERMAN},
 };
 
 int DetectLanguageButton() {
@@ -37,7 +34,7 @@ int DetectLanguageButton() {
         if (std::strncmp(value, entry.prefix, std::strlen(entry.prefix)) == 0)
             return entry.button;
     }
-    return EnglishButton;
+    return IDC_ENGLISH;
 }
 
 } // namespace
@@ -46,21 +43,21 @@ BOOL GETUSERLANGUAGEPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
         CenterDialog(dialog);
-        SetFocus(GetDlgItem(dialog, EnglishButton));
+        SetFocus(GetDlgItem(dialog, IDC_ENGLISH));
         const int button = DetectLanguageButton();
         SetFocus(GetDlgItem(dialog, button));
-        LanguageOffset = static_cast<int16_t>(button - EnglishButton);
+        LanguageOffset = static_cast<int16_t>(button - IDC_ENGLISH);
         return FALSE;
     }
     case WM_PAINT:
-        DrawSplashBitmap(GetDlgItem(dialog, SplashArea), "QLXSPL_C.BMP");
+        DrawSplashBitmap(GetDlgItem(dialog, IDC_SPLASH), "QLXSPL_C.BMP");
         return FALSE;
     case WM_COMMAND:
         switch (wParam) {
-        case EnglishButton:
-        case FrenchButton:
-        case GermanButton:
-            LanguageOffset = static_cast<int16_t>(wParam - EnglishButton);
+        case IDC_ENGLISH:
+        case IDC_FRENCH:
+        case IDC_GERMAN:
+            LanguageOffset = static_cast<int16_t>(wParam - IDC_ENGLISH);
             EndDialog(dialog, 1);
             return TRUE;
         case IDOK:

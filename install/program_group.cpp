@@ -4,17 +4,15 @@
 
 #include "common/dde_client.h"
 #include "common/dde_command.h"
-#include "common/list_line.h"
+#include "common/install_inf.h"
 #include "common/paths.h"
-
-#include <cstring>
 
 namespace install {
 
 namespace {
 
 constexpr int CommandSize = 256; // at most 255 characters
-constexpr int LineSize = 128;
+constexpr int LineSize = 128;    // a line of INSTALL.INF: at most 127 characters with its end
 
 struct BuiltInItem {
     const char* path;  // null: ProgramFile
@@ -43,24 +41,12 @@ int AddItem(const char* relative, const char* title) {
     return Execute("AddItem", path, title, 0);
 }
 
-void DropLastCharacter(char* line) {
-    const size_t length = std::strlen(line);
-    if (length > 0)
-        line[length - 1] = '\0';
-}
-
-// A path line that ends the file without its title line adds nothing. A line longer than its
-// buffer is cut there and its rest skipped, so that paths and titles stay in step.
+// Every item is sent whatever the answers to those before it.
 void AddListedItems(dos::FILE* file) {
     char line[LineSize];
     char title[LineSize];
-    while (ReadListLine(line, sizeof line, file) != nullptr && std::strlen(line) > 2) {
-        DropLastCharacter(line);
-        if (ReadListLine(title, sizeof title, file) == nullptr)
-            break;
-        DropLastCharacter(title);
+    while (ReadInstallInfItem(file, line, title, LineSize))
         AddItem(line, title);
-    }
 }
 
 int AddBuiltInItems() {

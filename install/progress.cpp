@@ -2,6 +2,8 @@
 // and "ALON", and the pump through which a long operation keeps the screen alive.
 #include "installer.h"
 
+#include "install_ids.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -13,7 +15,6 @@ HWND ProgressDialog;
 
 namespace {
 
-constexpr int ProgressTemplateBase = 140;
 constexpr int ProgressTextSize = 200;
 constexpr int StextTextSize = 128;
 constexpr int AlonRangeWord = 0;
@@ -102,7 +103,7 @@ int RegisterProgressClasses() {
 
 HWND OpenProgress(HWND owner, int template_number) {
     if (template_number == 0)
-        template_number = ProgressTemplateBase + LanguageOffset;
+        template_number = IDD_PROGRESS + LanguageOffset;
     ++ProgressNesting;
     if (ProgressDialog == 0) {
         ProgressProcInstance = reinterpret_cast<DLGPROC>(
@@ -158,14 +159,14 @@ int SetProgressText(int control, const char* format, ...) {
 int SetProgressRange(int n) {
     if (ProgressDialog == 0)
         return 0;
-    SendDlgItemMessage(ProgressDialog, ProgressBarId, ALON_SETRANGE, static_cast<WPARAM>(n), 0);
+    SendDlgItemMessage(ProgressDialog, IDC_PROGRESS_BAR, ALON_SETRANGE, static_cast<WPARAM>(n), 0);
     return 1;
 }
 
 int SetProgressPos(int n) {
     if (ProgressDialog == 0)
         return 0;
-    SendDlgItemMessage(ProgressDialog, ProgressBarId, ALON_SETPOS, static_cast<WPARAM>(n), 0);
+    SendDlgItemMessage(ProgressDialog, IDC_PROGRESS_BAR, ALON_SETPOS, static_cast<WPARAM>(n), 0);
     return 1;
 }
 
@@ -199,7 +200,7 @@ BOOL PRODLGPROC(HWND, UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     case WM_COMMAND:
         if (wParam == IDOK || wParam == IDCANCEL)
-            SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(30, 0));
+            SendMessage(MainWindow, WM_COMMAND, CMD_CANCEL, MAKELPARAM(MSG_STOP_INSTALLATION, 0));
         return FALSE;
     default:
         return FALSE;

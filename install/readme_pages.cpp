@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include "common/text_resource.h"
+#include "install_ids.h"
 
 namespace install {
 
@@ -14,21 +15,15 @@ void ResetPageData() {
 
 namespace {
 
-constexpr int ContinueButton = 200;
-constexpr int TextField = 500;
-constexpr int CountryList = 580;
-constexpr WORD ReadMeText = 20100;
-constexpr WORD LicenceText = 21000;
-constexpr WORD FirstCountryName = 10500;
-constexpr int CountryCount = 21;
-constexpr WORD NoCountryMessage = 11100;
+static_assert(RT_TEXT == TextResourceType);
+
 constexpr int CountryNameSize = 127;
 
 void AcceptCountry(HWND page) {
-    const LRESULT row = SendDlgItemMessage(page, CountryList, LB_GETCURSEL, 0, 0);
+    const LRESULT row = SendDlgItemMessage(page, IDC_COUNTRY_LIST, LB_GETCURSEL, 0, 0);
     if (row == LB_ERR) {
         char text[CountryNameSize];
-        if (LoadString(hInstance, static_cast<UINT>(NoCountryMessage + LanguageOffset), text,
+        if (LoadString(hInstance, static_cast<UINT>(IDS_NO_COUNTRY + LanguageOffset), text,
                        sizeof text) > 0)
             MessageBox(page, text, nullptr, MB_OK | MB_ICONSTOP);
         return;
@@ -42,19 +37,11 @@ BOOL TextPage(HWND page, UINT message, WPARAM wParam, WORD text) {
     switch (message) {
     case WM_INITDIALOG:
         CenterDialog(page);
-        LoadTextResource(hInstance, page, TextField, text);
-        SetFocus(GetDlgItem(page, ContinueButton));
+        LoadTextResource(hInstance, page, IDC_TEXT, text);
+        SetFocus(GetDlgItem(page, IDC_CONTINUE));
         return FALSE;
     case WM_COMMAND:
-        if (wParam == ContinueButton || wParam == IDOK) {
-            PageGoesOn(page);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            PageLeaves();
-            return TRUE;
-        }
-        return FALSE;
+        return PageCommand(page, wParam);
     default:
         return FALSE;
     }
@@ -63,21 +50,22 @@ BOOL TextPage(HWND page, UINT message, WPARAM wParam, WORD text) {
 } // namespace
 
 BOOL READMEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
-    return TextPage(page, message, wParam, static_cast<WORD>(ReadMeText + LanguageOffset));
+    return TextPage(page, message, wParam, static_cast<WORD>(IDT_README + LanguageOffset));
 }
 
 BOOL COUNTRYDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         CenterDialog(page);
-        SendDlgItemMessage(page, CountryList, LB_RESETCONTENT, 0, 0);
-        for (int row = 0; row < CountryCount; ++row) {
+        SendDlgItemMessage(page, IDC_COUNTRY_LIST, LB_RESETCONTENT, 0, 0);
+        for (int row = 0; row < COUNTRY_COUNT; ++row) {
             char name[CountryNameSize];
             name[0] = '\0';
-            LoadString(hInstance, static_cast<UINT>(FirstCountryName + row), name, sizeof name);
-            SendDlgItemMessage(page, CountryList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+            LoadString(hInstance, static_cast<UINT>(IDS_COUNTRIES + row), name, sizeof name);
+            SendDlgItemMessage(page, IDC_COUNTRY_LIST, LB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(name));
         }
-        SendDlgItemMessage(page, CountryList, LB_SETCURSEL, 0, 0);
+        SendDlgItemMessage(page, IDC_COUNTRY_LIST, LB_SETCURSEL, 0, 0);
         SetFocus(GetDlgItem(page, IDCANCEL));
         return FALSE;
     case WM_COMMAND:
@@ -85,12 +73,12 @@ BOOL COUNTRYDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
             AcceptCountry(page);
             return TRUE;
         }
-        if (wParam == CountryList) {
+        if (wParam == IDC_COUNTRY_LIST) {
             if (HIWORD(lParam) == LBN_DBLCLK) {
                 AcceptCountry(page);
             } else {
                 const bool selected =
-                    SendDlgItemMessage(page, CountryList, LB_GETCURSEL, 0, 0) != LB_ERR;
+                    SendDlgItemMessage(page, IDC_COUNTRY_LIST, LB_GETCURSEL, 0, 0) != LB_ERR;
                 EnableWindow(GetDlgItem(page, IDOK), selected);
             }
             return TRUE;
@@ -107,7 +95,7 @@ BOOL COUNTRYDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The licence of the country chosen, whatever the interface's language.
 BOOL LICENSEDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
-    return TextPage(page, message, wParam, static_cast<WORD>(LicenceText + CountryIndex));
+    return TextPage(page, message, wParam, static_cast<WORD>(IDT_LICENCES + CountryIndex));
 }
 
 } // namespace install

@@ -1,18 +1,13 @@
 // The install-mode dialog of an upgrade, the rasteriser notice page and the success dialog.
 #include "installer.h"
 
+#include "install_ids.h"
+
 namespace install {
 
 namespace {
 
-constexpr int UpgradeButton = 102;
-constexpr int NoticeField = 400;
-constexpr int ContinueButton = 200;
-constexpr WORD UpgradeNotice = 10000;
-constexpr WORD InstallNotice = 10010;
 constexpr int NoticeSize = 150;
-constexpr int AdviceText = 190;
-constexpr WORD AdviceWithoutGroup = 290;
 constexpr int AdviceSize = 256;
 
 } // namespace
@@ -23,7 +18,7 @@ BOOL INSTALLMODEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         CenterDialog(dialog);
         return TRUE;
     case WM_COMMAND:
-        if (wParam == UpgradeButton) {
+        if (wParam == IDC_UPGRADE) {
             EndDialog(dialog, 1);
             return TRUE;
         }
@@ -48,11 +43,11 @@ BOOL RASTRELINSTALLDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
         }
         if (state == 1 || state == 2) {
             char notice[NoticeSize];
-            const WORD id = state == 1 ? UpgradeNotice : InstallNotice;
+            const WORD id = state == 1 ? IDS_RASTREL_UPGRADE : IDS_RASTREL_INSTALL;
             if (LoadString(hInstance, static_cast<UINT>(id + LanguageOffset), notice,
                            sizeof notice) > 0) {
-                SetDlgItemText(page, NoticeField, notice);
-                SetFocus(GetDlgItem(page, ContinueButton));
+                SetDlgItemText(page, IDC_NOTICE, notice);
+                SetFocus(GetDlgItem(page, IDC_CONTINUE));
                 return FALSE;
             }
         }
@@ -60,15 +55,7 @@ BOOL RASTRELINSTALLDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     case WM_COMMAND:
-        if (wParam == ContinueButton || wParam == IDOK) {
-            PageGoesOn(page);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            PageLeaves();
-            return TRUE;
-        }
-        return FALSE;
+        return PageCommand(page, wParam);
     default:
         return FALSE;
     }
@@ -81,9 +68,9 @@ BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         // The template advises starting from the new group: without one, the CD is the way.
         if (LOWORD(lParam) == InstalledWithoutGroup) {
             char advice[AdviceSize];
-            if (LoadString(hInstance, static_cast<UINT>(AdviceWithoutGroup + LanguageOffset),
+            if (LoadString(hInstance, static_cast<UINT>(IDS_ADVICE_WITHOUT_GROUP + LanguageOffset),
                            advice, sizeof advice) > 0)
-                SetDlgItemText(dialog, AdviceText, advice);
+                SetDlgItemText(dialog, IDC_ADVICE, advice);
         }
         SetFocus(GetDlgItem(dialog, IDOK));
         return FALSE;

@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include "common/paths.h"
+#include "install_ids.h"
 
 #include <algorithm>
 #include <array>
@@ -83,19 +84,19 @@ WPARAM FirstCommandFor(int detection, WORD* message) {
     case 610:
         return static_cast<WPARAM>(detection);
     case -2:
-        *message = 35;
+        *message = MSG_INCOMPLETE_INSTALLATION;
         return CMD_ERROR_EXIT;
     case -3:
-        *message = 42;
+        *message = MSG_CD_FILE_NOT_FOUND;
         return CMD_ERROR_EXIT;
     case -4:
-        *message = 43;
+        *message = MSG_OTHER_APPLICATION;
         return CMD_ERROR_EXIT;
     default:
         break;
     }
     if (detection < 0) {
-        *message = 3;
+        *message = MSG_NO_WINDOWS_DIRECTORY;
         return CMD_ERROR_EXIT;
     }
     return static_cast<WPARAM>(detection);
@@ -163,7 +164,7 @@ int INSTALL_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
         return 0;
     AppendBounded(path, "install.ini", sizeof path);
 
-    WORD message = 42;
+    WORD message = MSG_CD_FILE_NOT_FOUND;
     WPARAM command = CMD_ERROR_EXIT;
     if (dos::FILE* file = dos::fopen(path, "rt")) {
         const int read = ReadInstallStrings(file);

@@ -1,6 +1,8 @@
 // Texts by number in the chosen language, the message table and the installer's boxes.
 #include "installer.h"
 
+#include "install_ids.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -12,8 +14,7 @@ char TextBufferA[TextBufferSize];
 char TextBufferB[TextBufferSize];
 char MessageBuffer[MessageBufferSize];
 
-constexpr int FirstMessageString = 19000;
-constexpr int LastMessageNumber = 46; // 46 is ours
+constexpr int LastMessageNumber = MSG_RESERVED_WORKING; // ours, after the documented ones
 
 const UINT MessageKindIcons[] = {MB_ICONINFORMATION, MB_ICONSTOP, MB_ICONEXCLAMATION};
 
@@ -40,9 +41,8 @@ char* GetCaptionText(int number) {
 char* GetMessageText(int n) {
     int loaded = 0;
     if (n >= 0 && n <= LastMessageNumber)
-        loaded =
-            LoadString(hInstance, static_cast<UINT>(FirstMessageString + 10 * n + LanguageOffset),
-                       MessageBuffer, MessageBufferSize);
+        loaded = LoadString(hInstance, static_cast<UINT>(IDS_MESSAGES + 10 * n + LanguageOffset),
+                            MessageBuffer, MessageBufferSize);
     if (loaded <= 0)
         std::snprintf(MessageBuffer, sizeof MessageBuffer, "Message %d", n);
     MessageBuffer[MessageBufferSize - 1] = '\0';

@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include "common/paths.h"
+#include "install_ids.h"
 
 #include <cstring>
 
@@ -10,18 +11,15 @@ namespace install {
 
 namespace {
 
-constexpr int UserNameField = 301;
-constexpr int ContinueButton = 200;
-constexpr int WorkingField = 201;
-constexpr int FontsField = 440;
-constexpr int SoftwareField = 203;
 constexpr int TakenTextSize = 149; // the presence checks read at most 148 characters
 constexpr int EarlierValueSize = 127;
-constexpr int ReservedWorkingMessage = 46;
 
 // A directory name that the normaliser changed is taken only when the user accepts it.
 int AskDirectoryChange(const char* changed) {
-    return AskQuestion(MainWindow, MB_OKCANCEL, GetMessageText(45), changed) == IDCANCEL ? -1 : 0;
+    return AskQuestion(MainWindow, MB_OKCANCEL, GetMessageText(MSG_DIRECTORY_CHANGED), changed) ==
+                   IDCANCEL
+               ? -1
+               : 0;
 }
 
 bool IsBlankText(const char* text) {
@@ -46,19 +44,19 @@ void OnContinue(HWND page) {
     NoteEarlierGeneration();
 
     char text[TakenTextSize];
-    GetDlgItemText(page, UserNameField, text, sizeof text);
+    GetDlgItemText(page, IDC_USER_NAME, text, sizeof text);
     if (IsBlankText(text)) {
-        ShowMessage(page, 2, GetMessageText(15));
-        SetFocus(GetDlgItem(page, UserNameField));
+        ShowMessage(page, 2, GetMessageText(MSG_BLANK_USER_NAME));
+        SetFocus(GetDlgItem(page, IDC_USER_NAME));
         MessageBeep(static_cast<UINT>(-1));
         return;
     }
-    GetDlgItemText(page, UserNameField, InstallConfig.UserName, sizeof InstallConfig.UserName);
+    GetDlgItemText(page, IDC_USER_NAME, InstallConfig.UserName, sizeof InstallConfig.UserName);
 
-    GetDlgItemText(page, WorkingField, text, sizeof text);
+    GetDlgItemText(page, IDC_WORKING, text, sizeof text);
     if (IsBlankText(text)) {
-        ShowMessage(page, 2, GetMessageText(23));
-        SetFocus(GetDlgItem(page, WorkingField));
+        ShowMessage(page, 2, GetMessageText(MSG_BLANK_WORKING));
+        SetFocus(GetDlgItem(page, IDC_WORKING));
         return;
     }
     // The utility removes the working directory with everything in it: a drive's root or the
@@ -67,17 +65,17 @@ void OnContinue(HWND page) {
     CopyBounded(stored, text, sizeof stored);
     StripTrailingSeparators(stored, sizeof stored);
     if (IsReservedDirectory(text) || IsReservedDirectory(stored)) {
-        ShowMessage(page, 2, GetMessageText(ReservedWorkingMessage));
-        SetFocus(GetDlgItem(page, WorkingField));
+        ShowMessage(page, 2, GetMessageText(MSG_RESERVED_WORKING));
+        SetFocus(GetDlgItem(page, IDC_WORKING));
         return;
     }
-    GetDlgItemText(page, FontsField, InstallConfig.PrinterFonts, PathBufferSize);
+    GetDlgItemText(page, IDC_FONTS, InstallConfig.PrinterFonts, PathBufferSize);
     if (NormalizeDirectoryName(InstallConfig.PrinterFonts, AskDirectoryChange) == -1)
         return;
-    GetDlgItemText(page, SoftwareField, InstallConfig.SoftwareDir, PathBufferSize);
+    GetDlgItemText(page, IDC_SOFTWARE, InstallConfig.SoftwareDir, PathBufferSize);
     if (NormalizeDirectoryName(InstallConfig.SoftwareDir, AskDirectoryChange) == -1)
         return;
-    GetDlgItemText(page, WorkingField, InstallConfig.Working, PathBufferSize);
+    GetDlgItemText(page, IDC_WORKING, InstallConfig.Working, PathBufferSize);
     StripTrailingSeparators(InstallConfig.Working, PathBufferSize);
 
     PageGoesOn(page);
@@ -89,21 +87,13 @@ BOOL USERSETUPDLGPROC(HWND page, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         CenterDialog(page);
-        SetDlgItemText(page, UserNameField, InstallConfig.UserName);
-        SetDlgItemText(page, WorkingField, InstallConfig.Working);
-        SetDlgItemText(page, FontsField, InstallConfig.PrinterFonts);
-        SetDlgItemText(page, SoftwareField, InstallConfig.SoftwareDir);
+        SetDlgItemText(page, IDC_USER_NAME, InstallConfig.UserName);
+        SetDlgItemText(page, IDC_WORKING, InstallConfig.Working);
+        SetDlgItemText(page, IDC_FONTS, InstallConfig.PrinterFonts);
+        SetDlgItemText(page, IDC_SOFTWARE, InstallConfig.SoftwareDir);
         return TRUE;
     case WM_COMMAND:
-        if (wParam == ContinueButton || wParam == IDOK) {
-            OnContinue(page);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            PageLeaves();
-            return TRUE;
-        }
-        return FALSE;
+        return PageCommand(page, wParam, OnContinue);
     default:
         return FALSE;
     }

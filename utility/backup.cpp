@@ -46,7 +46,7 @@ bool HasRoomForBackup(const char* target) {
 int BackupFileAction(const char* path, const char* destination) {
     char target[UtilityPathSize];
     CopyBounded(target, destination, sizeof target);
-    if (!AppendWhole(target, RelativeToWorking(path)))
+    if (!AppendWhole(target, RelativeToWorking(path), UtilityPathSize))
         return 1;
     MakeFileDirectories(target);
     return CopyWholeFile(path, target) ? 0 : 1;
@@ -55,7 +55,8 @@ int BackupFileAction(const char* path, const char* destination) {
 int BackupFolderAction(const char* path, const char* destination) {
     char target[UtilityPathSize];
     CopyBounded(target, destination, sizeof target);
-    if (!AppendWhole(target, RelativeToWorking(path)) || !AppendWhole(target, "\\*.*"))
+    if (!AppendWhole(target, RelativeToWorking(path), UtilityPathSize) ||
+        !AppendWhole(target, "\\*.*", UtilityPathSize))
         return 1;
     MakeFileDirectories(target);
     return 0;

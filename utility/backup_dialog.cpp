@@ -2,22 +2,13 @@
 // wait cursor and tells the outcome in its message field.
 #include "kestrim.h"
 
+#include "kestrim_ids.h"
+
 #include <cstring>
 
 namespace kestrim {
 
 namespace {
-
-constexpr int MessageField = 3001;
-constexpr int PathField = 3002;
-
-constexpr int NoInstallation = 3010;
-constexpr int AskForTarget = 3020;
-constexpr int AskToBegin = 3030;
-constexpr int BackingUpTo = 3040;
-constexpr int BackupDone = 3050;
-constexpr int BackupFailed = 3060;
-constexpr int SameDrive = 3090;
 
 int BackupStep;
 char BackupWorkingDir[UtilityPathSize];
@@ -29,50 +20,50 @@ void Open(HWND dialog) {
     ReadWorkingDirectory(BackupWorkingDir);
     if (BackupWorkingDir[0] == '\0') {
         BackupStep = Finished;
-        if (ShowMessage(dialog, MessageField, NoInstallation))
+        if (ShowMessage(dialog, IDC_BACKUP_MESSAGE, IDS_BACKUP_NO_INSTALLATION))
             FocusOn(dialog, IDOK);
         return;
     }
     BackupStep = AskPath;
-    if (ShowMessage(dialog, MessageField, AskForTarget)) {
-        SetDlgItemText(dialog, PathField, "A:\\");
-        FocusAtEnd(dialog, PathField);
+    if (ShowMessage(dialog, IDC_BACKUP_MESSAGE, IDS_BACKUP_ASK_TARGET)) {
+        SetDlgItemText(dialog, IDC_BACKUP_PATH, "A:\\");
+        FocusAtEnd(dialog, IDC_BACKUP_PATH);
     }
 }
 
 // Only the drive letters are compared here; a target without a drive fails in the backup.
 void TakeTarget(HWND dialog) {
-    GetDlgItemText(dialog, PathField, BackupTarget, sizeof BackupTarget);
+    GetDlgItemText(dialog, IDC_BACKUP_PATH, BackupTarget, sizeof BackupTarget);
     if (BackupTarget[0] != '\0')
         NormalizeDirectoryName(BackupTarget, nullptr);
-    SetDlgItemText(dialog, PathField, BackupTarget);
+    SetDlgItemText(dialog, IDC_BACKUP_PATH, BackupTarget);
     if (UpperAscii(BackupTarget[0]) == UpperAscii(BackupWorkingDir[0])) {
-        if (ShowMessage(dialog, MessageField, SameDrive))
+        if (ShowMessage(dialog, IDC_BACKUP_MESSAGE, IDS_BACKUP_SAME_DRIVE))
             FocusOn(dialog, IDOK);
         return;
     }
-    if (ShowMessage(dialog, MessageField, AskToBegin)) {
+    if (ShowMessage(dialog, IDC_BACKUP_MESSAGE, IDS_BACKUP_ASK_TO_BEGIN)) {
         FocusOn(dialog, IDOK);
         BackupStep = AskConfirm;
     }
 }
 
 void RunBackup(HWND dialog) {
-    if (!ShowMessage(dialog, MessageField, BackingUpTo, BackupTarget))
+    if (!ShowMessage(dialog, IDC_BACKUP_MESSAGE, IDS_BACKUP_RUNNING, BackupTarget))
         return;
-    UpdateWindow(GetDlgItem(dialog, MessageField));
+    UpdateWindow(GetDlgItem(dialog, IDC_BACKUP_MESSAGE));
     FocusOn(dialog, IDCANCEL);
     const int made = WithWaitCursor([] { return BackupInstallation(BackupTarget); });
     if (made) {
-        if (ShowMessage(dialog, MessageField, BackupDone)) {
+        if (ShowMessage(dialog, IDC_BACKUP_MESSAGE, IDS_BACKUP_DONE)) {
             BackupStep = Finished;
             ShowSuccessBox(dialog);
             EndDialog(dialog, 1);
         }
         return;
     }
-    if (ShowMessage(dialog, MessageField, BackupFailed)) {
-        FocusOn(dialog, PathField);
+    if (ShowMessage(dialog, IDC_BACKUP_MESSAGE, IDS_BACKUP_FAILED)) {
+        FocusOn(dialog, IDC_BACKUP_PATH);
         BackupStep = AskPath;
     }
 }

@@ -21,14 +21,6 @@ void CenterWindow(HWND window, HWND over);
 void ShowSuccessBox(HWND owner);
 BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Dialog numbers in English; LanguageOffset picks the French or German one.
-constexpr int MainDialogNumber = 200;
-constexpr int BackupDialogNumber = 300;
-constexpr int SuccessBoxNumber = 320;
-constexpr int UninstallDialogNumber = 400;
-constexpr int RestoreDialogNumber = 500;
-constexpr int HelpTextNumber = 20000;
-
 // ---- Messages ---------------------------------------------------------------------------------
 // A message that does not load (or loads empty) makes its caller skip the step it belongs to.
 constexpr int MessageSize = 250;
@@ -46,12 +38,9 @@ int ReadConfigText(const char* section, const char* key, char* value);
 int ReadWorkingDirectory(char* working);
 // The part of a path after its first backslash: "QLX4" for C:\QLX4, empty without one.
 const char* PathAfterRoot(const char* path);
-// Appends text when the whole of it fits a path buffer of size; false, and nothing appended,
-// when it does not: a path cut short names another file.
-bool AppendWhole(char* path, const char* text, int size = UtilityPathSize);
-// folder, a backslash unless it ends with one, and name, into a path buffer; false when the
-// whole of it does not fit.
-bool JoinWhole(char* path, const char* folder, const char* name);
+// folder, a backslash unless it is empty or ends with one, and name, into a path buffer; false
+// when the whole of it does not fit (AppendWhole).
+bool JoinInFolder(char* path, const char* folder, const char* name);
 // The ASCII upper case of a letter; every other byte stays.
 char UpperAscii(char c);
 

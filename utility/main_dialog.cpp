@@ -3,14 +3,11 @@
 #include "kestrim.h"
 
 #include "common/dde_client.h"
+#include "kestrim_ids.h"
 
 namespace kestrim {
 
 namespace {
-
-constexpr WPARAM BackupButton = 2001;
-constexpr WPARAM RestoreButton = 2002;
-constexpr WPARAM UninstallButton = 2003;
 
 struct Operation {
     WPARAM command;
@@ -18,9 +15,9 @@ struct Operation {
     DLGPROC procedure;
 };
 const Operation Operations[] = {
-    {BackupButton, BackupDialogNumber, KESTRIMBACKUPDLGPROC},
-    {RestoreButton, RestoreDialogNumber, KESTRIMRESTOREDLGPROC},
-    {UninstallButton, UninstallDialogNumber, KESTRIMUNINSTALLDLGPROC},
+    {IDC_BACKUP, IDD_BACKUP, KESTRIMBACKUPDLGPROC},
+    {IDC_RESTORE, IDD_RESTORE, KESTRIMRESTOREDLGPROC},
+    {IDC_UNINSTALL, IDD_UNINSTALL, KESTRIMUNINSTALLDLGPROC},
 };
 
 // The operation dialog's result is not used: the main dialog stays for the next one.

@@ -3,10 +3,13 @@
 #include "kestrim.h"
 
 #include "common/text_resource.h"
+#include "kestrim_ids.h"
 
 #include <cstring>
 
 namespace kestrim {
+
+static_assert(RT_TEXT == TextResourceType);
 
 int LoadMessage(int number, char* buffer) {
     return LoadString(hInstance, static_cast<UINT>(number + LanguageOffset), buffer, MessageSize);
@@ -23,8 +26,7 @@ bool ShowMessage(HWND dialog, int field, int number, const char* tail) {
 }
 
 void LoadHelpText(HWND dialog, int field) {
-    if (LoadTextResource(hInstance, dialog, field,
-                         static_cast<WORD>(HelpTextNumber + LanguageOffset)))
+    if (LoadTextResource(hInstance, dialog, field, static_cast<WORD>(IDT_HELP + LanguageOffset)))
         UpdateWindow(GetDlgItem(dialog, field));
 }
 

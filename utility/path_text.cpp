@@ -19,19 +19,12 @@ const char* PathAfterRoot(const char* path) {
     return backslash != nullptr ? backslash + 1 : path + std::strlen(path);
 }
 
-bool AppendWhole(char* path, const char* text, int size) {
-    if (std::strlen(path) + std::strlen(text) >= static_cast<size_t>(size))
-        return false;
-    AppendBounded(path, text, size);
-    return true;
-}
-
-bool JoinWhole(char* path, const char* folder, const char* name) {
+bool JoinInFolder(char* path, const char* folder, const char* name) {
     CopyBounded(path, folder, UtilityPathSize);
     const size_t length = std::strlen(path);
-    if (length > 0 && path[length - 1] != '\\' && !AppendWhole(path, "\\"))
+    if (length > 0 && path[length - 1] != '\\' && !AppendWhole(path, "\\", UtilityPathSize))
         return false;
-    return AppendWhole(path, name);
+    return AppendWhole(path, name, UtilityPathSize);
 }
 
 char UpperAscii(char c) {

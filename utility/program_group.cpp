@@ -5,9 +5,7 @@
 
 #include "common/dde_client.h"
 #include "common/dde_command.h"
-#include "common/list_line.h"
-
-#include <cstring>
+#include "common/install_inf.h"
 
 namespace kestrim {
 
@@ -28,34 +26,19 @@ const BuiltInItem BuiltInItems[] = {
 
 constexpr int LineSize = UtilityPathSize; // at most 199 characters with the line end
 
-void DropLastCharacter(char* line) {
-    const size_t length = std::strlen(line);
-    if (length > 0)
-        line[length - 1] = '\0';
-}
-
 int AddItem(const char* path, const char* title) {
     return ExecuteGroupCommand("AddItem", path, title, 0);
 }
 
-// The list ends at the end of the file or at a path line of two characters or fewer. A path
-// line that ends the file without its title line is not sent: it names no item.
 // Each item sent makes its answer the running result; every pair is sent whatever came before.
-// A line longer than its buffer is cut there and its rest skipped, so that pairs stay in step.
 void AddListedItems(dos::FILE* file, const char* cd_directory, int* result) {
     char base[UtilityPathSize];
     CopyBounded(base, cd_directory, sizeof base);
-    const size_t length = std::strlen(base);
-    if (length > 0 && base[length - 1] == '\\')
-        base[length - 1] = '\0';
+    DropTrailingBackslash(base);
 
     char line[LineSize];
     char title[LineSize];
-    while (ReadListLine(line, sizeof line, file) != nullptr && std::strlen(line) > 2) {
-        DropLastCharacter(line);
-        if (ReadListLine(title, sizeof title, file) == nullptr)
-            break;
-        DropLastCharacter(title);
+    while (ReadInstallInfItem(file, line, title, LineSize)) {
         char path[UtilityPathSize];
         CopyBounded(path, base, sizeof path);
         AppendBounded(path, line, sizeof path);

@@ -18,7 +18,7 @@ char RestoreWorking[UtilityPathSize];
 
 // False when the destination would not fit: a cut path names another file.
 bool BuildDestination(char* destination, const char* path) {
-    return JoinWhole(destination, RestoreWorking, path + std::strlen(RestoreRoot));
+    return JoinInFolder(destination, RestoreWorking, path + std::strlen(RestoreRoot));
 }
 
 // One letter names a drive's root; a longer source is a directory to look in.
@@ -88,7 +88,7 @@ int RestoreFileAction(const char* path, const char*) {
 
 int RestoreFolderAction(const char* path, const char*) {
     char destination[UtilityPathSize];
-    if (!BuildDestination(destination, path) || !AppendWhole(destination, "\\*.*"))
+    if (!BuildDestination(destination, path) || !AppendWhole(destination, "\\*.*", UtilityPathSize))
         return 1;
     MakeFileDirectories(destination);
     return 0;

@@ -2,18 +2,11 @@
 // wait cursor and tells the outcome in its message field.
 #include "kestrim.h"
 
+#include "kestrim_ids.h"
+
 namespace kestrim {
 
 namespace {
-
-constexpr int MessageField = 5001;
-constexpr int PathField = 5002;
-
-constexpr int AskForSource = 5020;
-constexpr int AskToBegin = 5030;
-constexpr int RestoringFrom = 5040;
-constexpr int RestoreDone = 5050;
-constexpr int RestoreFailed = 5060;
 
 int RestoreStep;
 // The source as read at the last OK of the path step; later typing is not read.
@@ -25,34 +18,34 @@ bool RestoreRunning;
 void Open(HWND dialog) {
     CenterWindow(dialog, MainDialog);
     RestoreRunning = false;
-    SetDlgItemText(dialog, PathField, "A:\\");
+    SetDlgItemText(dialog, IDC_RESTORE_PATH, "A:\\");
     RestoreStep = AskPath;
-    if (ShowMessage(dialog, MessageField, AskForSource)) {
-        FocusAtEnd(dialog, PathField);
+    if (ShowMessage(dialog, IDC_RESTORE_MESSAGE, IDS_RESTORE_ASK_SOURCE)) {
+        FocusAtEnd(dialog, IDC_RESTORE_PATH);
     }
 }
 
 void TakeSource(HWND dialog) {
-    GetDlgItemText(dialog, PathField, RestoreSource, sizeof RestoreSource);
+    GetDlgItemText(dialog, IDC_RESTORE_PATH, RestoreSource, sizeof RestoreSource);
     if (RestoreSource[0] != '\0')
         NormalizeDirectoryName(RestoreSource, nullptr);
-    SetDlgItemText(dialog, PathField, RestoreSource);
-    if (ShowMessage(dialog, MessageField, AskToBegin)) {
+    SetDlgItemText(dialog, IDC_RESTORE_PATH, RestoreSource);
+    if (ShowMessage(dialog, IDC_RESTORE_MESSAGE, IDS_RESTORE_ASK_TO_BEGIN)) {
         FocusOn(dialog, IDOK);
         RestoreStep = AskConfirm;
     }
 }
 
 void RunRestore(HWND dialog) {
-    if (!ShowMessage(dialog, MessageField, RestoringFrom, RestoreSource))
+    if (!ShowMessage(dialog, IDC_RESTORE_MESSAGE, IDS_RESTORE_RUNNING, RestoreSource))
         return;
-    UpdateWindow(GetDlgItem(dialog, MessageField));
+    UpdateWindow(GetDlgItem(dialog, IDC_RESTORE_MESSAGE));
     FocusOn(dialog, IDCANCEL);
     RestoreRunning = true;
     const int made = WithWaitCursor([] { return RestoreInstallation(RestoreSource); });
     RestoreRunning = false;
     if (made) {
-        if (ShowMessage(dialog, MessageField, RestoreDone)) {
+        if (ShowMessage(dialog, IDC_RESTORE_MESSAGE, IDS_RESTORE_DONE)) {
             FocusOn(dialog, IDOK);
             RestoreStep = Finished;
             EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
@@ -61,8 +54,8 @@ void RunRestore(HWND dialog) {
         }
         return;
     }
-    if (ShowMessage(dialog, MessageField, RestoreFailed)) {
-        FocusOn(dialog, PathField);
+    if (ShowMessage(dialog, IDC_RESTORE_MESSAGE, IDS_RESTORE_FAILED)) {
+        FocusOn(dialog, IDC_RESTORE_PATH);
         RestoreStep = AskPath;
     }
 }

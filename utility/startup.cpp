@@ -3,13 +3,11 @@
 #include "kestrim.h"
 
 #include "common/dde_client.h"
+#include "kestrim_ids.h"
 
 namespace kestrim {
 
 namespace {
-
-constexpr int HelpField = 2004;
-constexpr int ApplicationsRunningMessage = 5070;
 
 int16_t ReadLanguageOffset() {
     char config[UtilityPathSize];
@@ -32,17 +30,17 @@ int KESTRIM_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     hInstance = instance;
     LanguageOffset = ReadLanguageOffset();
 
-    MainDialog = CreateDialog(instance, MAKEINTRESOURCE(MainDialogNumber + LanguageOffset), 0,
-                              KESTRIMWNDPROC);
+    MainDialog =
+        CreateDialog(instance, MAKEINTRESOURCE(IDD_MAIN + LanguageOffset), 0, KESTRIMWNDPROC);
     DdeClientWindow = MainDialog;
     if (MainDialog != 0) {
-        LoadHelpText(MainDialog, HelpField);
+        LoadHelpText(MainDialog, IDC_HELP);
         ShowWindow(MainDialog, show);
     }
 
     if (CatalogueApplicationRuns()) {
         char text[MessageSize];
-        if (LoadMessage(ApplicationsRunningMessage, text) > 0)
+        if (LoadMessage(IDS_APPLICATIONS_RUNNING, text) > 0)
             MessageBox(MainDialog, text, "", MB_OK);
         if (MainDialog != 0 && IsWindow(MainDialog))
             DestroyWindow(MainDialog);

@@ -1,10 +1,12 @@
 // The box that closes every successful operation. It has only OK: Escape does nothing.
 #include "kestrim.h"
 
+#include "kestrim_ids.h"
+
 namespace kestrim {
 
 void ShowSuccessBox(HWND owner) {
-    DialogBox(hInstance, MAKEINTRESOURCE(SuccessBoxNumber + LanguageOffset), owner, SUCCESSDLGPROC);
+    DialogBox(hInstance, MAKEINTRESOURCE(IDD_SUCCESS + LanguageOffset), owner, SUCCESSDLGPROC);
 }
 
 BOOL SUCCESSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -31,11 +31,11 @@ int WalkTree(const char* root, const char* pattern, TreeAction file_action,
 
     if (file_action != nullptr) {
         char search[UtilityPathSize];
-        if (!JoinWhole(search, root, pattern))
+        if (!JoinInFolder(search, root, pattern))
             return 1;
         unsigned error = dos::findfirst(search, dos::ATTR_NORMAL, &found);
         while (error == 0 && answer == 0) {
-            answer = JoinWhole(path, root, found.name) ? file_action(path, file_context) : 1;
+            answer = JoinInFolder(path, root, found.name) ? file_action(path, file_context) : 1;
             if (answer == 0)
                 error = dos::findnext(&found);
         }
@@ -46,12 +46,12 @@ int WalkTree(const char* root, const char* pattern, TreeAction file_action,
     }
 
     char search[UtilityPathSize];
-    if (!JoinWhole(search, root, "*.*"))
+    if (!JoinInFolder(search, root, "*.*"))
         return 1;
     unsigned error = dos::findfirst(search, dos::ATTR_SUBDIR, &found);
     while (error == 0 && answer == 0) {
         if (found.attrib == PlainFolder && found.name[0] != '.') {
-            answer = JoinWhole(path, root, found.name)
+            answer = JoinInFolder(path, root, found.name)
                          ? WalkTree(path, pattern, file_action, file_context, folder_action,
                                     folder_context)
                          : 1;

@@ -2,16 +2,11 @@
 // whatever could not be removed.
 #include "kestrim.h"
 
+#include "kestrim_ids.h"
+
 namespace kestrim {
 
 namespace {
-
-constexpr int MessageField = 4001;
-
-constexpr int NoInstallation = 4010;
-constexpr int AskToBegin = 4020;
-constexpr int UninstallDone = 4030;
-constexpr int UninstallRefused = 4040; // ours
 
 int UninstallStep;
 // Program Manager's answer is awaited with messages dispatched; the buttons are ignored until
@@ -25,12 +20,12 @@ void Open(HWND dialog) {
     ReadWorkingDirectory(working);
     if (working[0] == '\0') {
         UninstallStep = UninstallFinished;
-        if (ShowMessage(dialog, MessageField, NoInstallation))
+        if (ShowMessage(dialog, IDC_UNINSTALL_MESSAGE, IDS_UNINSTALL_NO_INSTALLATION))
             FocusOn(dialog, IDOK);
         return;
     }
     UninstallStep = UninstallAskConfirm;
-    if (ShowMessage(dialog, MessageField, AskToBegin))
+    if (ShowMessage(dialog, IDC_UNINSTALL_MESSAGE, IDS_UNINSTALL_ASK_TO_BEGIN))
         FocusOn(dialog, IDOK);
 }
 
@@ -40,13 +35,13 @@ void RunUninstall(HWND dialog) {
     char working[UtilityPathSize];
     ReadWorkingDirectory(working);
     if (IsReservedDirectory(working)) {
-        if (!ShowMessage(dialog, MessageField, UninstallRefused))
+        if (!ShowMessage(dialog, IDC_UNINSTALL_MESSAGE, IDS_UNINSTALL_REFUSED))
             return;
         FocusOn(dialog, IDOK);
         UninstallStep = UninstallFinished;
         return;
     }
-    if (!ShowMessage(dialog, MessageField, UninstallDone))
+    if (!ShowMessage(dialog, IDC_UNINSTALL_MESSAGE, IDS_UNINSTALL_DONE))
         return;
     FocusOn(dialog, IDOK);
     UninstallStep = UninstallFinished;

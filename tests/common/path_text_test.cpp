@@ -2,6 +2,8 @@
 #include "exact_buffer.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <string>
 
 namespace {
@@ -110,6 +112,51 @@ TEST(PathText, JoinPath) {
     ExactBuffer buffer("C:\\X");
     JoinPath(buffer.data(), nullptr, buffer.size());
     EXPECT_EQ(buffer.text(), "C:\\X");
+}
+
+// The all-or-nothing forms, in every buffer size around the result's: the whole result where
+// it fits (the join as JoinPath makes it with room to spare), the text untouched where it does
+// not, and never a byte past the buffer.
+TEST(PathText, WholeFormsWriteAllOrNothing) {
+    struct Case {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"C:\\QLX4", "PEND"},
+        {"C:\\QLX4\\", "\\PEND"},
+        {"C:\\QLX4\\", "PEND"},
+        {"C:/QLX4/", "/PEND"},
+        {"", "C:\\X"},
+        {"", "X"},
+        {"C:\\", "\\"},
+        {"C:\\X", ""},
+        {"", ""},
+        {"D:", "\\DISK_ID"},
+        {"C:\\\xE9t\xE9", "\xC4"},
+        {"ABCDEFG", "\\Y"},
+    };
+    for (const Case& c : cases) {
+        ExactBuffer roomy(c.path, 128);
+        JoinPath(roomy.data(), c.name, roomy.size());
+        const std::string joined = roomy.text();
+        const std::string appended = std::string(c.path) + c.name;
+        for (size_t size = strlen(c.path) + 1; size <= appended.size() + 2; ++size) {
+            const std::string at =
+                std::string(c.path) + " + " + c.name + " in " + std::to_string(size);
+            ExactBuffer join(c.path, size);
+            const bool join_fits = joined.size() < size;
+            EXPECT_EQ(JoinWhole(join.data(), c.name, join.size()), join_fits) << at;
+            EXPECT_EQ(join.text(), join_fits ? joined : c.path) << at;
+            ExactBuffer append(c.path, size);
+            const bool append_fits = appended.size() < size;
+            EXPECT_EQ(AppendWhole(append.data(), c.name, append.size()), append_fits) << at;
+            EXPECT_EQ(append.text(), append_fits ? appended : c.path) << at;
+        }
+    }
+    ExactBuffer full("ABCD", 4); // not terminated inside its buffer: nothing fits after it
+    EXPECT_FALSE(AppendWhole(full.data(), "", full.size()));
+    EXPECT_FALSE(JoinWhole(full.data(), "X", full.size()));
+    EXPECT_EQ(full.bytes(), "ABCD");
 }
 
 TEST(PathText, StripTrailingSeparators) {

@@ -179,6 +179,49 @@ TEST_F(ConfigFileTest, PurchaseFileDoesNotDoubleTheRootBackslash) {
     EXPECT_EQ(profile("UserPay", "CardName"), "<none>") << "only the groups asked for";
 }
 
+// A folder name of length characters below D:\, made of 8.3 components.
+std::string deep_folder(size_t length) {
+    std::string folder = "D:";
+    while (folder.size() + 9 <= length)
+        folder += "\\ABCDEFGH";
+    if (folder.size() < length)
+        folder += "\\" + std::string(length - folder.size() - 1, 'X');
+    return folder;
+}
+
+// The paths the installer builds from a recorded directory are made whole or not at all: at
+// one character more than the buffer holds, the CD's DISK_ID counts as missing and the
+// purchase file goes unrecorded, rather than either being cut to name something else.
+TEST_F(ConfigFileTest, PathsThatWouldNotFitTheirBuffersAreNotMade) {
+    struct Case {
+        size_t root; // characters of the CD root, without its backslash
+        bool found;
+    } disk_ids[] = {{123, true}, {124, false}}; // "\DISK_ID" and the NUL fill 132 bytes
+    for (const Case& c : disk_ids) {
+        const std::string root = deep_folder(c.root);
+        std::string host = root.substr(3);
+        for (char& ch : host)
+            ch = ch == '\\' ? '/' : ch;
+        put("D/" + host + "/DISK_ID", "QLXCD 033410\r\n");
+        CopyBounded(install::InstallConfig.CdRoot, (root + "\\").c_str(), install::PathBufferSize);
+        int16_t application = 0;
+        int16_t version = 0;
+        EXPECT_EQ(install::ReadDiskId(&application, &version), c.found ? 0 : -1) << c.root;
+        EXPECT_EQ(application, c.found ? 33 : 0) << c.root;
+    }
+    ASSERT_EQ(install::DetectInstallation(), 580);
+    install::CreateConfigFile();
+    for (const Case& c : {Case{114, true}, Case{115, false}}) { // "\purchase.fil" is 13
+        const std::string working = "C" + deep_folder(c.root).substr(1);
+        CopyBounded(install::InstallConfig.Working, working.c_str(), install::PathBufferSize);
+        WritePrivateProfileString("Settings", "PurchaseFile", nullptr, "C:\\WINDOWS\\QLX4.INI");
+        ASSERT_EQ(install::WriteConfigFile(install::WriteSettings), 1) << c.root;
+        EXPECT_EQ(profile("Settings", "PurchaseFile"),
+                  c.found ? working + "\\purchase.fil" : "<none>")
+            << c.root;
+    }
+}
+
 TEST(ParseNumber, DecimalWithBlanksAndSignHeldIn16Bits) {
     struct Case {
         const char* text;

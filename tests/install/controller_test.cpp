@@ -311,6 +311,44 @@ TEST_F(ControllerTest, TheCountryListAndTheLicenceOfARow) {
     EXPECT_TRUE(m_steps.done());
 }
 
+// Every page with a Continue button takes command 1 (Enter, where no button is the default) as
+// Continue, and its Exit asks the stop question, which No answers by staying on the page.
+TEST_F(ControllerTest, EveryPageTakesCommandOneAsContinueAndExitAsTheStopQuestion) {
+    const auto leave_and_stay = [this](int page) {
+        m_steps.look([page] { EXPECT_EQ(user::dialog_resource(user::active_target()), page); });
+        m_steps.click(IDCANCEL);
+        m_steps.look([page] {
+            EXPECT_EQ(active_text(), "Installation of Quillex is not finished.\nStop installation?")
+                << page;
+        });
+        m_steps.click(IDNO);
+    };
+    const auto go_on_with_command_one = [this](int page) {
+        m_steps.look([page] {
+            HWND active = user::active_target();
+            ASSERT_EQ(user::dialog_resource(active), page);
+            if (page == 110)
+                SetDlgItemText(active, 301, "Ann");
+            PostMessage(active, WM_COMMAND, IDOK, 0);
+        });
+    };
+    m_steps.click(101);
+    leave_and_stay(160);
+    go_on_with_command_one(160);
+    leave_and_stay(170);
+    m_steps.click(IDOK);
+    leave_and_stay(120);
+    go_on_with_command_one(120);
+    leave_and_stay(110);
+    go_on_with_command_one(110);
+    // The installation runs without Program Manager and ends with its success dialog.
+    m_steps.look([] { EXPECT_EQ(user::dialog_resource(user::active_target()), 180); });
+    m_steps.click(IDOK);
+    m_steps.click(IDCANCEL);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.done());
+}
+
 // The read-me's list of programs lines its second column up with tabs: in the page's
 // proportional font each row's description starts at one x, in every language.
 class ReadMeColumns : public ControllerTest, public ::testing::WithParamInterface<int> {};

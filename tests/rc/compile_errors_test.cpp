@@ -102,6 +102,14 @@ TEST(CompileErrors, EachBrokenScriptIsRefusedWithFileLineAndReason) {
          {},
          "bad.rc:1: unknown resource type 'DIALGO'"},
         {"stray character", "100 DIALOG 0, 0, 10, 10;\n", {}, "bad.rc:1: unexpected character ';'"},
+        {"product beyond 32 bits",
+         "STRINGTABLE\nBEGIN\n  1, \"a\"\n  0x10000 * 0x10000 * 0x10000 * 0x10000, \"b\"\nEND\n",
+         {},
+         "bad.rc:4: a product is larger than 32 bits"},
+        {"product without its second term",
+         "STRINGTABLE\nBEGIN\n  10 *, \"a\"\nEND\n",
+         {},
+         "bad.rc:3: expected a number but found ','"},
         {"shift without virtkey",
          "A ACCELERATORS\nBEGIN\n  \"a\", 1, SHIFT\nEND\n",
          {},
@@ -173,6 +181,47 @@ TEST(CompileErrors, EachBrokenScriptIsRefusedWithFileLineAndReason) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(compile_error_of(c), c.error) << c.what;
+}
+
+// Ids written from a shared header's names: * binds before + and -, and those before & and |.
+TEST(CompileErrors, IdsAreExpressionsOfNamesWithCPrecedence) {
+    rc_test::TempDir dir;
+    dir.write("ids.h",
+              "#define BASE 19000\n#define STEP 10\n#define FRENCH 1\n#define N (1 + 2)\n");
+    struct Case {
+        const char* expression;
+        uint16_t id;
+    };
+    const Case cases[] = {
+        {"BASE + STEP * 30 + FRENCH", 19301},
+        {"BASE + 2 * 3 * 4", 19024},
+        {"BASE - 2 * 5", 18990},
+        {"BASE + STEP * N", 19030},
+        {"(BASE + 1) * 1", 19001},
+        {"BASE | 2 * 3", 19006},
+        {"-2 * -3 + 100", 106},
+        {"0x10 * 0x10", 256},
+    };
+    std::string script = "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n";
+    for (const Case& c : cases)
+        script += std::string("  ") + c.expression + ", \"" + c.expression + "\"\n";
+    script += "END\nBASE + STEP * 2 DIALOG 0, 0, 10, 10\nBEGIN\n"
+              "  LTEXT \"\", STEP * STEP + FRENCH, 0, 0, 4 * 2, 10\nEND\n";
+    auto path = dir.write("ids.rc", script);
+    auto result = rc::compiler::compile_file(path, path.string(), rc_test::compile_options());
+    auto table = rc::ResourceTable::parse(result.blob);
+    ASSERT_TRUE(table);
+    for (const Case& c : cases) {
+        auto text = table->string(c.id);
+        EXPECT_TRUE(text && *text == c.expression) << c.expression << " gives " << c.id;
+    }
+    const rc::Resource* found = table->find(rc::ResourceId(5), rc::ResourceId(19020));
+    ASSERT_NE(found, nullptr) << "a dialog named by an expression";
+    auto dialog = rc::DialogTemplate::parse(found->data);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->controls.size(), 1u);
+    EXPECT_EQ(dialog->controls[0].id, 101);
+    EXPECT_EQ(dialog->controls[0].cx, 8);
 }
 
 TEST(CompileErrors, HeadersMayHoldCodeAndConditionsChooseDefinitions) {

@@ -45,11 +45,20 @@ char* CopyBounded(char* dest, const char* source, int size);
 // Joins with exactly one backslash between the two (a slash counts as one too).
 char* JoinPath(char* path, const char* name, int size);
 
+// All or nothing, for a path that is of no use cut short (it would name another file): each
+// writes only when the whole of its result fits in size bytes and answers whether it did;
+// otherwise the text is left as it was. Each program passes its own buffer size.
+bool AppendWhole(char* dest, const char* text, int size);
+bool JoinWhole(char* path, const char* name, int size); // joined as JoinPath joins
+
 // Drops trailing separators but keeps a root ("C:\", "\"); a bare drive gains its root
 // backslash when the buffer has room for it.
 char* StripTrailingSeparators(char* path, int size);
 
 char* TrimTrailingWhitespace(char* text);
+
+// Drops one backslash from the end of the text, when it ends with one.
+char* DropTrailingBackslash(char* path);
 
 // Root of a path: "\" and position 1 for a network path, "C:" and 2 after a drive, else
 // empty and 0.

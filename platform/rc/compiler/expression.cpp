@@ -61,15 +61,27 @@ int64_t ExpressionEvaluator::and_expression(TokenCursor& in) {
 }
 
 int64_t ExpressionEvaluator::additive(TokenCursor& in) {
-    int64_t value = unary(in);
+    int64_t value = multiplicative(in);
     for (;;) {
         if (in.accept_punct('+'))
-            value += unary(in);
+            value += multiplicative(in);
         else if (in.accept_punct('-'))
-            value -= unary(in);
+            value -= multiplicative(in);
         else
             return value;
     }
+}
+
+int64_t ExpressionEvaluator::multiplicative(TokenCursor& in) {
+    int64_t value = unary(in);
+    while (in.peek().is_punct('*')) {
+        const Token& times = in.next();
+        // No value of a script needs more than 32 bits; a product beyond them is a mistake.
+        constexpr int64_t kLimit = 0xFFFFFFFF;
+        if (__builtin_mul_overflow(value, unary(in), &value) || value > kLimit || value < -kLimit)
+            throw CompileError(times.file, times.line, "a product is larger than 32 bits");
+    }
+    return value;
 }
 
 int64_t ExpressionEvaluator::unary(TokenCursor& in) {

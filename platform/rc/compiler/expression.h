@@ -1,4 +1,4 @@
-// Numeric expressions of the script: numbers and #define'd names joined by | & + - ~, with NOT
+// Numeric expressions of the script: numbers and #define'd names joined by | & + - * ~, with NOT
 // clearing bits from the running value, as the style fields of the script language use it.
 #pragma once
 
@@ -55,6 +55,7 @@ class ExpressionEvaluator {
     int64_t or_expression(TokenCursor& in, int64_t base);
     int64_t and_expression(TokenCursor& in);
     int64_t additive(TokenCursor& in);
+    int64_t multiplicative(TokenCursor& in);
     int64_t unary(TokenCursor& in);
 
     const MacroTable& m_macros;

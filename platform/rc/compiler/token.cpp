@@ -173,7 +173,7 @@ void lex(std::string_view text, const std::string& file, int first_line, std::ve
                 i += 2;
             }
             out.push_back(std::move(token));
-        } else if (std::string_view(",|&+-~(){}").find(c) != std::string_view::npos) {
+        } else if (std::string_view(",|&+-*~(){}").find(c) != std::string_view::npos) {
             Token token = make(TokenKind::Punct);
             token.text = std::string(1, c);
             out.push_back(std::move(token));
