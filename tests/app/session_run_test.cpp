@@ -6,6 +6,7 @@
 #include "app/modules.h"
 #include "app/session_run.h"
 #include "captured_output.h"
+#include "support/test_folder.h"
 
 #include "kernel/kernel.h"
 #include "shell/progman.h"
@@ -99,17 +100,11 @@ int Shell(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 class SessionRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("qx-run-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
         ASSERT_EQ(launcher::create_machine(machine()).status, launcher::MachineStatus::Created);
         for (const char* name : {"SEVEN", "ASK", "BUSY", "ODD"})
             std::ofstream(m_root / "m" / "C" / (std::string(name) + ".EXE"))
                 << "QUILLEX PROGRAM " << name << "\r\n";
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     std::string machine() const { return (m_root / "m").string(); }
     std::string path(const char* name) const { return (m_root / name).string(); }
@@ -144,7 +139,8 @@ class SessionRunTest : public ::testing::Test {
         kernel.modules().add({"PROGMAN", Shell, nullptr, 0});
     }
 
-    fs::path m_root;
+    test_support::TestFolder m_folder{"run"};
+    const fs::path m_root = m_folder.path();
 };
 
 TEST_F(SessionRunTest, TheProgramsExitCodeIsTheStatus) {
