@@ -210,6 +210,27 @@ TEST_F(SessionRunTest, AFailedScriptEndsWithStatusThreeAndSaysWhy) {
     }
 }
 
+// The steps of an included script fail as their own: with its file and line, whichever
+// script included it.
+TEST_F(SessionRunTest, AStepOfAnIncludedScriptFailsWithItsFileAndLine) {
+    fs::create_directories(m_root / "walk");
+    std::ofstream(m_root / "walk" / "ask.txt") << "expect window \"Question\"\n"
+                                                  "expect text \"Stop?\"\n";
+    script("# the question, then more\ninclude \"walk/ask.txt\"\nclick Yes\n");
+    Outcome outcome = run("C:\\ASK.EXE", true);
+    EXPECT_EQ(outcome.status, launcher::exit_script_failed) << outcome.err;
+    EXPECT_NE(outcome.err.find(path("walk/ask.txt") +
+                               ":2: expect text \"Stop?\": the window \"Question\" shows no such "
+                               "text"),
+              std::string::npos)
+        << outcome.err;
+
+    std::ofstream(m_root / "walk" / "ask.txt") << "expect window \"Question\"\nclik Yes\n";
+    outcome = run("C:\\ASK.EXE", true);
+    EXPECT_EQ(outcome.status, launcher::exit_usage) << outcome.err;
+    EXPECT_EQ(outcome.err, path("walk/ask.txt") + ":2: unknown step \"clik\"\n");
+}
+
 // A failure's reason and picture show the programs' texts escaped, so that nothing they hold
 // reaches the terminal raw: not ESC, BEL, DEL, nor a C1 control.
 TEST_F(SessionRunTest, AFailureShowsControlCharactersEscaped) {
