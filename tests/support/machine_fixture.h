@@ -57,11 +57,11 @@ class MachineFixture : public ::testing::Test {
     }
 
     // The machine started again with a new machine.ini: a new file system and kernel, the
-    // drives' files as they are. drives: the [drives] lines; dos_version: "6.22".
-    dos::FileSystem& boot(const std::string& drives, const std::string& dos_version = "6.22",
+    // drives' files as they are. drive_lines: the [drives] lines; dos_version: "6.22".
+    dos::FileSystem& boot(const std::string& drive_lines, const std::string& dos_version = "6.22",
                           dos::FileSystemOptions options = {}) {
         shut_down();
-        write_machine_ini(drives, dos_version);
+        write_machine_ini(drive_lines, dos_version);
         return install(options);
     }
     dos::FileSystem& boot() { return boot(drives()); }
@@ -115,8 +115,8 @@ class MachineFixture : public ::testing::Test {
     std::unique_ptr<kernel::Kernel> m_kernel;
 
   private:
-    void write_machine_ini(const std::string& drives, const std::string& dos_version) const {
-        put("machine.ini", "[machine]\ndos=" + dos_version + "\n[drives]\n" + drives);
+    void write_machine_ini(const std::string& drive_lines, const std::string& dos_version) const {
+        put("machine.ini", "[machine]\ndos=" + dos_version + "\n[drives]\n" + drive_lines);
     }
     dos::FileSystem& install(dos::FileSystemOptions options) {
         std::string error;
