@@ -28,7 +28,8 @@ bool is_check(const Action& action) {
 std::string ScriptFailure::to_string(const std::string& script_name) const {
     if (line == 0)
         return script_name + ": " + reason;
-    return script_name + ":" + std::to_string(line) + ": " + step + ": " + reason;
+    return (file.empty() ? script_name : file) + ":" + std::to_string(line) + ": " + step + ": " +
+           reason;
 }
 
 ScriptRunner::ScriptRunner(std::vector<Step> steps, RunnerSettings settings)
@@ -133,6 +134,7 @@ bool ScriptRunner::fail(const Step* step, std::string reason) {
         return false;
     ScriptFailure failure;
     if (step) {
+        failure.file = step->file;
         failure.line = step->line;
         failure.step = step->source;
     }

@@ -21,12 +21,14 @@ class Session;
 namespace script {
 
 struct ScriptFailure {
+    std::string file;    // the script the step is written in (an included one's path)
     int line = 0;        // the step's line; 0 when the script ran out
     std::string step;    // the step as written
     std::string reason;  // what was found instead
     std::string picture; // the screen's text picture when it failed
 
-    // "script.txt:12: expect window "Setup": the active window is "Read Me""
+    // "script.txt:12: expect window "Setup": the active window is "Read Me""; script_name
+    // stands for the script run when the failure names no file of its own.
     std::string to_string(const std::string& script_name) const;
 };
 

@@ -5,6 +5,7 @@
 #include "app/script/line_tokens.h"
 #include "kernel/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -275,16 +276,49 @@ void check_characters(const std::vector<Token>& tokens) {
                             "set"};
 }
 
-} // namespace
+// How deep includes may nest: far more than a script needs, and a stop for folder links that
+// name one script by ever longer paths.
+constexpr size_t max_include_depth = 16;
 
-std::string ScriptError::to_string() const {
-    if (line == 0)
-        return file + ": " + message;
-    return file + ":" + std::to_string(line) + ": " + message;
+// Where an include's path leads from the script that names it.
+std::string included_path(std::string_view including, const std::string& target) {
+    std::filesystem::path path(target);
+    if (path.is_relative())
+        path = std::filesystem::path(including).parent_path() / path;
+    return path.lexically_normal().string();
 }
 
-ParsedScript parse_script(std::string_view text, std::string_view file_name) {
-    ParsedScript out;
+// One spelling for each file, so that "a/../b.txt" and "b.txt" are seen to be the same script.
+std::string identity_of(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
+// Reads a script and, depth first, the scripts it includes, into one list of steps.
+class ScriptReader {
+  public:
+    explicit ScriptReader(const ScriptFiles& files) : m_files(files) {}
+
+    ParsedScript read(std::string_view text, const std::string& file_name) {
+        read_file(text, file_name);
+        return std::move(m_out);
+    }
+
+  private:
+    void read_file(std::string_view text, const std::string& file_name);
+    // The steps of the script that an include line names, read in place of the line.
+    void include(const std::string& from, std::span<const Token> arguments);
+
+    const ScriptFiles& m_files;
+    std::vector<std::string> m_names;      // the scripts being read, outermost first
+    std::vector<std::string> m_identities; // the same, one spelling each
+    ParsedScript m_out;
+};
+
+void ScriptReader::read_file(std::string_view text, const std::string& file_name) {
+    m_names.push_back(file_name);
+    m_identities.push_back(identity_of(file_name));
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     int number = 0;
@@ -302,45 +336,98 @@ ParsedScript parse_script(std::string_view text, std::string_view file_name) {
                 throw LineError{tokens.error};
             if (tokens.tokens.empty())
                 continue;
+            std::span<const Token> rest(tokens.tokens);
+            const auto is_word = [&rest](std::string_view word) {
+                return !rest.empty() && rest[0].kind == Token::Kind::Word && rest[0].value == word;
+            };
+            // Its path is the host's, not a text the programs show: no code page check.
+            if (is_word("include")) {
+                include(file_name, rest.subspan(1));
+                continue;
+            }
             check_characters(tokens.tokens);
             Step step;
+            step.file = file_name;
             step.line = number;
             step.source = tokens.source;
-            std::span<const Token> rest(tokens.tokens);
-            if (rest[0].kind == Token::Kind::Word && rest[0].value == "busy") {
+            if (is_word("busy")) {
                 if (rest.size() == 1)
                     throw LineError{
                         "busy needs the step to carry out, as in busy click \"Cancel\""};
                 step.timing = Timing::Busy;
                 rest = rest.subspan(1);
+                if (is_word("include"))
+                    throw LineError{"busy cannot wrap an include; it carries out one step"};
             }
             step.action = read_action(rest);
-            out.steps.push_back(std::move(step));
+            m_out.steps.push_back(std::move(step));
         } catch (const LineError& error) {
-            out.errors.push_back({std::string(file_name), number, error.message});
+            m_out.errors.push_back({file_name, number, error.message});
         }
     }
-    return out;
+    m_names.pop_back();
+    m_identities.pop_back();
 }
 
-ParsedScript load_script(const std::string& path) {
+void ScriptReader::include(const std::string& from, std::span<const Token> arguments) {
+    Arguments args("include", arguments);
+    const std::string target = args.text("a script file, in quotes");
+    args.finish();
+    if (target.empty())
+        throw LineError{"include needs a script file, not an empty text"};
+    const std::string path = included_path(from, target);
+    const auto open = std::find(m_identities.begin(), m_identities.end(), identity_of(path));
+    if (open != m_identities.end()) {
+        std::string chain;
+        for (auto name = m_names.begin() + (open - m_identities.begin()); name != m_names.end();
+             ++name)
+            chain += *name + " -> ";
+        throw LineError{"a script cannot include itself: " + chain + path};
+    }
+    if (m_names.size() >= max_include_depth)
+        throw LineError{"includes nest more than " + std::to_string(max_include_depth) +
+                        " scripts deep at " + path};
+    const std::optional<std::string> text = m_files(path);
+    if (!text)
+        throw LineError{"cannot read the included script " + path};
+    read_file(*text, path);
+}
+
+} // namespace
+
+std::string ScriptError::to_string() const {
+    if (line == 0)
+        return file + ": " + message;
+    return file + ":" + std::to_string(line) + ": " + message;
+}
+
+ParsedScript parse_script(std::string_view text, std::string_view file_name,
+                          const ScriptFiles& files) {
+    return ScriptReader(files).read(text, std::string(file_name));
+}
+
+std::optional<std::string> read_host_script(const std::string& path) {
     // A folder opens as a stream on some systems and reads as an empty script.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        ParsedScript out;
-        out.errors.push_back({path, 0, "cannot read the script"});
-        return out;
-    }
+    if (!std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     if (in)
         content << in.rdbuf();
-    if (!in) {
+    if (!in)
+        return std::nullopt;
+    return content.str();
+}
+
+ParsedScript load_script(const std::string& path, const ScriptFiles& files) {
+    const std::optional<std::string> text = files(path);
+    if (!text) {
         ParsedScript out;
         out.errors.push_back({path, 0, "cannot read the script"});
         return out;
     }
-    return parse_script(content.str(), path);
+    return parse_script(*text, path, files);
 }
 
 } // namespace script

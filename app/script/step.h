@@ -128,7 +128,8 @@ using Action = std::variant<Click, DoubleClick, Select, Type, Fill, Key, Close, 
 enum class Timing { Idle, Busy };
 
 struct Step {
-    int line = 0; // 1-based line in the script file
+    std::string file; // the script it is written in, as messages name it (an included one's path)
+    int line = 0;     // 1-based line in that file
     Timing timing = Timing::Idle;
     Action action;
     std::string source; // the line as written, without its comment, for messages

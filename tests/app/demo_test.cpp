@@ -4,6 +4,7 @@
 #include "app/demo.h"
 #include "app/modules.h"
 #include "captured_output.h"
+#include "support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,6 @@ std::pair<uint32_t, uint32_t> png_size(const fs::path& path) {
 
 class DemoTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("qx-demo-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
     Outcome demo(const fs::path& dir, std::span<const launcher::DemoStage> stages) {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
@@ -59,7 +51,8 @@ class DemoTest : public ::testing::Test {
         return outcome;
     }
 
-    fs::path m_root;
+    test_support::TestFolder m_folder{"demo"};
+    const fs::path m_root = m_folder.path();
 };
 
 TEST_F(DemoTest, TheWalkthroughEndsWellWithAScreenshotOfEachScreen) {

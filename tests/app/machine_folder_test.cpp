@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "kernel/machine_config.h"
+#include "support/test_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,23 +34,14 @@ std::set<std::string> files_below(const fs::path& root) {
 
 class MachineFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("qx-machine-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        m_dir = m_root / "m";
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
     static fs::path source_cd() {
         const char* source = std::getenv("QUILLEX_SOURCE_DIR");
         return fs::path(source ? source : ".") / "cd";
     }
 
-    fs::path m_root;
-    fs::path m_dir;
+    test_support::TestFolder m_folder{"machine"};
+    const fs::path m_root = m_folder.path();
+    const fs::path m_dir = m_root / "m";
 };
 
 TEST_F(MachineFolderTest, FreshMachineHasTheDocumentedLayout) {

@@ -1,6 +1,9 @@
 #include "app/script/script_parser.h"
+#include "support/test_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -160,6 +163,106 @@ TEST(ScriptParser, EveryBadLineIsReported) {
     EXPECT_EQ(parsed.errors[1].line, 3);
     EXPECT_EQ(parsed.errors[2].line, 4);
     EXPECT_EQ(parsed.steps.size(), 1u);
+}
+
+// Script files in memory, by the path the parser asks for.
+ScriptFiles files_of(std::map<std::string, std::string> files) {
+    return [files = std::move(files)](const std::string& path) -> std::optional<std::string> {
+        auto found = files.find(path);
+        if (found == files.end())
+            return std::nullopt;
+        return found->second;
+    };
+}
+
+// "file:line source" for each step, to compare a whole walk at once.
+std::vector<std::string> origins(const ParsedScript& parsed) {
+    std::vector<std::string> out;
+    for (const Step& step : parsed.steps)
+        out.push_back(step.file + ":" + std::to_string(step.line) + " " + step.source);
+    return out;
+}
+
+TEST(ScriptParser, AnIncludeReadsTheStepsOfAnotherScriptInItsPlace) {
+    const ScriptFiles files = files_of({
+        {"flows/walk/to_setup.txt", "# the first pages\nclick \"English\"\n"
+                                    "include \"licence.txt\"\nexpect dialog 110\n"},
+        {"flows/walk/licence.txt", "\xEF\xBB\xBF"
+                                   "click \"Accept\"\r\n"},
+        {"flows/common.txt", "key Enter\n"},
+    });
+    ParsedScript parsed = parse_script("start install\n"
+                                       "include \"walk/to_setup.txt\"   # the usual walk\n"
+                                       "include \"walk/../common.txt\"\n"
+                                       "include \"walk/to_setup.txt\"\n"
+                                       "fill 301 \"Ann\"\n",
+                                       "flows/main.txt", files);
+    ASSERT_TRUE(parsed.ok()) << parsed.errors[0].to_string();
+    EXPECT_EQ(origins(parsed), (std::vector<std::string>{
+                                   "flows/main.txt:1 start install",
+                                   "flows/walk/to_setup.txt:2 click \"English\"",
+                                   "flows/walk/licence.txt:1 click \"Accept\"",
+                                   "flows/walk/to_setup.txt:4 expect dialog 110",
+                                   "flows/common.txt:1 key Enter",
+                                   "flows/walk/to_setup.txt:2 click \"English\"",
+                                   "flows/walk/licence.txt:1 click \"Accept\"",
+                                   "flows/walk/to_setup.txt:4 expect dialog 110",
+                                   "flows/main.txt:5 fill 301 \"Ann\"",
+                               }));
+    EXPECT_EQ(parsed.steps[2].action, Action(Click{text("Accept")}));
+}
+
+TEST(ScriptParser, IncludeErrorsNameTheFileAndLineTheyAreIn) {
+    const ScriptFiles listed = files_of({
+        {"f/self.txt", "include \"self.txt\"\n"},
+        {"f/a.txt", "click 1\ninclude \"sub/b.txt\"\n"},
+        {"f/sub/b.txt", "include \"../a.txt\"\n"},
+        {"f/bad.txt", "click 1\n\nclik 2\n"},
+        {"f/inner.txt", "include \"nowhere.txt\"\n"},
+    });
+    // As a folder link to its own folder gives it: the same script under ever longer paths.
+    const ScriptFiles files = [&listed](const std::string& path) -> std::optional<std::string> {
+        if (path.ends_with("/deep.txt"))
+            return "include \"x/deep.txt\"\n";
+        return listed(path);
+    };
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"include \"missing.txt\"", "f/main.txt:2: cannot read the included script f/missing.txt"},
+        {"include \"inner.txt\"", "f/inner.txt:1: cannot read the included script f/nowhere.txt"},
+        {"include \"main.txt\"",
+         "f/main.txt:2: a script cannot include itself: f/main.txt -> f/main.txt"},
+        {"include \"self.txt\"",
+         "f/self.txt:1: a script cannot include itself: f/self.txt -> f/self.txt"},
+        {"include \"./a.txt\"",
+         "f/sub/b.txt:1: a script cannot include itself: f/a.txt -> f/sub/b.txt -> f/a.txt"},
+        {"include \"bad.txt\"", "f/bad.txt:3: unknown step \"clik\""},
+        {"include \"deep.txt\"", "includes nest more than 16 scripts deep"},
+        {"include", "f/main.txt:2: include needs a script file"},
+        {"include \"\"", "f/main.txt:2: include needs a script file, not an empty text"},
+        {"include \"a.txt\" \"b.txt\"", "f/main.txt:2: too many arguments for include"},
+        {"busy include \"a.txt\"", "f/main.txt:2: busy cannot wrap an include"},
+    };
+    for (const auto& [line, message] : cases) {
+        std::string text = "key Enter\n" + std::string(line) + "\nkey Tab\nclik\n";
+        ParsedScript parsed = parse_script(text, "f/main.txt", files);
+        ASSERT_EQ(parsed.errors.size(), 2u) << line;
+        std::string shown = parsed.errors[0].to_string();
+        EXPECT_NE(shown.find(message), std::string::npos) << line << " gave " << shown;
+        EXPECT_EQ(parsed.errors[1].to_string(), "f/main.txt:4: unknown step \"clik\"")
+            << line << ": the lines after a bad include are read as ever";
+        EXPECT_EQ(parsed.steps.front().source, "key Enter") << line;
+        EXPECT_EQ(parsed.steps.back().source, "key Tab") << line;
+    }
+}
+
+TEST(ScriptParser, IncludesAreFoundBesideTheScriptOnTheHost) {
+    const test_support::TestFolder folder("include");
+    const std::string main = folder.write("main.txt", "include \"walk/first.txt\"\nkey Tab\n");
+    const std::string first = folder.write("walk/first.txt", "key Enter\n");
+    ParsedScript parsed = load_script(main);
+    ASSERT_TRUE(parsed.ok()) << parsed.errors[0].to_string();
+    EXPECT_EQ(origins(parsed),
+              (std::vector<std::string>{first + ":1 key Enter", main + ":2 key Tab"}));
 }
 
 TEST(ScriptParser, AMissingFileIsAnError) {

@@ -2,6 +2,7 @@
 // step that writes into a FIFO nobody reads yet, while the test runs others against it.
 #include "app/machine_folder.h"
 #include "captured_output.h"
+#include "support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,6 @@ struct Finished {
 class SessionLockTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("qx-lock-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
         fs::create_directories(m_root / "shots");
         ASSERT_EQ(launcher::create_machine(machine()).status, launcher::MachineStatus::Created);
         std::ofstream(m_root / "hold.txt") << "screenshot ready\nscreenshot hold\n"
@@ -53,7 +50,6 @@ class SessionLockTest : public ::testing::Test {
             ::kill(m_holder, SIGKILL);
             ::waitpid(m_holder, nullptr, 0);
         }
-        fs::remove_all(m_root);
     }
 
     std::string machine() const { return (m_root / "m").string(); }
@@ -134,7 +130,8 @@ class SessionLockTest : public ::testing::Test {
         ASSERT_TRUE(drain("ready")) << read_file(m_root / "holder.err");
     }
 
-    fs::path m_root;
+    test_support::TestFolder m_folder{"lock"};
+    const fs::path m_root = m_folder.path();
     pid_t m_holder = -1;
 };
 

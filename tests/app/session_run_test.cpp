@@ -6,6 +6,7 @@
 #include "app/modules.h"
 #include "app/session_run.h"
 #include "captured_output.h"
+#include "support/test_folder.h"
 
 #include "kernel/kernel.h"
 #include "shell/progman.h"
@@ -99,17 +100,11 @@ int Shell(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 class SessionRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("qx-run-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
         ASSERT_EQ(launcher::create_machine(machine()).status, launcher::MachineStatus::Created);
         for (const char* name : {"SEVEN", "ASK", "BUSY", "ODD"})
             std::ofstream(m_root / "m" / "C" / (std::string(name) + ".EXE"))
                 << "QUILLEX PROGRAM " << name << "\r\n";
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     std::string machine() const { return (m_root / "m").string(); }
     std::string path(const char* name) const { return (m_root / name).string(); }
@@ -144,7 +139,8 @@ class SessionRunTest : public ::testing::Test {
         kernel.modules().add({"PROGMAN", Shell, nullptr, 0});
     }
 
-    fs::path m_root;
+    test_support::TestFolder m_folder{"run"};
+    const fs::path m_root = m_folder.path();
 };
 
 TEST_F(SessionRunTest, TheProgramsExitCodeIsTheStatus) {
@@ -212,6 +208,27 @@ TEST_F(SessionRunTest, AFailedScriptEndsWithStatusThreeAndSaysWhy) {
                 << outcome.err;
         }
     }
+}
+
+// The steps of an included script fail as their own: with its file and line, whichever
+// script included it.
+TEST_F(SessionRunTest, AStepOfAnIncludedScriptFailsWithItsFileAndLine) {
+    fs::create_directories(m_root / "walk");
+    std::ofstream(m_root / "walk" / "ask.txt") << "expect window \"Question\"\n"
+                                                  "expect text \"Stop?\"\n";
+    script("# the question, then more\ninclude \"walk/ask.txt\"\nclick Yes\n");
+    Outcome outcome = run("C:\\ASK.EXE", true);
+    EXPECT_EQ(outcome.status, launcher::exit_script_failed) << outcome.err;
+    EXPECT_NE(outcome.err.find(path("walk/ask.txt") +
+                               ":2: expect text \"Stop?\": the window \"Question\" shows no such "
+                               "text"),
+              std::string::npos)
+        << outcome.err;
+
+    std::ofstream(m_root / "walk" / "ask.txt") << "expect window \"Question\"\nclik Yes\n";
+    outcome = run("C:\\ASK.EXE", true);
+    EXPECT_EQ(outcome.status, launcher::exit_usage) << outcome.err;
+    EXPECT_EQ(outcome.err, path("walk/ask.txt") + ":2: unknown step \"clik\"\n");
 }
 
 // A failure's reason and picture show the programs' texts escaped, so that nothing they hold

@@ -1,14 +1,14 @@
 // The list reader of INSTALL.INF: lines that fit are read as the stream's line reader reads
 // them, and a line that does not fit is cut without its rest becoming the next line.
 #include "common/list_line.h"
-#include "kernel/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-class ListLineTest : public kernel_test::MachineFixture {
+class ListLineTest : public test_support::MachineFixture {
   protected:
     // Every line the reader yields from the file, with a buffer of size bytes.
     std::vector<std::string> lines(const std::string& bytes, int size) {

@@ -1,22 +1,19 @@
 // A directory no installation may take for its own is told by what its path names on the
 // machine, never by its spelling.
 #include "common/paths.h"
-#include "dos/machine_fixture.h"
-#include "kernel/kernel.h"
+#include "support/machine_fixture.h"
 
 #include <win16/dos.h>
 
 namespace {
 
-class ReservedDirectory : public dostest::MachineFixture {
+class ReservedDirectory : public test_support::MachineFixture {
   protected:
     void SetUp() override {
         MachineFixture::SetUp();
         put("C/WINDOWS/SYSTEM.INI");
         folder("C/APPS");
     }
-    kernel::Kernel m_kernel;
-    kernel::KernelScope m_scope{m_kernel};
 };
 
 TEST_F(ReservedDirectory, EverySpellingOfARootOrOfTheWindowsDirectory) {

@@ -3,54 +3,36 @@
 #include "bmp_builder.h"
 
 #include "dibapi/packed_dib.h"
-#include "dos/file_system.h"
 #include "gdi/gdi.h"
 #include "gdi/surface.h"
-#include "kernel/kernel.h"
+#include "support/machine_fixture.h"
 #include "win16/dibapi.h"
 #include "win16/kernel.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 
 namespace dibapi_test {
 namespace {
 
-class DibapiTest : public ::testing::Test {
+class DibapiTest : public test_support::MachineFixture {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("qx-dibapi-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(m_dir);
-        for (const char* folder : {"A", "C/WINDOWS", "D"})
-            std::filesystem::create_directories(m_dir / folder);
-        std::ofstream(m_dir / "machine.ini") << "[machine]\ndos=6.22\n[drives]\n";
-        std::string error;
-        auto config = kernel::load_machine_config(m_dir.string(), &error);
-        ASSERT_TRUE(config) << error;
-        m_fs = std::make_unique<dos::FileSystem>(*config);
-        m_fs_scope = std::make_unique<dos::ScopedFileSystem>(*m_fs);
-        m_kernel = std::make_unique<kernel::Kernel>(*config);
-        m_kernel_scope = std::make_unique<kernel::KernelScope>(*m_kernel);
+        MachineFixture::SetUp();
         m_gdi = std::make_unique<gdi::Gdi>(640, 480, 256);
         m_gdi_scope = std::make_unique<gdi::GdiScope>(*m_gdi);
     }
 
     void TearDown() override {
         m_gdi_scope.reset();
-        m_kernel_scope.reset();
-        m_fs_scope.reset();
-        std::filesystem::remove_all(m_dir);
+        m_gdi.reset();
+        MachineFixture::TearDown();
     }
 
     // Puts the bytes at C:\PIC.BMP and answers that path.
     const char* put_picture(const std::string& bytes) {
-        std::ofstream(m_dir / "C" / "PIC.BMP", std::ios::binary) << bytes;
+        put("C/PIC.BMP", bytes);
         return "C:\\PIC.BMP";
     }
 
@@ -62,11 +44,6 @@ class DibapiTest : public ::testing::Test {
 
     size_t blocks() { return m_kernel->global_heap().block_count(); }
 
-    std::filesystem::path m_dir;
-    std::unique_ptr<dos::FileSystem> m_fs;
-    std::unique_ptr<dos::ScopedFileSystem> m_fs_scope;
-    std::unique_ptr<kernel::Kernel> m_kernel;
-    std::unique_ptr<kernel::KernelScope> m_kernel_scope;
     std::unique_ptr<gdi::Gdi> m_gdi;
     std::unique_ptr<gdi::GdiScope> m_gdi_scope;
     gdi::Surface m_surface;

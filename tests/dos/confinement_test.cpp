@@ -1,7 +1,7 @@
 // Nothing reaches a host file outside the drive folder: hostile DOS paths, planted symbolic
 // links, and the host-level opener itself, with openat2 and with the component walk. The
 // layer's own files in the machine folder follow no link out of it either.
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include "dos/host_access.h"
 #include "win16/dos.h"
@@ -13,14 +13,14 @@ namespace {
 
 using dos::Confinement;
 using dos::DosError;
-using dostest::MachineFixture;
+using test_support::BareMachineFixture;
 
-class Confined : public MachineFixture, public ::testing::WithParamInterface<Confinement> {
+class Confined : public BareMachineFixture, public ::testing::WithParamInterface<Confinement> {
   protected:
     void SetUp() override {
         if (GetParam() == Confinement::Openat2 && !dos::HostAccess::kernel_has_openat2())
             GTEST_SKIP() << "this kernel has no openat2";
-        MachineFixture::SetUp();
+        BareMachineFixture::SetUp();
         // Outside every drive folder: a secret, and a folder that links point into.
         put("OUTSIDE/SECRET.TXT", "secret");
         put("C/INSIDE/FILE.TXT", "inside");
@@ -62,7 +62,7 @@ TEST_P(Confined, HostileDosPathsStayInsideTheDrive) {
     // Climbing above the root lands at the root: the same name inside the drive.
     EXPECT_EQ(fs.full_path("C:\\..\\OUTSIDE\\SECRET.TXT", nullptr), std::nullopt);
     EXPECT_EQ(fs.read_file("C:\\..\\..\\INSIDE\\FILE.TXT", nullptr), "inside");
-    EXPECT_EQ(slurp("OUTSIDE/SECRET.TXT"), "secret");
+    EXPECT_EQ(get("OUTSIDE/SECRET.TXT"), "secret");
     EXPECT_TRUE(host_exists("C/FILELINK.TXT"));
     EXPECT_TRUE(host_exists("C/PASSWD"));
 }
@@ -166,10 +166,10 @@ TEST_P(Confined, TheAttributeSideFileFollowsNoLink) {
         for (const auto& entry : std::filesystem::directory_iterator(outside("attributes")))
             there.push_back(entry.path().filename().string());
         EXPECT_EQ(there, std::vector<std::string>{"C"}) << c.what;
-        EXPECT_EQ(bytes_of(outside("attributes/C")), outside_bits) << c.what;
+        EXPECT_EQ(test_support::read_host_file(outside("attributes/C")), outside_bits) << c.what;
         if (c.kept) {
             EXPECT_FALSE(std::filesystem::is_symlink(host(".dosattrib/C"))) << c.what;
-            EXPECT_EQ(slurp(".dosattrib/C"), "0x2 A.TXT\n") << c.what;
+            EXPECT_EQ(get(".dosattrib/C"), "0x2 A.TXT\n") << c.what;
         }
     }
 }

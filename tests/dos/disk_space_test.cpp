@@ -1,6 +1,6 @@
 // Free space: a drive's capacity in FAT clusters, the count kept up to date by writes and
 // deletions, short writes on a full disk, the host's figures where no capacity is set.
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include "dos/drive_space.h"
 #include "win16/dos.h"
@@ -8,9 +8,9 @@
 namespace {
 
 using dos::DosError;
-using dostest::MachineFixture;
+using test_support::BareMachineFixture;
 
-class DiskSpace : public MachineFixture {};
+class DiskSpace : public BareMachineFixture {};
 
 uint32_t free_bytes(unsigned drive) {
     dos::diskfree_t info{};
@@ -110,7 +110,7 @@ TEST_F(DiskSpace, AnEmptiedFileCanBeWrittenAgainOnAFullDisk) {
     std::string block(20480, 'n');
     EXPECT_EQ(dos::write(handle, block.data(), 20480), 20480);
     EXPECT_EQ(dos::close(handle), 0);
-    EXPECT_TRUE(slurp("A/BIG.DAT") == block);
+    EXPECT_TRUE(get("A/BIG.DAT") == block);
     EXPECT_EQ(free_bytes(1), 0u);
 }
 

@@ -1,7 +1,7 @@
 // What the platform refuses as DOS does, although the tests run as root whom the host never
 // refuses: the read-only CD, read-only files, an empty floppy drive, drives that are not
 // there; and the directory services' own errors.
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include "win16/dos.h"
 
@@ -10,12 +10,12 @@
 namespace {
 
 using dos::DosError;
-using dostest::MachineFixture;
+using test_support::BareMachineFixture;
 
-class DriveAccess : public MachineFixture {
+class DriveAccess : public BareMachineFixture {
   protected:
     void SetUp() override {
-        MachineFixture::SetUp();
+        BareMachineFixture::SetUp();
         put("D/INSTALL.INF", "items\n");
         folder("D/VISUALS");
         put("C/QLX4/KEEP.TXT", "keep");
@@ -58,7 +58,7 @@ TEST_F(DriveAccess, TheCdIsReadOnly) {
         EXPECT_EQ(dos::last_error(), dos::ERR_ACCES) << r.what;
     }
     EXPECT_EQ(listing("D"), (std::vector<std::string>{"INSTALL.INF", "VISUALS"}));
-    EXPECT_EQ(slurp("D/INSTALL.INF"), "items\n");
+    EXPECT_EQ(get("D/INSTALL.INF"), "items\n");
     // Reading is what a CD is for; its files show as read-only.
     EXPECT_EQ(fs.read_file("d:\\install.inf", nullptr), "items\n");
     int handle = dos::open("D:\\INSTALL.INF", dos::OPEN_READ | dos::OPEN_BINARY);
@@ -82,7 +82,7 @@ TEST_F(DriveAccess, ReadOnlyFiles) {
     EXPECT_EQ(dos::open("C:\\QLX4\\RO.TXT", dos::OPEN_WRITE), -1);
     EXPECT_EQ(dos::fopen("C:\\QLX4\\RO.TXT", "w"), nullptr);
     EXPECT_EQ(fs.replace_file("C:\\QLX4\\RO.TXT", "x"), dos::to_int(DosError::AccessDenied));
-    EXPECT_EQ(slurp("C/QLX4/RO.TXT"), "protected");
+    EXPECT_EQ(get("C/QLX4/RO.TXT"), "protected");
     EXPECT_EQ(fs.read_file("C:\\QLX4\\RO.TXT", nullptr), "protected");
     // Renaming does not write the file: DOS allows it.
     EXPECT_EQ(dos::rename("C:\\QLX4\\RO.TXT", "C:\\QLX4\\RO2.TXT"), 0);
@@ -95,7 +95,7 @@ TEST_F(DriveAccess, ReadOnlyFiles) {
     EXPECT_EQ(dos::write(handle, "abc", 3), 3); // the handle that created it may write
     EXPECT_EQ(dos::close(handle), 0);
     EXPECT_EQ(dos::unlink("C:\\QLX4\\MADE.TXT"), -1);
-    EXPECT_EQ(slurp("C/QLX4/MADE.TXT"), "abc");
+    EXPECT_EQ(get("C/QLX4/MADE.TXT"), "abc");
     // A read-only directory stays where it is.
     folder("C/QLX4/LOCKED");
     ASSERT_EQ(fs.set_attributes("C:\\QLX4\\LOCKED", dos::attr::read_only), DosError::None);

@@ -1,6 +1,6 @@
 // Find first / next: which entries each attribute mask takes, "." and "..", patterns, the
 // error codes, and both places where attributes can be kept.
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include "win16/dos.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 using dos::AttributeStore;
 using dos::DosError;
-using dostest::MachineFixture;
+using test_support::BareMachineFixture;
 
 std::vector<std::string> find_all(const char* pattern, unsigned mask, unsigned* first_rc = nullptr,
                                   std::vector<unsigned>* attribs = nullptr) {
@@ -46,10 +46,10 @@ bool host_keeps_xattrs() {
     return kept;
 }
 
-class FileSearch : public MachineFixture, public ::testing::WithParamInterface<AttributeStore> {
+class FileSearch : public BareMachineFixture, public ::testing::WithParamInterface<AttributeStore> {
   protected:
     void SetUp() override {
-        MachineFixture::SetUp();
+        BareMachineFixture::SetUp();
         if (GetParam() == AttributeStore::ExtendedAttribute && !host_keeps_xattrs())
             GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
         put("C/WORK/NORMAL.TXT");
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(BothStores, FileSearch,
                          });
 
 // The side file follows renames and deletions, and lives outside the drive folders.
-class SideFileAttributes : public MachineFixture {};
+class SideFileAttributes : public BareMachineFixture {};
 
 TEST_F(SideFileAttributes, FollowRenamesAndDeletes) {
     put("C/DIR/A.TXT");
@@ -216,7 +216,7 @@ TEST_F(SideFileAttributes, FollowRenamesAndDeletes) {
     EXPECT_EQ(again.stat("C:\\MOVED\\A.TXT", nullptr)->attributes, dos::attr::hidden);
     ASSERT_EQ(again.set_attributes("C:\\MOVED\\A.TXT", 0), DosError::None);
     ASSERT_EQ(again.remove_file("C:\\MOVED\\A.TXT"), DosError::None);
-    EXPECT_EQ(slurp(".dosattrib/C"), "");
+    EXPECT_EQ(get(".dosattrib/C"), "");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Path resolution: drives, case, "." and "..", current directories, the 8.3 rules and the
 // reserved device names.
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include "dos/file_system_impl.h"
 #include "win16/dos.h"
@@ -8,12 +8,12 @@
 namespace {
 
 using dos::DosError;
-using dostest::MachineFixture;
+using test_support::BareMachineFixture;
 
-class PathResolution : public MachineFixture {
+class PathResolution : public BareMachineFixture {
   protected:
     void SetUp() override {
-        MachineFixture::SetUp();
+        BareMachineFixture::SetUp();
         put("C/QLX4/PEND/ORDER1.DAT");
         put("C/WINDOWS/SYSTEM.INI");
         put("D/cdr0m.des");

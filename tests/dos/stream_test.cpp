@@ -1,17 +1,17 @@
 // Streams: text-mode line ends both ways, binary mode, the line reader's limits, end of
 // file and errors; and the handle table's limit.
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include "win16/dos.h"
 
 namespace {
 
-using dostest::MachineFixture;
+using test_support::BareMachineFixture;
 
-class Streams : public MachineFixture {
+class Streams : public BareMachineFixture {
   protected:
     void SetUp() override {
-        MachineFixture::SetUp();
+        BareMachineFixture::SetUp();
         boot();
     }
     std::string write_with(const char* mode, const std::string& text) {
@@ -21,7 +21,7 @@ class Streams : public MachineFixture {
             return {};
         EXPECT_EQ(dos::fwrite(text.data(), 1, text.size(), stream), text.size()) << mode;
         EXPECT_EQ(dos::fclose(stream), 0);
-        return slurp("C/OUT.TXT");
+        return get("C/OUT.TXT");
     }
     std::vector<std::string> lines_of(const char* mode, const std::string& bytes, int size = 128) {
         put("C/IN.TXT", bytes);
@@ -125,7 +125,7 @@ TEST_F(Streams, AppendFormatAndUpdate) {
     EXPECT_EQ(dos::fprintf(log, "%s %d\n", "entry", 42), 9);
     EXPECT_EQ(dos::fputc('!', log), '!');
     EXPECT_EQ(dos::fclose(log), 0);
-    EXPECT_EQ(slurp("C/LOG.TXT"), "first\r\nentry 42\r\n!");
+    EXPECT_EQ(get("C/LOG.TXT"), "first\r\nentry 42\r\n!");
 
     dos::FILE* update = dos::fopen("C:\\LOG.TXT", "r+b");
     ASSERT_NE(update, nullptr);
@@ -133,7 +133,7 @@ TEST_F(Streams, AppendFormatAndUpdate) {
     EXPECT_EQ(dos::fread(word, 1, 5, update), 5u);
     EXPECT_EQ(dos::fwrite("X", 1, 1, update), 1u); // lands right after what was read
     EXPECT_EQ(dos::fclose(update), 0);
-    EXPECT_EQ(slurp("C/LOG.TXT"), "firstX\nentry 42\r\n!");
+    EXPECT_EQ(get("C/LOG.TXT"), "firstX\nentry 42\r\n!");
 }
 
 TEST_F(Streams, Failures) {

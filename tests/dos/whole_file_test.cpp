@@ -1,14 +1,14 @@
 // The whole-file services the kernel's profile files and the program loader use.
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include "win16/dos.h"
 
 namespace {
 
 using dos::DosError;
-using dostest::MachineFixture;
+using test_support::BareMachineFixture;
 
-class WholeFiles : public MachineFixture {};
+class WholeFiles : public BareMachineFixture {};
 
 TEST_F(WholeFiles, ReadAndReplace) {
     put("C/WINDOWS/qlx4.ini", "[Settings]\r\nLanguage=0\r\n");
@@ -23,7 +23,7 @@ TEST_F(WholeFiles, ReadAndReplace) {
     ASSERT_EQ(fs.set_attributes("C:\\WINDOWS\\QLX4.INI", dos::attr::hidden), DosError::None);
     ASSERT_EQ(fs.replace_file("C:\\WINDOWS\\QLX4.INI", "new"), 0);
     EXPECT_EQ(listing("C/WINDOWS"), std::vector<std::string>{"qlx4.ini"});
-    EXPECT_EQ(slurp("C/WINDOWS/qlx4.ini"), "new");
+    EXPECT_EQ(get("C/WINDOWS/qlx4.ini"), "new");
     EXPECT_EQ(fs.stat("C:\\WINDOWS\\QLX4.INI", nullptr)->attributes,
               dos::attr::hidden | dos::attr::archive);
     ASSERT_EQ(fs.replace_file("C:\\WINDOWS\\PROGMAN.INI", ""), 0);
@@ -56,7 +56,7 @@ TEST_F(WholeFiles, Failures) {
         EXPECT_EQ(error, dos::to_int(c.read)) << c.path;
         EXPECT_EQ(fs.replace_file(c.path, "y"), dos::to_int(c.replace)) << c.path;
     }
-    EXPECT_EQ(slurp("C/WINDOWS/SYSTEM.INI"), "x");
+    EXPECT_EQ(get("C/WINDOWS/SYSTEM.INI"), "x");
 }
 
 // The launcher's resolver answers host paths inside the drive folder only.
@@ -79,7 +79,7 @@ TEST_F(WholeFiles, CurrentInstanceIsScoped) {
     auto& outer = boot();
     EXPECT_EQ(&dos::fs(), &outer);
     {
-        auto config = kernel::load_machine_config(m_root.string(), nullptr);
+        auto config = kernel::load_machine_config(m_dir.string(), nullptr);
         config->drive('C').host_folder = host("D").string();
         put("D/WHICH.TXT", "inner");
         dos::FileSystem inner(*config);

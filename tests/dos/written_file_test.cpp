@@ -1,6 +1,6 @@
 // A file made or emptied for writing is written beside its place and put there at close, so
 // that a crash never leaves it torn; to the program it behaves as a file written in place.
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -14,7 +14,7 @@ namespace {
 using dos::Access;
 using dos::Creation;
 using dos::DosError;
-using dostest::MachineFixture;
+using test_support::BareMachineFixture;
 
 // A host folder made immutable for as long as this lives: it takes no new names, while its
 // files can still be written.
@@ -44,7 +44,7 @@ class ImmutableFolder {
     bool m_set = false;
 };
 
-class WrittenFiles : public MachineFixture {
+class WrittenFiles : public BareMachineFixture {
   protected:
     int create(const char* path) {
         DosError error{};
@@ -72,16 +72,16 @@ TEST_F(WrittenFiles, TheOldContentsStayUntilClose) {
     m_files = &boot();
     int handle = create("C:\\QLX4.INI");
     write(handle, "[new]\r\n");
-    EXPECT_EQ(slurp("C/QLX4.INI"), "[old]\r\n");
+    EXPECT_EQ(get("C/QLX4.INI"), "[old]\r\n");
     EXPECT_EQ(m_files->close(handle), DosError::None);
-    EXPECT_EQ(slurp("C/QLX4.INI"), "[new]\r\n");
+    EXPECT_EQ(get("C/QLX4.INI"), "[new]\r\n");
     EXPECT_EQ(strays(), std::vector<std::string>{"QLX4.INI"}) << "no temporary is left";
 
     int made = create("C:\\NEW.DAT");
     write(made, "fresh");
     EXPECT_FALSE(host_exists("C/NEW.DAT"));
     m_files->close(made);
-    EXPECT_EQ(slurp("C/NEW.DAT"), "fresh");
+    EXPECT_EQ(get("C/NEW.DAT"), "fresh");
 }
 
 // Whatever else the program does in the file's folder sees what it has written so far, and
@@ -97,7 +97,7 @@ TEST_F(WrittenFiles, OtherUsesOfTheFolderSeeTheWrittenFile) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->size, 4u);
     m_files->close(handle);
-    EXPECT_EQ(slurp("C/DATA.BIN"), "abcd");
+    EXPECT_EQ(get("C/DATA.BIN"), "abcd");
 
     int made = create("C:\\MADE.BIN");
     write(made, "x");
@@ -125,7 +125,7 @@ TEST_F(WrittenFiles, ADeleteOrASecondCreateWhileOpenHolds) {
     write(second, "second");
     m_files->close(second);
     m_files->close(first);
-    EXPECT_EQ(slurp("C/TWICE.TXT"), "second");
+    EXPECT_EQ(get("C/TWICE.TXT"), "second");
     EXPECT_EQ(strays(), std::vector<std::string>{"TWICE.TXT"});
 }
 
@@ -136,7 +136,7 @@ TEST_F(WrittenFiles, AFolderWithAFileBeingWrittenIsNotEmpty) {
     write(handle, "kept");
     EXPECT_EQ(m_files->remove_directory("C:\\DIR"), DosError::AccessDenied);
     m_files->close(handle);
-    EXPECT_EQ(slurp("C/DIR/OPEN.TXT"), "kept");
+    EXPECT_EQ(get("C/DIR/OPEN.TXT"), "kept");
 }
 
 TEST_F(WrittenFiles, AFolderThatTakesNoNewNamesHasItsFilesWrittenInPlace) {
@@ -148,7 +148,7 @@ TEST_F(WrittenFiles, AFolderThatTakesNoNewNamesHasItsFilesWrittenInPlace) {
     int handle = create("C:\\LOCKED\\DATA.TXT");
     write(handle, "new");
     EXPECT_EQ(m_files->close(handle), DosError::None);
-    EXPECT_EQ(slurp("C/LOCKED/DATA.TXT"), "new");
+    EXPECT_EQ(get("C/LOCKED/DATA.TXT"), "new");
     DosError error{};
     EXPECT_EQ(
         m_files->open("C:\\LOCKED\\MORE.TXT", {Access::Write, Creation::CreateOrTruncate}, &error),
@@ -173,7 +173,7 @@ TEST_F(WrittenFiles, TheSessionsEndPutsOpenFilesInPlace) {
     write(create("C:\\LEFT.DAT"), "left open");
     m_files = nullptr;
     boot();
-    EXPECT_EQ(slurp("C/LEFT.DAT"), "left open");
+    EXPECT_EQ(get("C/LEFT.DAT"), "left open");
     EXPECT_EQ(strays(), std::vector<std::string>{"LEFT.DAT"});
 }
 
@@ -227,7 +227,7 @@ TEST_F(WrittenFiles, ANewSessionRemovesWhatAKilledOneLeftBehind) {
     for (const Case& c : cases)
         EXPECT_EQ(host_exists(c.host), c.stays) << c.host;
     EXPECT_TRUE(host_exists("C/:replace-" + dead + "-6"));
-    EXPECT_EQ(slurp("OUTSIDE/:replace-" + dead + "-5"), "outside");
+    EXPECT_EQ(get("OUTSIDE/:replace-" + dead + "-5"), "outside");
     if (foreign) {
         EXPECT_TRUE(host_exists("C/:replace-" + dead + "-8"));
     }
@@ -250,7 +250,7 @@ TEST_F(WrittenFiles, ADiscardedHandleLeavesTheFileAsItWas) {
     int emptied = create("C:\\KEPT.INI");
     write(emptied, "[new]\r\n");
     EXPECT_EQ(m_files->discard(emptied), DosError::None);
-    EXPECT_EQ(slurp("C/KEPT.INI"), "[old]\r\n");
+    EXPECT_EQ(get("C/KEPT.INI"), "[old]\r\n");
 
     int made = create("C:\\MADE.DAT");
     write(made, "fresh");
@@ -265,7 +265,7 @@ TEST_F(WrittenFiles, ADiscardedHandleLeavesTheFileAsItWas) {
     EXPECT_TRUE(m_files->exists("C:\\EARLYNEW.DAT"));
     EXPECT_EQ(m_files->discard(early), DosError::None);
     EXPECT_EQ(m_files->discard(early_made), DosError::None);
-    EXPECT_EQ(slurp("C/EARLY.INI"), "[old too]\r\n");
+    EXPECT_EQ(get("C/EARLY.INI"), "[old too]\r\n");
     EXPECT_FALSE(host_exists("C/EARLYNEW.DAT"));
 
     EXPECT_EQ(strays(), (std::vector<std::string>{"EARLY.INI", "INPLACE.DAT", "KEPT.INI"}))
@@ -282,7 +282,7 @@ TEST_F(WrittenFiles, ADiscardedHandleLeavesTheFileAsItWas) {
     write(in_place, "ab");
     EXPECT_EQ(m_files->discard(in_place), DosError::AccessDenied);
     EXPECT_FALSE(m_files->is_open(in_place));
-    EXPECT_EQ(slurp("C/INPLACE.DAT"), "ab23");
+    EXPECT_EQ(get("C/INPLACE.DAT"), "ab23");
     int untouched =
         m_files->open("C:\\INPLACE.DAT", {Access::Read, Creation::OpenExisting}, &error);
     EXPECT_EQ(m_files->discard(untouched), DosError::None);

@@ -1,7 +1,7 @@
 // The [faults] section of machine.ini: what it accepts, and how the file system fails.
-#include "../dos/machine_fixture.h"
 #include "dos/fault_injector.h"
 #include "dos/host_access.h"
+#include "support/machine_fixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 using dos::DosError;
 
-class FaultInjectorTest : public dostest::MachineFixture {
+class FaultInjectorTest : public test_support::BareMachineFixture {
   protected:
     dos::FileSystem& boot_with(const std::string& faults) {
         return boot("A=floppy 1457664\nC=fixed\nD=cdrom\n[faults]\n" + faults);
@@ -96,7 +96,7 @@ TEST_F(FaultInjectorTest, AFailingWriteIsShort) {
     EXPECT_EQ(fs.write(handle, "0123456789", 10, &error), 5);
     EXPECT_EQ(error, DosError::DiskFull);
     fs.close(handle);
-    EXPECT_EQ(slurp("C/OUT.BIN"), "01234");
+    EXPECT_EQ(get("C/OUT.BIN"), "01234");
 }
 
 TEST_F(FaultInjectorTest, TheLogNamesFaultsAndTheHandlesLeftOpen) {
@@ -108,7 +108,7 @@ TEST_F(FaultInjectorTest, TheLogNamesFaultsAndTheHandlesLeftOpen) {
         EXPECT_GE(fs.open("C:\\KEEP.TXT", {}, &error), 5);
         boot_with("log=second.log\n"); // ends the first file system, one handle still open
     }
-    const std::string log = slurp("faults.log");
+    const std::string log = get("faults.log");
     EXPECT_NE(log.find("fault delete \"C:\\KEEP.TXT\" call 1 -> 5\n"), std::string::npos) << log;
     EXPECT_NE(log.find("open handles: 5 \"C:\\KEEP.TXT\"\n"), std::string::npos) << log;
     EXPECT_TRUE(host_exists("C/KEEP.TXT"));
@@ -150,13 +150,13 @@ TEST_F(FaultInjectorTest, TheLogFollowsNoLinkOutOfTheMachineFolder) {
                                            "log=" + c.log + "\n",
                                        "6.22", options);
             EXPECT_EQ(fs.remove_file("C:\\KEEP.TXT"), DosError::AccessDenied) << c.what;
-            m_scope.reset();
-            m_fs.reset();
-            EXPECT_EQ(bytes_of(outside("kept/faults.log")), "outside\n") << c.what;
+            shut_down();
+            EXPECT_EQ(test_support::read_host_file(outside("kept/faults.log")), "outside\n")
+                << c.what;
             EXPECT_TRUE(std::filesystem::is_empty(outside("kept/run"))) << c.what;
             if (c.written) {
                 EXPECT_FALSE(std::filesystem::is_symlink(host(c.log))) << c.what;
-                EXPECT_NE(slurp(c.log).find("fault delete \"C:\\KEEP.TXT\""), std::string::npos)
+                EXPECT_NE(get(c.log).find("fault delete \"C:\\KEEP.TXT\""), std::string::npos)
                     << c.what;
             }
         }
@@ -180,7 +180,7 @@ TEST_F(FaultInjectorTest, ACrashInAWriteTearsOnlyWhatIsNotYetInPlace) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), dos::crash_exit_status);
-    EXPECT_EQ(slurp("C/OLD.BIN"), "old contents");
+    EXPECT_EQ(get("C/OLD.BIN"), "old contents");
     EXPECT_FALSE(std::filesystem::exists(host("C/QLX4/NEW.BIN")));
     // What was written is gone with the process, or, where the host cannot make files without
     // a name, left under one that no DOS path reaches.
@@ -191,7 +191,7 @@ TEST_F(FaultInjectorTest, ACrashInAWriteTearsOnlyWhatIsNotYetInPlace) {
             if (name == "OLD.BIN" || name == "QLX4")
                 continue;
             EXPECT_NE(name.find(':'), std::string::npos) << name;
-            EXPECT_TRUE(written.count(slurp(std::string(where) + "/" + name))) << name;
+            EXPECT_TRUE(written.count(get(std::string(where) + "/" + name))) << name;
         }
 }
 
@@ -208,7 +208,7 @@ TEST_F(FaultInjectorTest, ACrashInAReplaceLeavesTheOldFile) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), dos::crash_exit_status);
-    EXPECT_EQ(slurp("C/QLX4.INI"), "[old]\r\nkey=1\r\n");
+    EXPECT_EQ(get("C/QLX4.INI"), "[old]\r\nkey=1\r\n");
 }
 
 TEST(FaultPattern, MatchesLikeDos) {

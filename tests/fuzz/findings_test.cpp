@@ -1,19 +1,19 @@
 // What fuzzing found, each case kept as the smallest fault that showed it.
 #include "dos/host_access.h"
-#include "dos/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
 using dos::Confinement;
 using dos::DosError;
 
-class HostPathOfALink : public dostest::MachineFixture,
+class HostPathOfALink : public test_support::BareMachineFixture,
                         public ::testing::WithParamInterface<Confinement> {
   protected:
     void SetUp() override {
         if (GetParam() == Confinement::Openat2 && !dos::HostAccess::kernel_has_openat2())
             GTEST_SKIP() << "this kernel has no openat2";
-        MachineFixture::SetUp();
+        BareMachineFixture::SetUp();
         put("OUTSIDE/SECRET.TXT", "secret");
         put("C/DATA/FILE.TXT", "inside");
         std::filesystem::create_directory_symlink(host("OUTSIDE"), host("C/DIRLINK"));

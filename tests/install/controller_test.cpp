@@ -3,21 +3,17 @@
 #include "installer.h"
 
 #include "app/machine_folder.h"
-#include "dos/file_system.h"
 #include "gdi/gdi.h"
-#include "kernel/kernel.h"
 #include "rc/compiled_resources.h"
+#include "support/machine_fixture.h"
 #include "user/session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 QUILLEX_RESOURCES(installer);
 QUILLEX_RESOURCES(test_install_pages_without_country);
@@ -77,22 +73,16 @@ std::string active_text() {
     return caption;
 }
 
-class ControllerTest : public ::testing::Test {
+// The installer on a machine as quillex machine create makes it, with the bundled CD as D:.
+class ControllerTest : public test_support::MachineFixture {
   protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("qx-controller-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
+    void make_machine() override {
         ASSERT_EQ(launcher::create_machine(m_dir.string()).status,
                   launcher::MachineStatus::Created);
-        std::string error;
-        auto config = kernel::load_machine_config(m_dir.string(), &error);
-        ASSERT_TRUE(config) << error;
-        m_fs = std::make_unique<dos::FileSystem>(*config);
-        m_fs_scope = std::make_unique<dos::ScopedFileSystem>(*m_fs);
-        m_kernel = std::make_unique<kernel::Kernel>(*config);
-        m_gdi = std::make_unique<gdi::Gdi>(*config);
+    }
+    void SetUp() override {
+        MachineFixture::SetUp();
+        m_gdi = std::make_unique<gdi::Gdi>(m_kernel->machine());
         m_session = std::make_unique<user::Session>(*m_kernel, *m_gdi, m_steps, m_front);
         install::InstallConfig = {};
         install::InstallFlags = 0;
@@ -103,20 +93,13 @@ class ControllerTest : public ::testing::Test {
     void TearDown() override {
         m_session.reset();
         m_gdi.reset();
-        m_kernel.reset();
-        m_fs_scope.reset();
-        m_fs.reset();
-        std::filesystem::remove_all(m_dir);
+        MachineFixture::TearDown();
     }
     std::optional<int> run(const unsigned char* resources, size_t size) {
         m_kernel->modules().add({"INSTALL", install::INSTALL_WinMain, resources, size});
         return m_session->run_module("INSTALL", "D:\\INSTALL.EXE");
     }
 
-    std::filesystem::path m_dir;
-    std::unique_ptr<dos::FileSystem> m_fs;
-    std::unique_ptr<dos::ScopedFileSystem> m_fs_scope;
-    std::unique_ptr<kernel::Kernel> m_kernel;
     std::unique_ptr<gdi::Gdi> m_gdi;
     Steps m_steps;
     user::HeadlessFrontEnd m_front;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "installer.h"
-#include "kernel/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include <algorithm>
 #include <iterator>
@@ -13,10 +13,10 @@ extern const size_t quillex_resources_installer_size;
 
 namespace install_test {
 
-class InstallerFixture : public kernel_test::MachineFixture {
+class InstallerFixture : public test_support::MachineFixture {
   protected:
     void SetUp() override {
-        kernel_test::MachineFixture::SetUp();
+        MachineFixture::SetUp();
         m_kernel->modules().add({"INSTALL", install::INSTALL_WinMain, quillex_resources_installer,
                                  quillex_resources_installer_size});
         auto* task = m_kernel->start_task("INSTALL", "D:\\INSTALL.EXE");
@@ -33,7 +33,7 @@ class InstallerFixture : public kernel_test::MachineFixture {
     void TearDown() override {
         std::copy(std::begin(m_saved_strings), std::end(m_saved_strings),
                   std::begin(install::InstallStrings));
-        kernel_test::MachineFixture::TearDown();
+        MachineFixture::TearDown();
     }
 
     const char* m_saved_strings[install::InstallStringCount] = {};

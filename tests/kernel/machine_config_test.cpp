@@ -1,4 +1,5 @@
 #include "kernel/machine_config.h"
+#include "support/test_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,17 +10,9 @@ namespace {
 
 class MachineConfigTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("qx-machine-config-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    void write(const std::string& text) { std::ofstream(m_dir / "machine.ini") << text; }
-    std::filesystem::path m_dir;
+    void write(const std::string& text) { m_folder.write("machine.ini", text); }
+    test_support::TestFolder m_folder{"machine-config"};
+    const std::filesystem::path m_dir = m_folder.path();
 };
 
 TEST_F(MachineConfigTest, DefaultTextGivesTheDocumentedMachine) {

@@ -1,4 +1,4 @@
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "win16/kernel.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ const std::string qlx4_ini = ";\r\n"
                              "Empty=\r\n"
                              "Big=70000\r\n";
 
-class ProfileApiTest : public kernel_test::MachineFixture {
+class ProfileApiTest : public test_support::MachineFixture {
   protected:
     void SetUp() override {
         MachineFixture::SetUp();
@@ -176,7 +176,7 @@ TEST_F(ProfileApiTest, WriteFailures) {
     EXPECT_EQ(GetPrivateProfileString("S", "k", "d", nullptr, 10, "QLX4.INI"), 0);
 }
 
-class FullDiskTest : public kernel_test::MachineFixture {
+class FullDiskTest : public test_support::MachineFixture {
   protected:
     std::string drives() override { return "C=fixed 65536\nA=floppy absent\n"; }
 };

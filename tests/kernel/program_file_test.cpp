@@ -1,5 +1,5 @@
 #include "kernel/program_file.h"
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "win16/kernel.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ TEST(ProgramStub, FirstLineNamesTheModule) {
         EXPECT_EQ(kernel::parse_program_stub(c.bytes), c.expected) << c.bytes;
 }
 
-class ProgramFileTest : public kernel_test::MachineFixture {
+class ProgramFileTest : public test_support::MachineFixture {
   protected:
     void SetUp() override {
         MachineFixture::SetUp();

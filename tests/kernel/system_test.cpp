@@ -1,33 +1,25 @@
 #include "kernel/kernel.h"
+#include "support/machine_fixture.h"
 #include "win16/kernel.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
-TEST(SystemTest, VersionCarriesTheMachinesDos) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("qx-kernel-version-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+class SystemOfAMachine : public test_support::MachineFixture {};
+
+TEST_F(SystemOfAMachine, VersionCarriesTheMachinesDos) {
     struct Case {
         const char* dos;
         DWORD expected;
     } cases[] = {{"6.22", 0x06160A03}, {"7.10", 0x070A0A03}, {"5.0", 0x05000A03}};
     for (const auto& c : cases) {
-        std::ofstream(dir / "machine.ini") << "[machine]\ndos=" << c.dos << "\n";
-        auto config = kernel::load_machine_config(dir.string(), nullptr);
-        ASSERT_TRUE(config);
-        kernel::Kernel k(*config);
-        kernel::KernelScope scope(k);
+        boot("", c.dos);
         DWORD version = GetVersion();
         EXPECT_EQ(version, c.expected) << c.dos;
         EXPECT_EQ(LOBYTE(LOWORD(version)), 3) << "Windows 3.10";
         EXPECT_EQ(HIBYTE(LOWORD(version)), 10);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SystemTest, Directories) {

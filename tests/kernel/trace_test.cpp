@@ -1,12 +1,9 @@
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
+#include "support/test_folder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,8 +91,8 @@ TEST(TraceOff, NothingWithoutASinkOrAKernel) {
 }
 
 TEST(TraceFile, LinesGoToTheHostFile) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("qx-trace-" + std::to_string(::getpid()) + ".txt");
+    const test_support::TestFolder folder("trace");
+    const auto path = folder / "trace.txt";
     {
         std::string error;
         auto sink = kernel::TraceSink::open(path.string(), &error);
@@ -106,11 +103,7 @@ TEST(TraceFile, LinesGoToTheHostFile) {
         kernel::trace::beep();
         kernel::trace::dde_terminate();
     }
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "beep\ndde terminate\n");
-    std::filesystem::remove(path);
+    EXPECT_EQ(folder.read("trace.txt"), "beep\ndde terminate\n");
     std::string error;
     EXPECT_FALSE(kernel::TraceSink::open("/nonexistent-dir/x/trace.txt", &error));
     EXPECT_FALSE(error.empty());

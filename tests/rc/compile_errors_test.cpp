@@ -3,7 +3,7 @@
 #include "rc/dialog_template.h"
 #include "rc/resource_table.h"
 #include "sample_blob.h"
-#include "temp_dir.h"
+#include "support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct BrokenScript {
 };
 
 std::string compile_error_of(const BrokenScript& c) {
-    rc_test::TempDir dir;
+    const test_support::TestFolder dir("rc");
     for (const auto& [name, content] : c.files)
         dir.write(name, content);
     auto script = dir.write("bad.rc", c.script);
@@ -225,7 +225,7 @@ TEST(CompileErrors, IdsAreExpressionsOfNamesWithCPrecedence) {
 }
 
 TEST(CompileErrors, HeadersMayHoldCodeAndConditionsChooseDefinitions) {
-    rc_test::TempDir dir;
+    const test_support::TestFolder dir("rc");
     dir.write("ids.h", "#pragma once\n#include <cstdint>\n#define WIDE 2\nstruct X { int a; };\n");
     auto script = dir.write(
         "good.rc", "#include \"ids.h\"\n#include \"ids.h\"\n#if defined(WIDE)\n#define W 200\n"

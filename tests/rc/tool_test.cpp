@@ -1,5 +1,5 @@
 // The quillex-rc executable: its exit status, its messages and what it leaves on disk.
-#include "temp_dir.h"
+#include "support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ std::string read(const std::filesystem::path& path) {
     return content.str();
 }
 
-int run_tool(const rc_test::TempDir& dir, const std::string& arguments) {
+int run_tool(const test_support::TestFolder& dir, const std::string& arguments) {
     std::string command =
         "cd '" + dir.path().string() + "' && '" QUILLEX_RC_TOOL "' " + arguments + " 2> err.txt";
     int status = std::system(command.c_str());
@@ -25,7 +25,7 @@ int run_tool(const rc_test::TempDir& dir, const std::string& arguments) {
 }
 
 TEST(Tool, BrokenScriptFailsWithItsMessageAndWritesNothing) {
-    rc_test::TempDir dir;
+    const test_support::TestFolder dir("rc");
     dir.write("bad.rc", "STRINGTABLE\nBEGIN\n  1, \"a\"\n  2 \"b\" 3 4\nEND\n");
     EXPECT_EQ(run_tool(dir, "--symbol bad --depfile bad.d -o bad.cpp bad.rc"), 1);
     EXPECT_EQ(read(dir.path() / "err.txt"),
@@ -35,7 +35,7 @@ TEST(Tool, BrokenScriptFailsWithItsMessageAndWritesNothing) {
 }
 
 TEST(Tool, GoodScriptWritesTheSourceAndTheDepfile) {
-    rc_test::TempDir dir;
+    const test_support::TestFolder dir("rc");
     dir.write("ids.h", "#define ID_HELLO 5\n");
     dir.write("good.rc", "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n  ID_HELLO, \"hello\"\nEND\n");
     EXPECT_EQ(run_tool(dir, "--symbol my-prog --depfile good.d -o good.cpp good.rc"), 0)
@@ -49,7 +49,7 @@ TEST(Tool, GoodScriptWritesTheSourceAndTheDepfile) {
 }
 
 TEST(Tool, UsageErrorsExitWithTwo) {
-    rc_test::TempDir dir;
+    const test_support::TestFolder dir("rc");
     EXPECT_EQ(run_tool(dir, "good.rc"), 2) << "no -o";
     EXPECT_EQ(run_tool(dir, "--frobnicate -o x.cpp good.rc"), 2);
 }

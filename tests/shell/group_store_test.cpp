@@ -1,9 +1,9 @@
 // Program Manager's groups on a machine: written after a change, read back at the next
 // start, listed for the launcher; old files go with their groups, and a full disk never
 // leaves a torn group file.
-#include "kernel/machine_fixture.h"
 #include "shell/group_store.h"
 #include "shell/progman.h"
+#include "support/machine_fixture.h"
 #include "win16/dos.h"
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using kernel_test::MachineFixture;
+using test_support::MachineFixture;
 
 class GroupStoreTest : public MachineFixture {
   protected:

@@ -3,7 +3,7 @@
 // event to deliver. When the steps run out the session ends.
 #pragma once
 
-#include "kernel/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
@@ -54,7 +54,7 @@ inline user::InputEvent close_event() {
     return e;
 }
 
-class SessionFixture : public kernel_test::MachineFixture {
+class SessionFixture : public test_support::MachineFixture {
   protected:
     void SetUp() override {
         MachineFixture::SetUp();

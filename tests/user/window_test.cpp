@@ -3,9 +3,9 @@
 #include "session_fixture.h"
 
 #include "gdi/png_writer.h"
+#include "support/test_folder.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,12 +200,12 @@ TEST_F(SessionTest, TheComposedScreenShowsWindowsOnTheDesktopAndTheCursor) {
     grab(wait);
     EXPECT_NE(arrow, wait) << "the wait cursor is drawn";
 
-    auto path = std::filesystem::temp_directory_path() / "quillex_user_screenshot.png";
+    const test_support::TestFolder folder("screenshot");
+    const auto path = folder / "screen.png";
     ASSERT_TRUE(m_session->screenshot(path.string()));
     gdi::Surface back;
     ASSERT_TRUE(gdi::read_png(path.string(), back));
     EXPECT_EQ(back.width(), 640);
-    std::filesystem::remove(path);
 }
 
 TEST_F(SessionTest, TheTextPictureNamesWindowsControlsAndTheFocus) {

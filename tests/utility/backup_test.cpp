@@ -1,7 +1,7 @@
 // The backup itself, below its dialog: the layout it writes, the targets it takes, the space
 // it asks for, and the DATA folder it empties whatever happens next.
 #include "kestrim.h"
-#include "utility_machine.h"
+#include "support/machine_fixture.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@ namespace {
 
 using kestrim::BackupInstallation;
 
-class BackupTest : public utility_test::UtilityMachine {
+class BackupTest : public test_support::MachineFixture {
   protected:
     void install(const std::string& working) {
         ini = "[Install1]\r\nWorking=" + working + "\r\nCDROMDrive=D:\\\r\n";
@@ -69,11 +69,11 @@ TEST_F(BackupTest, WritesTheConfigurationFileAndTheWorkingTreeBelowTheTarget) {
     EXPECT_EQ(get("A/QLX4/PEND/ORDER1.DAT"), "order");
     EXPECT_TRUE(is_folder("A/QLX4/PREV"));
     EXPECT_TRUE(is_folder("A/QLX4/DATA"));
-    EXPECT_FALSE(exists("A/QLX4/DATA/SCRATCH.TMP"));
-    EXPECT_FALSE(exists("A/QLX4/PEND/HIDDEN.DAT"));
+    EXPECT_FALSE(host_exists("A/QLX4/DATA/SCRATCH.TMP"));
+    EXPECT_FALSE(host_exists("A/QLX4/PEND/HIDDEN.DAT"));
     // The DATA folder of the working directory is emptied, not removed.
     EXPECT_TRUE(is_folder("C/QLX4/DATA"));
-    EXPECT_FALSE(exists("C/QLX4/DATA/SCRATCH.TMP"));
+    EXPECT_FALSE(host_exists("C/QLX4/DATA/SCRATCH.TMP"));
 }
 
 // A path of the tree that would not fit below the target fails the backup instead of being
@@ -89,9 +89,10 @@ TEST_F(BackupTest, ATargetThatLeavesTheTreeNoRoomFails) {
     std::string host = "A";
     for (size_t i = 2; i < deep.size(); ++i)
         host += deep[i] == '\\' ? '/' : deep[i];
-    EXPECT_FALSE(exists(host + "/QLX4.INI")) << "a failed backup does not look like a whole one";
-    EXPECT_FALSE(exists(host + "/QLX4/PURCHASE.FI"));
-    EXPECT_FALSE(exists(host + "/QLX4/PURCHASE.FIL"));
+    EXPECT_FALSE(host_exists(host + "/QLX4.INI"))
+        << "a failed backup does not look like a whole one";
+    EXPECT_FALSE(host_exists(host + "/QLX4/PURCHASE.FI"));
+    EXPECT_FALSE(host_exists(host + "/QLX4/PURCHASE.FIL"));
 }
 
 TEST_F(BackupTest, TargetsAreCompletedInPlace) {
@@ -122,9 +123,9 @@ TEST_F(BackupTest, RefusedTargetsStillEmptyTheDataFolder) {
     for (const char* typed : refused) {
         make_tree("C/QLX4");
         EXPECT_EQ(backup(typed), 0) << typed;
-        EXPECT_FALSE(exists("C/QLX4/DATA/SCRATCH.TMP")) << typed;
+        EXPECT_FALSE(host_exists("C/QLX4/DATA/SCRATCH.TMP")) << typed;
     }
-    EXPECT_FALSE(exists("A/QLX4.INI"));
+    EXPECT_FALSE(host_exists("A/QLX4.INI"));
 }
 
 TEST_F(BackupTest, WorkingDirectoryBelowTheRootKeepsItsPath) {
@@ -139,14 +140,14 @@ TEST_F(BackupTest, NoInstallationNoBackup) {
     EXPECT_EQ(backup("A:\\"), 0);
     put("C/WINDOWS/QLX4.INI", "[Install1]\r\nWorking=\r\n");
     EXPECT_EQ(backup("A:\\"), 0);
-    EXPECT_FALSE(exists("A/QLX4.INI"));
+    EXPECT_FALSE(host_exists("A/QLX4.INI"));
 }
 
 TEST_F(BackupOnAlmostFullFloppy, LessThanTheThresholdIsRefused) {
     install("C:\\QLX4");
     make_tree("C/QLX4");
     EXPECT_EQ(backup("A:\\"), 0);
-    EXPECT_FALSE(exists("A/QLX4.INI"));
+    EXPECT_FALSE(host_exists("A/QLX4.INI"));
 }
 
 TEST_F(BackupOnJustLargeEnoughFloppy, TheThresholdItselfIsEnough) {
@@ -184,7 +185,7 @@ TEST_F(BackupTest, AFolderSearchThatFailsFailsTheBackup) {
                    : dos::DosError::None;
     });
     EXPECT_EQ(backup("A:\\"), 0);
-    EXPECT_FALSE(exists("A/QLX4.INI"));
+    EXPECT_FALSE(host_exists("A/QLX4.INI"));
 }
 
 // The configuration file is never copied onto itself, however the target spells the Windows

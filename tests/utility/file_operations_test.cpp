@@ -1,6 +1,6 @@
 // The file operations under Backup, Restore and Uninstall, on a temporary machine.
 #include "kestrim.h"
-#include "utility_machine.h"
+#include "support/machine_fixture.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ using kestrim::CopyWholeFile;
 using kestrim::MakeDirectoryPath;
 using kestrim::MakeFileDirectories;
 
-class FileOperationsTest : public utility_test::UtilityMachine {
+class FileOperationsTest : public test_support::MachineFixture {
   protected:
     std::string current_directory() {
         char buffer[kestrim::CurrentDirectorySize];
@@ -87,7 +87,7 @@ TEST_F(FileOperationsTest, MakeDirectoryPathRestoresTheCurrentDirectoryOnSuccess
 
 TEST_F(FileOperationsTest, MakeDirectoryPathOnAReadOnlyDriveFails) {
     EXPECT_EQ(MakeDirectoryPath("D:\\NEW"), 0);
-    EXPECT_FALSE(exists("D/NEW"));
+    EXPECT_FALSE(host_exists("D/NEW"));
 }
 
 TEST_F(FileOperationsTest, MakeFileDirectoriesCreatesTheFoldersOfAFilesPath) {
@@ -109,7 +109,7 @@ TEST_F(FileOperationsTest, MakeFileDirectoriesCreatesTheFoldersOfAFilesPath) {
         for (const char* made : c.made)
             EXPECT_TRUE(is_folder(made)) << c.path << ": " << made;
         for (const char* absent : c.absent)
-            EXPECT_FALSE(exists(absent)) << c.path << ": " << absent;
+            EXPECT_FALSE(host_exists(absent)) << c.path << ": " << absent;
     }
     EXPECT_EQ(MakeFileDirectories(nullptr), 0);
 }
@@ -127,7 +127,7 @@ TEST_F(FileOperationsTest, CopyWholeFileCopiesEveryChunk) {
 TEST_F(FileOperationsTest, CopyWholeFileOfAnEmptyFileMakesAnEmptyOne) {
     put("C/EMPTY.DAT", "");
     EXPECT_EQ(CopyWholeFile("C:\\EMPTY.DAT", "A:\\EMPTY.DAT"), 1);
-    ASSERT_TRUE(exists("A/EMPTY.DAT"));
+    ASSERT_TRUE(host_exists("A/EMPTY.DAT"));
     EXPECT_EQ(get("A/EMPTY.DAT"), "");
 }
 
@@ -156,7 +156,7 @@ TEST_F(FileOperationsTest, CopyWholeFileFailures) {
     for (const Case& c : cases) {
         EXPECT_EQ(CopyWholeFile(c.source, c.destination), 0) << c.source << " -> " << c.destination;
         if (c.absent != nullptr) {
-            EXPECT_FALSE(exists(c.absent)) << c.destination;
+            EXPECT_FALSE(host_exists(c.absent)) << c.destination;
         }
     }
     EXPECT_EQ(get("A/LOCKED.DAT"), "locked");
@@ -167,7 +167,7 @@ TEST_F(FileOperationsOnSmallFloppy, CopyWholeFileThatDoesNotFitFailsAndLeavesThe
     put("C/BIG.DAT", std::string(30000, 'b'));
     put("A/OLD.DAT", "the old copy");
     EXPECT_EQ(CopyWholeFile("C:\\BIG.DAT", "A:\\BIG.DAT"), 0);
-    EXPECT_FALSE(exists("A/BIG.DAT"));
+    EXPECT_FALSE(host_exists("A/BIG.DAT"));
     EXPECT_EQ(CopyWholeFile("C:\\BIG.DAT", "A:\\OLD.DAT"), 0);
     EXPECT_EQ(get("A/OLD.DAT"), "the old copy");
 }
@@ -182,16 +182,16 @@ TEST_F(FileOperationsTest, EmptyDirectoryRemovesWhatItFindsAndKeepsTheFolder) {
     set_attributes("C:\\QLX4\\DATA\\LOCKED.DAT", dos::attr::read_only);
     kestrim::EmptyDirectory("C:\\QLX4\\DATA");
     EXPECT_TRUE(is_folder("C/QLX4/DATA"));
-    EXPECT_FALSE(exists("C/QLX4/DATA/A.DAT"));
-    EXPECT_FALSE(exists("C/QLX4/DATA/SUB"));
+    EXPECT_FALSE(host_exists("C/QLX4/DATA/A.DAT"));
+    EXPECT_FALSE(host_exists("C/QLX4/DATA/SUB"));
     // What the search does not find, or cannot delete, stays with the folders that hold it.
-    EXPECT_TRUE(exists("C/QLX4/DATA/KEEP/HIDDEN.DAT"));
-    EXPECT_TRUE(exists("C/QLX4/DATA/LOCKED.DAT"));
+    EXPECT_TRUE(host_exists("C/QLX4/DATA/KEEP/HIDDEN.DAT"));
+    EXPECT_TRUE(host_exists("C/QLX4/DATA/LOCKED.DAT"));
 }
 
 TEST_F(FileOperationsTest, EmptyDirectoryOfAMissingFolderDoesNothing) {
     kestrim::EmptyDirectory("C:\\QLX4\\DATA");
-    EXPECT_FALSE(exists("C/QLX4"));
+    EXPECT_FALSE(host_exists("C/QLX4"));
 }
 
 TEST(AppendBackslashTest, AddsOneOnlyWhereNoneEnds) {

@@ -3,7 +3,7 @@
 // before their first step, and no file of the user's or of the system goes.
 #include "kestrim.h"
 #include "program_group_fake.h"
-#include "utility_machine.h"
+#include "support/machine_fixture.h"
 
 #include <string>
 
@@ -35,10 +35,10 @@ const char* const ReservedSpellings[] = {
     "C:\\\\",
 };
 
-class ReservedWorking : public utility_test::UtilityMachine {
+class ReservedWorking : public test_support::MachineFixture {
   protected:
     void SetUp() override {
-        UtilityMachine::SetUp();
+        MachineFixture::SetUp();
         GroupCalls = {};
         m_kernel->modules().add({"KESTRIM", no_entry, nullptr, 0});
         kestrim::hInstance = m_kernel->start_task("KESTRIM", "D:\\KESTRIM.EXE")->instance;
@@ -67,7 +67,7 @@ TEST_F(ReservedWorking, BackupRestoreAndUninstallRefuseEverySpelling) {
 
         char target[UtilityPathSize] = "A:\\";
         EXPECT_EQ(kestrim::BackupInstallation(target), 0) << working;
-        EXPECT_FALSE(exists("A/QLX4.INI")) << working;
+        EXPECT_FALSE(host_exists("A/QLX4.INI")) << working;
         expect_untouched(config, working);
 
         EXPECT_EQ(kestrim::RemoveInstallation(), 0) << working;

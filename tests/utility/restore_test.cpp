@@ -3,7 +3,7 @@
 // group made again only where there was no installation.
 #include "kestrim.h"
 #include "program_group_fake.h"
-#include "utility_machine.h"
+#include "support/machine_fixture.h"
 
 #include <string>
 
@@ -17,10 +17,10 @@ int no_entry(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
 }
 
-class RestoreTest : public utility_test::UtilityMachine {
+class RestoreTest : public test_support::MachineFixture {
   protected:
     void SetUp() override {
-        UtilityMachine::SetUp();
+        MachineFixture::SetUp();
         GroupCalls = {};
         m_kernel->modules().add({"KESTRIM", no_entry, nullptr, 0});
         kestrim::hInstance = m_kernel->start_task("KESTRIM", "D:\\KESTRIM.EXE")->instance;
@@ -163,20 +163,20 @@ TEST_F(RestoreTest, AFolderSearchThatFailsFailsTheRestore) {
                    : dos::DosError::None;
     });
     EXPECT_EQ(RestoreInstallation("A:\\"), 0);
-    EXPECT_FALSE(exists("C/QLX4/PEND/ORDER1.DAT"));
+    EXPECT_FALSE(host_exists("C/QLX4/PEND/ORDER1.DAT"));
 }
 
 TEST_F(RestoreTest, BackupWithoutItsTreeBringsBackOnlyTheFile) {
     put("A/QLX4.INI", "[Install1]\r\nWorking=C:\\QLX4\r\n");
     EXPECT_EQ(RestoreInstallation("A:\\"), 1);
     EXPECT_EQ(config("Install1", "CDROMDrive"), "D:\\");
-    EXPECT_FALSE(exists("C/QLX4"));
+    EXPECT_FALSE(host_exists("C/QLX4"));
 }
 
 TEST_F(RestoreTest, Failures) {
     // No QLX4.INI at the source: nothing changes on the disk.
     EXPECT_EQ(RestoreInstallation("A:\\"), 0);
-    EXPECT_FALSE(exists("C/WINDOWS/QLX4.INI"));
+    EXPECT_FALSE(host_exists("C/WINDOWS/QLX4.INI"));
     // The Windows directory itself: a file is never copied onto itself.
     put("C/WINDOWS/QLX4.INI", "[Install1]\r\nWorking=C:\\QLX4\r\n");
     EXPECT_EQ(RestoreInstallation("c:\\windows"), 0);

@@ -1,7 +1,7 @@
 // The tree walk: the order of its actions, which entries it passes over, how an action stops
 // it; and, beside it, which folders EmptyDirectory enters that the walk does not.
 #include "kestrim.h"
-#include "utility_machine.h"
+#include "support/machine_fixture.h"
 
 #include <string>
 #include <vector>
@@ -28,10 +28,10 @@ int FolderAction(const char* path, const char* context) {
     return Record("folder", path, context);
 }
 
-class TreeWalkerTest : public utility_test::UtilityMachine {
+class TreeWalkerTest : public test_support::MachineFixture {
   protected:
     void SetUp() override {
-        UtilityMachine::SetUp();
+        MachineFixture::SetUp();
         Actions.clear();
         StopAt = -1;
     }
@@ -178,10 +178,10 @@ TEST_F(TreeWalkerTest, FoldersWithExtraAttributeBits) {
     kestrim::EmptyDirectory("C:\\QLX4\\DATA");
     for (const Case& c : cases) {
         const std::string host = std::string("C/QLX4/DATA/") + c.name;
-        EXPECT_EQ(exists(host + "/INSIDE.DAT"), !c.emptied) << c.name;
+        EXPECT_EQ(host_exists(host + "/INSIDE.DAT"), !c.emptied) << c.name;
     }
     // The archived folder, once empty, goes; the read-only one is refused and stays.
-    EXPECT_FALSE(exists("C/QLX4/DATA/ARCHIVE"));
+    EXPECT_FALSE(host_exists("C/QLX4/DATA/ARCHIVE"));
     EXPECT_TRUE(is_folder("C/QLX4/DATA/READONLY"));
     EXPECT_TRUE(is_folder("C/QLX4/DATA"));
 }

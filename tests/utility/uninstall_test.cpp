@@ -2,17 +2,17 @@
 // the program group's.
 #include "kestrim.h"
 #include "program_group_fake.h"
-#include "utility_machine.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
 using kestrim::RemoveInstallation;
 using utility_test::GroupCalls;
 
-class UninstallTest : public utility_test::UtilityMachine {
+class UninstallTest : public test_support::MachineFixture {
   protected:
     void SetUp() override {
-        UtilityMachine::SetUp();
+        MachineFixture::SetUp();
         GroupCalls = {};
         put("C/WINDOWS/QLX4.INI",
             "[SetupInfo]\r\nPrinterFonts=C:\\PSFONTS\r\n[Install1]\r\nWorking=C:\\QLX4\r\n");
@@ -26,8 +26,8 @@ class UninstallTest : public utility_test::UtilityMachine {
 
 TEST_F(UninstallTest, RemovesTheFileTheTreeAndTheGroupButNotThePrinterFonts) {
     EXPECT_EQ(RemoveInstallation(), 1);
-    EXPECT_FALSE(exists("C/WINDOWS/QLX4.INI"));
-    EXPECT_FALSE(exists("C/QLX4"));
+    EXPECT_FALSE(host_exists("C/WINDOWS/QLX4.INI"));
+    EXPECT_FALSE(host_exists("C/QLX4"));
     EXPECT_EQ(GroupCalls.deleted, 1);
     EXPECT_EQ(get("C/PSFONTS/AFM/FONT.AFM"), "metrics");
 }
@@ -42,7 +42,7 @@ TEST_F(UninstallTest, AnswerFollowsTheGroupsDeletion) {
         put("C/WINDOWS/QLX4.INI", "[Install1]\r\nWorking=C:\\QLX4\r\n");
         GroupCalls.delete_answer = c.group_answer;
         EXPECT_EQ(RemoveInstallation(), c.answer) << c.group_answer;
-        EXPECT_FALSE(exists("C/WINDOWS/QLX4.INI")) << c.group_answer;
+        EXPECT_FALSE(host_exists("C/WINDOWS/QLX4.INI")) << c.group_answer;
     }
 }
 
@@ -52,26 +52,26 @@ TEST_F(UninstallTest, WhatCannotBeDeletedStaysWithTheFoldersThatHoldIt) {
     put("C/QLX4/PREV/HIDDEN.DAT", "hidden");
     set_attributes("C:\\QLX4\\PREV\\HIDDEN.DAT", dos::attr::hidden);
     EXPECT_EQ(RemoveInstallation(), 1);
-    EXPECT_FALSE(exists("C/WINDOWS/QLX4.INI"));
-    EXPECT_TRUE(exists("C/QLX4/PEND/LOCKED.DAT"));
-    EXPECT_TRUE(exists("C/QLX4/PREV/HIDDEN.DAT"));
-    EXPECT_FALSE(exists("C/QLX4/PURCHASE.FIL"));
-    EXPECT_FALSE(exists("C/QLX4/PEND/ORDER1.DAT"));
-    EXPECT_FALSE(exists("C/QLX4/PEND/OLD"));
+    EXPECT_FALSE(host_exists("C/WINDOWS/QLX4.INI"));
+    EXPECT_TRUE(host_exists("C/QLX4/PEND/LOCKED.DAT"));
+    EXPECT_TRUE(host_exists("C/QLX4/PREV/HIDDEN.DAT"));
+    EXPECT_FALSE(host_exists("C/QLX4/PURCHASE.FIL"));
+    EXPECT_FALSE(host_exists("C/QLX4/PEND/ORDER1.DAT"));
+    EXPECT_FALSE(host_exists("C/QLX4/PEND/OLD"));
 }
 
 TEST_F(UninstallTest, CurrentDirectoryInsideTheWorkingDirectoryDoesNotKeepIt) {
     ASSERT_EQ(dos::chdir("C:\\QLX4\\PEND\\OLD"), 0);
     EXPECT_EQ(RemoveInstallation(), 1);
-    EXPECT_FALSE(exists("C/QLX4"));
+    EXPECT_FALSE(host_exists("C/QLX4"));
 }
 
 TEST_F(UninstallTest, FolderWithExtraAttributesIsNotEnteredAndStays) {
     put("C/QLX4/ARCHIVED/KEPT.DAT", "kept");
     set_attributes("C:\\QLX4\\ARCHIVED", dos::attr::archive);
     EXPECT_EQ(RemoveInstallation(), 1);
-    EXPECT_TRUE(exists("C/QLX4/ARCHIVED/KEPT.DAT"));
-    EXPECT_FALSE(exists("C/QLX4/PEND"));
+    EXPECT_TRUE(host_exists("C/QLX4/ARCHIVED/KEPT.DAT"));
+    EXPECT_FALSE(host_exists("C/QLX4/PEND"));
 }
 
 } // namespace

@@ -176,7 +176,7 @@ TEST_F(UtilityDialogs, BackupToTheFloppy) {
     EXPECT_EQ(get("A/QLX4/PEND/ORDER1.DAT"), "order");
     EXPECT_TRUE(is_folder("A/QLX4/PREV"));
     EXPECT_TRUE(is_folder("A/QLX4/DATA"));
-    EXPECT_TRUE(exists("A/QLX4.INI"));
+    EXPECT_TRUE(host_exists("A/QLX4.INI"));
 }
 
 TEST_F(UtilityDialogs, BackupAsksAgainForATargetOnTheInstallationsDriveOrOneThatFails) {
@@ -205,7 +205,7 @@ TEST_F(UtilityDialogs, BackupAsksAgainForATargetOnTheInstallationsDriveOrOneThat
     check([&](HWND main) { expect_dialog(main, 200, "Cancel closes the backup"); });
     key(VK_ESCAPE);
     EXPECT_EQ(run(), 0);
-    EXPECT_FALSE(exists("C/SAVE"));
+    EXPECT_FALSE(host_exists("C/SAVE"));
 }
 
 TEST_F(UtilityDialogs, UninstallRemovesEverythingAndBackupThenFindsNothing) {
@@ -236,8 +236,8 @@ TEST_F(UtilityDialogs, UninstallRemovesEverythingAndBackupThenFindsNothing) {
     check([&](HWND main) { expect_dialog(main, 200, "back in the main dialog"); });
     key(VK_ESCAPE);
     EXPECT_EQ(run(), 0);
-    EXPECT_FALSE(exists("C/WINDOWS/QLX4.INI"));
-    EXPECT_FALSE(exists("C/QLX4"));
+    EXPECT_FALSE(host_exists("C/WINDOWS/QLX4.INI"));
+    EXPECT_FALSE(host_exists("C/QLX4"));
     EXPECT_EQ(get("C/PSFONTS/AFM/FONT.AFM"), "metrics");
     EXPECT_EQ(ProgmanCommands(), std::vector<std::string>{"[DeleteGroup(\"Quillex\")]"});
 }
@@ -250,7 +250,7 @@ TEST_F(UtilityDialogs, UninstallWithoutProgramManagerStillReportsSuccess) {
     key(VK_RETURN);
     key(VK_ESCAPE);
     EXPECT_EQ(run(), 0);
-    EXPECT_FALSE(exists("C/QLX4"));
+    EXPECT_FALSE(host_exists("C/QLX4"));
     EXPECT_TRUE(ProgmanCommands().empty());
 }
 
@@ -408,7 +408,7 @@ TEST_F(UtilityRestore, SourceWithoutBackupAsksAgain) {
     key(VK_ESCAPE);
     key(VK_ESCAPE);
     EXPECT_EQ(run(), 0);
-    EXPECT_FALSE(exists("C/WINDOWS/QLX4.INI"));
+    EXPECT_FALSE(host_exists("C/WINDOWS/QLX4.INI"));
 }
 
 class WindowPlacement : public utility_test::UtilitySession {

@@ -20,7 +20,7 @@ std::optional<user::InputEvent> UtilityScript::next_event(user::WaitKind wait) {
 }
 
 void UtilitySession::SetUp() {
-    UtilityMachine::SetUp();
+    MachineFixture::SetUp();
     ProgmanCommands().clear();
     ProgmanOnNextCommand() = nullptr;
     m_kernel->modules().add({"KESTRIM", kestrim::KESTRIM_WinMain, quillex_resources_kestrim,
@@ -31,7 +31,7 @@ void UtilitySession::SetUp() {
 
 void UtilitySession::TearDown() {
     m_session.reset();
-    UtilityMachine::TearDown();
+    MachineFixture::TearDown();
 }
 
 std::optional<int> UtilitySession::run() {

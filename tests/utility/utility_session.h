@@ -5,8 +5,8 @@
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "support/machine_fixture.h"
 #include "user/session.h"
-#include "utility_machine.h"
 #include "win16/win16.h"
 
 #include <deque>
@@ -37,7 +37,7 @@ std::vector<std::string>& ProgmanCommands();
 // the program waits for Program Manager.
 std::function<void()>& ProgmanOnNextCommand();
 
-class UtilitySession : public UtilityMachine {
+class UtilitySession : public test_support::MachineFixture {
   protected:
     void SetUp() override;
     void TearDown() override;
