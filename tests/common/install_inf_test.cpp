@@ -2,7 +2,7 @@
 // items are read by pairs of lines, each line less its last character, and a line too long for
 // the buffer never puts the pairs out of step.
 #include "common/install_inf.h"
-#include "kernel/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 #include <string>
 #include <utility>
@@ -12,7 +12,7 @@ namespace {
 
 using Items = std::vector<std::pair<std::string, std::string>>;
 
-class InstallInfTest : public kernel_test::MachineFixture {
+class InstallInfTest : public test_support::MachineFixture {
   protected:
     // Every item the reader yields from the file, with buffers of size bytes.
     Items items(const std::string& bytes, int size) {

@@ -185,7 +185,7 @@ TEST(CompileErrors, EachBrokenScriptIsRefusedWithFileLineAndReason) {
 
 // Ids written from a shared header's names: * binds before + and -, and those before & and |.
 TEST(CompileErrors, IdsAreExpressionsOfNamesWithCPrecedence) {
-    rc_test::TempDir dir;
+    const test_support::TestFolder dir("rc");
     dir.write("ids.h",
               "#define BASE 19000\n#define STEP 10\n#define FRENCH 1\n#define N (1 + 2)\n");
     struct Case {
