@@ -1,7 +1,7 @@
 #include "app/machine_folder.h"
 
 #include "app/bundled_cd.h"
-#include "kernel/machine_config.h"
+#include "base/machine_config.h"
 
 #include <filesystem>
 #include <fstream>
@@ -63,7 +63,7 @@ MachineResult fill_machine(const fs::path& dir) {
     if (!make_folder(dir / "A", error) || !make_folder(windows, error) ||
         !make_folder(dir / "D", error))
         return failed(error);
-    if (!write_text(dir / "machine.ini", kernel::default_machine_ini(), error) ||
+    if (!write_text(dir / "machine.ini", base::default_machine_ini(), error) ||
         !write_text(windows / "SYSTEM.INI", default_system_ini(), error) ||
         !write_text(windows / "PROGMAN.EXE", "QUILLEX PROGRAM PROGMAN\r\n", error) ||
         !write_text(windows / "CONTROLS.EXE", "QUILLEX PROGRAM CONTROLS\r\n", error))

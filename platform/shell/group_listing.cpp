@@ -3,8 +3,8 @@
 #include "shell/group_store.h"
 #include "shell/progman.h"
 
+#include "base/codepage.h"
 #include "dos/file_system.h"
-#include "kernel/codepage.h"
 #include "kernel/kernel.h"
 
 #include <filesystem>
@@ -19,7 +19,7 @@ int print_groups(const std::string& machine_dir, std::ostream& out, std::string*
             *error = "no machine folder " + machine_dir;
         return 1;
     }
-    auto config = kernel::load_machine_config(machine_dir, &reason);
+    auto config = base::load_machine_config(machine_dir, &reason);
     if (!config) {
         if (error)
             *error = reason;

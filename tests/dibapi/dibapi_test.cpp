@@ -31,7 +31,7 @@ class DibapiTest : public ::testing::Test {
             std::filesystem::create_directories(m_dir / folder);
         std::ofstream(m_dir / "machine.ini") << "[machine]\ndos=6.22\n[drives]\n";
         std::string error;
-        auto config = kernel::load_machine_config(m_dir.string(), &error);
+        auto config = base::load_machine_config(m_dir.string(), &error);
         ASSERT_TRUE(config) << error;
         m_fs = std::make_unique<dos::FileSystem>(*config);
         m_fs_scope = std::make_unique<dos::ScopedFileSystem>(*m_fs);

@@ -2,8 +2,8 @@
 // machine.ini of the test's choosing, and a FileSystem installed as the current one.
 #pragma once
 
+#include "base/machine_config.h"
 #include "dos/file_system.h"
-#include "kernel/machine_config.h"
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +48,7 @@ class MachineFixture : public ::testing::Test {
         std::ofstream(m_root / "machine.ini") << "[machine]\ndos=" << dos_version << "\n[drives]\n"
                                               << drives;
         std::string error;
-        auto config = kernel::load_machine_config(m_root.string(), &error);
+        auto config = base::load_machine_config(m_root.string(), &error);
         EXPECT_TRUE(config) << error;
         m_fs = std::make_unique<dos::FileSystem>(*config, options);
         m_scope = std::make_unique<dos::ScopedFileSystem>(*m_fs);

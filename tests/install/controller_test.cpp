@@ -87,7 +87,7 @@ class ControllerTest : public ::testing::Test {
         ASSERT_EQ(launcher::create_machine(m_dir.string()).status,
                   launcher::MachineStatus::Created);
         std::string error;
-        auto config = kernel::load_machine_config(m_dir.string(), &error);
+        auto config = base::load_machine_config(m_dir.string(), &error);
         ASSERT_TRUE(config) << error;
         m_fs = std::make_unique<dos::FileSystem>(*config);
         m_fs_scope = std::make_unique<dos::ScopedFileSystem>(*m_fs);

@@ -18,7 +18,7 @@ TEST(SystemTest, VersionCarriesTheMachinesDos) {
     } cases[] = {{"6.22", 0x06160A03}, {"7.10", 0x070A0A03}, {"5.0", 0x05000A03}};
     for (const auto& c : cases) {
         std::ofstream(dir / "machine.ini") << "[machine]\ndos=" << c.dos << "\n";
-        auto config = kernel::load_machine_config(dir.string(), nullptr);
+        auto config = base::load_machine_config(dir.string(), nullptr);
         ASSERT_TRUE(config);
         kernel::Kernel k(*config);
         kernel::KernelScope scope(k);

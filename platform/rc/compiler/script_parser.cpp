@@ -1,6 +1,6 @@
 #include "rc/compiler/script_parser.h"
 
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 #include "rc/blob_format.h"
 #include "rc/compiler/compile_error.h"
 #include "rc/compiler/file_data.h"
