@@ -1,10 +1,10 @@
 #include "app/commands.h"
 
 #include "app/demo.h"
+#include "app/group_listing.h"
 #include "app/machine_folder.h"
 #include "app/modules.h"
 #include "app/session_run.h"
-#include "shell/progman.h"
 
 #include <filesystem>
 #include <sstream>
@@ -77,7 +77,7 @@ int groups(const CommandLine& line, std::FILE* out, std::FILE* err) {
     }
     std::ostringstream listing;
     std::string error;
-    const int status = progman::print_groups(dir, listing, &error);
+    const int status = print_groups(dir, listing, &error);
     std::fputs(listing.str().c_str(), out);
     if (status != 0) {
         std::fprintf(err, "quillex: %s\n", error.c_str());

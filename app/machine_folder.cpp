@@ -1,7 +1,7 @@
 #include "app/machine_folder.h"
 
 #include "app/bundled_cd.h"
-#include "kernel/machine_config.h"
+#include "base/machine_config.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,7 +81,7 @@ MachineResult fill_drives(const fs::path& dir) {
 MachineResult fill_machine(const fs::path& dir) {
     MachineResult result = fill_drives(dir);
     if (result.status == MachineStatus::Created &&
-        !write_text(dir / "machine.ini", kernel::default_machine_ini(), result.error))
+        !write_text(dir / "machine.ini", base::default_machine_ini(), result.error))
         result.status = MachineStatus::Failed;
     return result;
 }
@@ -164,7 +164,7 @@ MachineResult reset_machine(const std::string& dir) {
                 std::nullopt};
     }
     std::string error;
-    auto config = kernel::load_machine_config(dir, &error);
+    auto config = base::load_machine_config(dir, &error);
     if (!config)
         return failed(error);
     std::optional<SessionLock> lock;
@@ -178,7 +178,7 @@ MachineResult reset_machine(const std::string& dir) {
     for (const char letter : {'A', 'C', 'D'})
         drives.push_back(root / std::string(1, letter));
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (config->drive(letter).kind != kernel::DriveKind::None &&
+        if (config->drive(letter).kind != base::DriveKind::None &&
             std::find(drives.begin(), drives.end(), root / std::string(1, letter)) == drives.end())
             drives.push_back(root / std::string(1, letter));
     for (const fs::path& drive : drives)

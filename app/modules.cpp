@@ -33,12 +33,22 @@ kernel::ModuleImage utility() {
 
 } // namespace
 
+kernel::ModuleImage progman_module() {
+    return kernel::ModuleImage{"PROGMAN", progman::PROGMAN_WinMain};
+}
+
+std::vector<kernel::ModuleImage> standin_modules() {
+    return {kernel::ModuleImage{"QLX", qlx::QLX_WinMain},
+            kernel::ModuleImage{"BROWSER", browser::BROWSER_WinMain},
+            kernel::ModuleImage{"READERSETUP", readersetup::READERSETUP_WinMain}};
+}
+
 void register_modules(kernel::Kernel& kernel) {
     kernel::ModuleTable& modules = kernel.modules();
     modules.add(installer());
     modules.add(utility());
-    modules.add(progman::module_image());
-    for (kernel::ModuleImage& image : standins::module_images())
+    modules.add(progman_module());
+    for (kernel::ModuleImage& image : standin_modules())
         modules.add(std::move(image));
     modules.add(controls_sample());
 }

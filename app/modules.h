@@ -1,7 +1,10 @@
 // The programs linked into the launcher, registered with a session's kernel by module name.
 #pragma once
 
+#include "kernel/modules.h"
+
 #include <functional>
+#include <vector>
 
 namespace kernel {
 class Kernel;
@@ -12,6 +15,11 @@ namespace launcher {
 // Registers every module this build has. The integrator adds each program here as its branch
 // arrives: the installer, the utility, Program Manager and the stand-ins.
 void register_modules(kernel::Kernel& kernel);
+
+// The modules of the outside world, for the tests that run them alone: Program Manager
+// (PROGMAN) and the stand-ins (QLX, BROWSER, READERSETUP).
+kernel::ModuleImage progman_module();
+std::vector<kernel::ModuleImage> standin_modules();
 
 // What a session is given to register its modules (register_modules, or a test's own).
 using ModuleRegistration = std::function<void(kernel::Kernel&)>;

@@ -148,7 +148,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     std::string error;
     std::error_code ec;
     const std::string root = std::filesystem::absolute(options.machine, ec).string();
-    std::optional<kernel::MachineConfig> config = kernel::load_machine_config(root, &error);
+    std::optional<base::MachineConfig> config = base::load_machine_config(root, &error);
     if (!config) {
         std::fprintf(err, "quillex: the machine in %s: %s\n", options.machine.c_str(),
                      error.c_str());

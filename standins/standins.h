@@ -5,12 +5,6 @@
 
 #include "win16/types.h"
 
-#include <vector>
-
-namespace kernel {
-struct ModuleImage;
-}
-
 namespace qlx {
 // A window of class "KorvuPurchaser" titled "Korvu Purchaser", until it is closed.
 int QLX_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
@@ -25,8 +19,3 @@ namespace readersetup {
 // Says in a message box that it ran, then ends.
 int READERSETUP_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
 } // namespace readersetup
-
-namespace standins {
-// The three modules, to register with the kernel.
-std::vector<kernel::ModuleImage> module_images();
-} // namespace standins

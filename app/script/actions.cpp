@@ -3,7 +3,7 @@
 #include "kernel/program_file.h"
 
 #include "app/script/targets.h"
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 #include "shell/progman.h"
 #include "user/session.h"
 

@@ -1,7 +1,7 @@
 #include "app/script/expectations.h"
 
 #include "app/script/targets.h"
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 #include "kernel/trace.h"
 #include "user/session.h"
 

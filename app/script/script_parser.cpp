@@ -3,7 +3,7 @@
 #include "app/program_names.h"
 #include "app/script/key_names.h"
 #include "app/script/line_tokens.h"
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 
 #include <algorithm>
 #include <array>

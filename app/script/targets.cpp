@@ -1,6 +1,6 @@
 #include "app/script/targets.h"
 
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 #include "kernel/trace.h"
 #include "user/session.h"
 

@@ -3,7 +3,6 @@
 #include "win16/dibapi.h"
 
 #include "dibapi/packed_dib.h"
-#include "gdi/gdi.h"
 #include "win16/dos.h"
 #include "win16/kernel.h"
 
@@ -95,10 +94,8 @@ HPALETTE DibCreatePalette(HGLOBAL dib) {
 }
 
 HBITMAP DibToBitmap(HGLOBAL dib, HPALETTE palette) {
-    if (!gdi::has_gdi())
-        return 0;
     return with_dib<HBITMAP>(dib, 0, [palette](const dibapi::PackedDib& packed) -> HBITMAP {
-        const HDC screen = gdi::create_screen_dc();
+        const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
         if (screen == 0)
             return 0;
         const HPALETTE previous = palette ? SelectPalette(screen, palette, FALSE) : 0;
@@ -109,7 +106,7 @@ HBITMAP DibToBitmap(HGLOBAL dib, HPALETTE palette) {
             CreateDIBitmap(screen, packed.header, CBM_INIT, packed.bits, info, DIB_RGB_COLORS);
         if (previous)
             SelectPalette(screen, previous, FALSE);
-        gdi::release_dc(screen);
+        DeleteDC(screen);
         return bitmap;
     });
 }

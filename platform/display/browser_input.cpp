@@ -1,6 +1,6 @@
 #include "display/browser_input.h"
 
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 
 #include <algorithm>
 #include <charconv>

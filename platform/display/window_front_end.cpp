@@ -1,6 +1,6 @@
 #include "display/window_front_end.h"
 
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 #include "win16/user.h"
 
 #include <SDL.h>

@@ -200,7 +200,7 @@ int FileSystem::current_drive() const {
 DosError FileSystem::set_current_drive(int drive) {
     // Selecting a drive never touches its disk, so an empty floppy drive can be selected.
     if (drive < 1 || drive > 26 ||
-        m_impl->drives[static_cast<size_t>(drive - 1)].config.kind == kernel::DriveKind::None)
+        m_impl->drives[static_cast<size_t>(drive - 1)].config.kind == base::DriveKind::None)
         return DosError::InvalidDrive;
     m_impl->current_drive = drive - 1;
     return DosError::None;

@@ -108,7 +108,7 @@ bool fault_pattern_matches(std::string_view pattern, std::string_view path) {
     return p == pattern.size();
 }
 
-FaultInjector::FaultInjector(kernel::FaultConfig config, const HostAccess& host,
+FaultInjector::FaultInjector(base::FaultConfig config, const HostAccess& host,
                              const std::string& machine_root)
     : m_config(std::move(config)), m_rule_calls(m_config.rules.size(), 0) {
     if (m_config.log_file.empty())
@@ -152,7 +152,7 @@ DosError FaultInjector::check(Service service, std::string_view dos_path) {
         return DosError::None;
     }
     for (size_t i = 0; i < m_config.rules.size(); ++i) {
-        const kernel::FaultRule& rule = m_config.rules[i];
+        const base::FaultRule& rule = m_config.rules[i];
         if (rule.service != name)
             continue;
         if (!rule.path_pattern.empty() && !fault_pattern_matches(rule.path_pattern, dos_path))

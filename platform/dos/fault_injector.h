@@ -2,9 +2,9 @@
 // fault hook, and can end the process at a chosen call to test what a crash leaves behind.
 #pragma once
 
+#include "base/machine_config.h"
 #include "dos/file_system.h"
 #include "dos/host_access.h"
-#include "kernel/machine_config.h"
 
 #include <array>
 #include <cstdio>
@@ -27,7 +27,7 @@ class FaultInjector {
   public:
     // The log, when config names one, is made in the machine folder machine_root through host:
     // no link on its way is followed, and one standing at its name is replaced.
-    FaultInjector(kernel::FaultConfig config, const HostAccess& host,
+    FaultInjector(base::FaultConfig config, const HostAccess& host,
                   const std::string& machine_root);
     ~FaultInjector();
     FaultInjector(const FaultInjector&) = delete;
@@ -47,7 +47,7 @@ class FaultInjector {
     void write_summary(const std::string& open_handles);
 
   private:
-    kernel::FaultConfig m_config;
+    base::FaultConfig m_config;
     std::array<uint64_t, 32> m_counts{}; // calls per service
     std::vector<uint64_t> m_rule_calls;  // calls each rule's service and pattern took in
     uint64_t m_calls = 0;

@@ -4,8 +4,8 @@
 // deleted meanwhile are passed over and the attributes are current.
 #include "dos/file_system.h"
 
+#include "base/codepage.h"
 #include "dos/file_system_impl.h"
-#include "kernel/codepage.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -2,9 +2,9 @@
 // library's error state, and the current instance.
 #include "dos/file_system.h"
 
+#include "base/codepage.h"
 #include "dos/file_system_impl.h"
 #include "dos/temporary_files.h"
-#include "kernel/codepage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -77,7 +77,7 @@ DosError dos_error_from_host(int host_errno, DosError fallback) {
     }
 }
 
-FileSystem::Impl::Impl(kernel::MachineConfig machine_config, FileSystemOptions opts)
+FileSystem::Impl::Impl(base::MachineConfig machine_config, FileSystemOptions opts)
     : machine(std::move(machine_config)), options(opts), host(opts.confinement) {
     for (size_t i = 0; i < drives.size(); ++i) {
         DriveState& drive = drives[i];
@@ -100,8 +100,8 @@ FileSystem::Impl::Impl(kernel::MachineConfig machine_config, FileSystemOptions o
 // this one starts: on every drive it may write to, and beside the attribute side files.
 void FileSystem::Impl::remove_stale_temporaries() {
     for (size_t i = 0; i < drives.size(); ++i) {
-        const kernel::DriveConfig& config = drives[i].config;
-        if ((config.kind == kernel::DriveKind::Floppy || config.kind == kernel::DriveKind::Fixed) &&
+        const base::DriveConfig& config = drives[i].config;
+        if ((config.kind == base::DriveKind::Floppy || config.kind == base::DriveKind::Fixed) &&
             !config.absent)
             if (UniqueFd root = open_root(static_cast<int>(i)))
                 dos::remove_stale_temporaries(root.get());
@@ -121,7 +121,7 @@ DosError FileSystem::Impl::check_drive(int drive) const {
     if (drive < 0 || drive >= 26)
         return DosError::InvalidDrive;
     const auto& config = drives[static_cast<size_t>(drive)].config;
-    if (config.kind == kernel::DriveKind::None)
+    if (config.kind == base::DriveKind::None)
         return DosError::InvalidDrive;
     if (config.absent)
         return DosError::NotReady;
@@ -172,7 +172,7 @@ bool FileSystem::Impl::entry_read_only(const Resolved& path) {
 
 // --- FileSystem ---------------------------------------------------------------------------
 
-FileSystem::FileSystem(kernel::MachineConfig machine, FileSystemOptions options)
+FileSystem::FileSystem(base::MachineConfig machine, FileSystemOptions options)
     : m_impl(std::make_unique<Impl>(std::move(machine), options)) {}
 
 FileSystem::~FileSystem() {
@@ -188,7 +188,7 @@ FileSystem::~FileSystem() {
         g_current = nullptr;
 }
 
-const kernel::MachineConfig& FileSystem::machine() const {
+const base::MachineConfig& FileSystem::machine() const {
     return m_impl->machine;
 }
 

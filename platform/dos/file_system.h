@@ -3,8 +3,8 @@
 // win16/dos.h, the kernel's profile files and the launcher all go through the current one.
 #pragma once
 
+#include "base/machine_config.h"
 #include "dos/dos_error.h"
-#include "kernel/machine_config.h"
 
 #include <cstdint>
 #include <functional>
@@ -109,12 +109,12 @@ enum class SeekOrigin { Start = 0, Current = 1, End = 2 };
 
 class FileSystem {
   public:
-    explicit FileSystem(kernel::MachineConfig machine, FileSystemOptions options = {});
+    explicit FileSystem(base::MachineConfig machine, FileSystemOptions options = {});
     ~FileSystem();
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
 
-    const kernel::MachineConfig& machine() const;
+    const base::MachineConfig& machine() const;
     void set_fault_hook(FaultHook hook);
 
     // --- Paths. A DOS path is cp1252 text: an optional drive ("C:"), then components

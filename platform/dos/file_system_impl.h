@@ -55,7 +55,7 @@ class FolderCache {
 };
 
 struct DriveState {
-    kernel::DriveConfig config;
+    base::DriveConfig config;
     std::vector<std::string> current; // DOS names of the current directory, from the root
     std::unique_ptr<DriveSpace> space;
     std::unique_ptr<DriveAttributes> attributes;
@@ -132,9 +132,9 @@ struct StreamDeleter {
 };
 
 struct FileSystem::Impl {
-    Impl(kernel::MachineConfig machine_config, FileSystemOptions options);
+    Impl(base::MachineConfig machine_config, FileSystemOptions options);
 
-    kernel::MachineConfig machine;
+    base::MachineConfig machine;
     FileSystemOptions options;
     HostAccess host;
     NameCache names;
@@ -162,7 +162,7 @@ struct FileSystem::Impl {
     // InvalidDrive for a drive that is not there, NotReady for an absent disk.
     DosError check_drive(int drive) const;
     bool read_only_drive(int drive) const {
-        return drives[static_cast<size_t>(drive)].config.kind == kernel::DriveKind::CdRom;
+        return drives[static_cast<size_t>(drive)].config.kind == base::DriveKind::CdRom;
     }
     UniqueFd open_root(int drive) const;
     // The drive folder for a resolution: the one kept open, or opened again when the host

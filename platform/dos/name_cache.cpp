@@ -1,7 +1,7 @@
 #include "dos/name_cache.h"
 
+#include "base/codepage.h"
 #include "dos/dos_name.h"
-#include "kernel/codepage.h"
 
 #include <dirent.h>
 #include <fcntl.h>

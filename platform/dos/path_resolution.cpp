@@ -2,8 +2,8 @@
 // DOS version, and a case-insensitive walk that opens one folder at a time beneath the drive.
 #include "dos/file_system.h"
 
+#include "base/codepage.h"
 #include "dos/file_system_impl.h"
-#include "kernel/codepage.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,8 @@
-// Device context calls: memory DCs, saved states, attributes, clipping and capabilities.
+// Device context calls: the screen's and memory DCs, saved states, attributes, clipping and
+// capabilities.
 #include "gdi/internal.h"
+
+#include <strings.h>
 
 using namespace gdi;
 using gdi::detail::lookup_dc;
@@ -31,6 +34,12 @@ void screen_format(int colors, int& planes, int& bits) {
 }
 
 } // namespace
+
+HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+    if (!has_gdi() || !driver || strcasecmp(driver, "DISPLAY") != 0)
+        return 0;
+    return create_screen_dc();
+}
 
 HDC CreateCompatibleDC(HDC dc) {
     if (!has_gdi() || (dc && !lookup_dc(dc)))

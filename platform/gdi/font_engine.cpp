@@ -10,7 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 
 namespace gdi {
 

@@ -11,7 +11,7 @@
 #include "win16/gdi.h"
 #include "win16/types.h"
 
-namespace kernel {
+namespace base {
 struct MachineConfig;
 }
 
@@ -33,7 +33,7 @@ class Gdi {
   public:
     // The screen takes its size and colour count from the machine. Both constructors throw
     // std::runtime_error when the font files cannot be found or loaded.
-    explicit Gdi(const kernel::MachineConfig& machine);
+    explicit Gdi(const base::MachineConfig& machine);
     Gdi(int screen_width, int screen_height, int num_colors); // a bare screen, for tests
     ~Gdi();
     Gdi(const Gdi&) = delete;

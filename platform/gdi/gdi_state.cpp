@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/machine_config.h"
 #include "gdi/internal.h"
-#include "kernel/machine_config.h"
 
 namespace gdi {
 
@@ -63,7 +63,7 @@ constexpr int system_font_cell = 16; // the System font's height on a VGA screen
 
 } // namespace
 
-Gdi::Gdi(const kernel::MachineConfig& machine)
+Gdi::Gdi(const base::MachineConfig& machine)
     : Gdi(machine.screen_width, machine.screen_height, machine.colors) {}
 
 Gdi::Gdi(int screen_width, int screen_height, int num_colors)

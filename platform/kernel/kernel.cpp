@@ -9,7 +9,7 @@ namespace {
 Kernel* g_current = nullptr;
 } // namespace
 
-Kernel::Kernel(MachineConfig config) : m_machine(std::move(config)) {}
+Kernel::Kernel(base::MachineConfig config) : m_machine(std::move(config)) {}
 
 Task* Kernel::start_task(std::string_view module_name, std::string_view module_file,
                          std::string_view arguments) {

@@ -2,9 +2,9 @@
 // tasks, the atom table, global memory, the program starter and the trace.
 #pragma once
 
+#include "base/machine_config.h"
 #include "kernel/atom_table.h"
 #include "kernel/global_heap.h"
-#include "kernel/machine_config.h"
 #include "kernel/modules.h"
 #include "kernel/trace.h"
 
@@ -30,11 +30,11 @@ using ProgramStarter = std::function<UINT(const ProgramStart&)>;
 
 class Kernel {
   public:
-    explicit Kernel(MachineConfig config = {});
+    explicit Kernel(base::MachineConfig config = {});
     Kernel(const Kernel&) = delete;
     Kernel& operator=(const Kernel&) = delete;
 
-    const MachineConfig& machine() const { return m_machine; }
+    const base::MachineConfig& machine() const { return m_machine; }
 
     ModuleTable& modules() { return m_modules; }
     const ModuleTable& modules() const { return m_modules; }
@@ -64,7 +64,7 @@ class Kernel {
     TraceSink* trace() { return m_trace.get(); }
 
   private:
-    MachineConfig m_machine;
+    base::MachineConfig m_machine;
     ModuleTable m_modules;
     TaskList m_tasks;
     AtomTable m_atoms;

@@ -61,7 +61,7 @@ Task& TaskList::start(const ModuleImage& image, HMODULE module, std::string_view
             static_cast<HINSTANCE>(first_instance_handle + 0x10 * (m_next_serial % instance_slots));
         ++m_next_serial;
     } while (find(task->instance));
-    task->handle = static_cast<HTASK>(task->instance | task_bit);
+    task->handle = task_handle(task->instance);
     Task* previous = latest_of(module);
     task->previous_instance = previous ? previous->instance : 0;
     task->module = module;
@@ -117,6 +117,10 @@ HINSTANCE TaskList::set_current(HINSTANCE instance) {
     HINSTANCE previous = m_current;
     m_current = instance;
     return previous;
+}
+
+HTASK task_handle(HINSTANCE instance) {
+    return static_cast<HTASK>(instance | task_bit);
 }
 
 TaskSwitch::TaskSwitch(HINSTANCE instance) {

@@ -77,6 +77,9 @@ class TaskList {
     uint16_t m_next_serial = 0;
 };
 
+// The task handle of a task's instance handle (whether it still runs or not).
+HTASK task_handle(HINSTANCE instance);
+
 // Makes a task current for a scope (a task's entry, a SendMessage across tasks).
 class TaskSwitch {
   public:

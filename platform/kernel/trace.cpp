@@ -1,6 +1,6 @@
 #include "kernel/trace.h"
 
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 #include "kernel/kernel.h"
 
 #include <cerrno>

@@ -2,8 +2,8 @@
 // reader for good, so a parser checks ok() once at the end instead of after every field.
 #pragma once
 
-#include "rc/blob_format.h"
-#include "rc/resource_id.h"
+#include "rc/format/blob_format.h"
+#include "rc/format/resource_id.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // in every control's style).
 #pragma once
 
-#include "rc/resource_id.h"
+#include "rc/format/resource_id.h"
 
 #include <cstdint>
 #include <optional>

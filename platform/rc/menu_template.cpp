@@ -1,7 +1,7 @@
 #include "rc/menu_template.h"
 
-#include "rc/blob_format.h"
 #include "rc/byte_reader.h"
+#include "rc/format/blob_format.h"
 
 namespace rc {
 

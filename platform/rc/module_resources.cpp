@@ -1,8 +1,8 @@
 #include "rc/module_resources.h"
 
 #include "kernel/kernel.h"
-#include "rc/blob_format.h"
 #include "rc/byte_reader.h"
+#include "rc/format/blob_format.h"
 
 #include <cstring>
 

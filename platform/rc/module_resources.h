@@ -4,9 +4,9 @@
 
 #include "rc/accelerator_table.h"
 #include "rc/dialog_template.h"
+#include "rc/format/resource_id.h"
 #include "rc/icon_image.h"
 #include "rc/menu_template.h"
-#include "rc/resource_id.h"
 #include "rc/resource_table.h"
 #include "win16/types.h"
 

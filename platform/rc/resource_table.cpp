@@ -1,7 +1,7 @@
 #include "rc/resource_table.h"
 
-#include "rc/blob_format.h"
 #include "rc/byte_reader.h"
+#include "rc/format/blob_format.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // which must outlive it (blobs are linked into the program, so they always do).
 #pragma once
 
-#include "rc/resource_id.h"
+#include "rc/format/resource_id.h"
 
 #include <cstdint>
 #include <map>

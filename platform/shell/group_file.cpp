@@ -39,9 +39,9 @@
 // so that every text comes back byte for byte.
 #include "shell/group_file.h"
 
-#include "kernel/ansi_text.h"
 #include "shell/blanks.h"
 #include "shell/decimal.h"
+#include "shell/names.h"
 
 #include <algorithm>
 
@@ -154,7 +154,7 @@ std::optional<std::string_view> section_name(std::string_view line) {
 // "Prefix" followed by one or more digits; the number, or none.
 std::optional<unsigned long> numbered(std::string_view name, std::string_view prefix) {
     if (name.size() <= prefix.size() || name.size() > prefix.size() + 6 ||
-        !kernel::ansi_equal_nocase(name.substr(0, prefix.size()), prefix)) {
+        !same_name(name.substr(0, prefix.size()), prefix)) {
         return std::nullopt;
     }
     unsigned long number = 0;
@@ -181,7 +181,7 @@ class GroupFileReader {
                 continue;
             }
             if (auto name = section_name(line.text)) {
-                if (kernel::ansi_equal_nocase(*name, "Group")) {
+                if (same_name(*name, "Group")) {
                     section = Section::Group;
                     seen_group = true;
                 } else if (numbered(*name, "Item")) {
@@ -232,12 +232,11 @@ class GroupFileReader {
     }
 
     bool group_key(std::string_view key, const std::string& value) {
-        if (kernel::ansi_equal_nocase(key, "Name")) {
+        if (same_name(key, "Name")) {
             m_group.name = value;
-        } else if (kernel::ansi_equal_nocase(key, "Window")) {
-            auto it = std::find_if(
-                std::begin(window_names), std::end(window_names),
-                [&](const WindowName& w) { return kernel::ansi_equal_nocase(w.name, value); });
+        } else if (same_name(key, "Window")) {
+            auto it = std::find_if(std::begin(window_names), std::end(window_names),
+                                   [&](const WindowName& w) { return same_name(w.name, value); });
             if (it == std::end(window_names)) {
                 return false;
             }
@@ -248,7 +247,7 @@ class GroupFileReader {
 
     bool item_key(std::string_view key, const std::string& value) {
         ProgramItem& item = m_group.items.back();
-        auto is = [&](const char* name) { return kernel::ansi_equal_nocase(key, name); };
+        auto is = [&](const char* name) { return same_name(key, name); };
         if (is("Command")) {
             item.command_line = value;
             m_has_command.back() = !value.empty();
@@ -372,7 +371,7 @@ std::string rewrite_progman_ini(std::string_view text, const std::vector<std::st
         if (auto name = section_name(line)) {
             out += held;
             held.clear();
-            skipping = kernel::ansi_equal_nocase(*name, "Groups");
+            skipping = same_name(*name, "Groups");
             if (skipping && !replaced)
                 out += section;
             replaced = replaced || skipping;
@@ -407,7 +406,7 @@ std::vector<std::string> read_progman_ini(std::string_view text) {
             continue;
         }
         if (auto name = section_name(line.text)) {
-            in_groups = kernel::ansi_equal_nocase(*name, "Groups");
+            in_groups = same_name(*name, "Groups");
             continue;
         }
         size_t equals = line.text.find('=');

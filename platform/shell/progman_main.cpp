@@ -1,6 +1,5 @@
 // Program Manager's start: its groups are read from the machine, its window shows them, and
 // its message loop answers the DDE conversations until it is closed.
-#include "kernel/modules.h"
 #include "shell/group_store.h"
 #include "shell/progman.h"
 #include "shell/progman_state.h"
@@ -69,13 +68,6 @@ int PROGMAN_WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, 
     g_program.main = 0;
     g_program.group_windows.clear();
     return static_cast<int>(msg.wParam);
-}
-
-kernel::ModuleImage module_image() {
-    kernel::ModuleImage image;
-    image.name = "PROGMAN";
-    image.entry = PROGMAN_WinMain;
-    return image;
 }
 
 } // namespace progman

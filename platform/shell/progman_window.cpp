@@ -1,11 +1,9 @@
 // Program Manager's windows: the main window, one group window per group inside it, and one
 // small window per item, whose text is the item's title, so that a click or a script finds
 // an item the way it finds any control.
-#include "kernel/kernel.h"
 #include "shell/group_store.h"
 #include "shell/item_icon.h"
 #include "shell/progman_state.h"
-#include "user/user_state.h"
 #include "win16/dos.h"
 
 #include <algorithm>
@@ -302,12 +300,10 @@ LRESULT main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // Closing Program Manager ends the Windows session. With programs still running the
         // user is asked first, and the session then ends for all of them, rather than leave
         // them running without the shell their group commands need.
-        if (const kernel::Kernel* k = kernel::current_kernel(); k && k->tasks().all().size() > 1) {
+        if (GetNumTasks() > 1) {
             if (MessageBox(hwnd, "This will end your Windows session.", main_caption,
-                           MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) {
-                user::state().ending = true;
-                user::state().ended_by_user = true;
-            }
+                           MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
+                ExitWindows(0, 0);
             return 0;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);

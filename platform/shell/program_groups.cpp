@@ -1,8 +1,8 @@
 #include "shell/program_groups.h"
 
-#include "kernel/ansi_text.h"
 #include "shell/blanks.h"
 #include "shell/decimal.h"
+#include "shell/names.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ bool acceptable_group_file(std::string_view path) {
     const std::string_view file = last == std::string_view::npos ? path : path.substr(last + 1);
     const size_t dot = file.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot > 8 ||
-        !kernel::ansi_equal_nocase(file.substr(dot), ".GRP"))
+        !same_name(file.substr(dot), ".GRP"))
         return false;
     for (char c : file.substr(0, dot)) {
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -105,7 +105,7 @@ ExecuteResult ProgramGroups::execute(const std::vector<Command>& commands) {
     for (const Command& command : commands) {
         const Opcode* opcode = nullptr;
         for (const Opcode& candidate : opcodes) {
-            if (kernel::ansi_equal_nocase(candidate.name, command.opcode)) {
+            if (same_name(candidate.name, command.opcode)) {
                 opcode = &candidate;
             }
         }
@@ -152,7 +152,7 @@ bool ProgramGroups::add_loaded(ProgramGroup group) {
 std::optional<size_t> ProgramGroups::index_of(std::string_view name) const {
     const std::string wanted = trimmed(name);
     for (size_t i = 0; i < m_groups.size(); ++i) {
-        if (kernel::ansi_equal_nocase(m_groups[i].name, wanted)) {
+        if (same_name(m_groups[i].name, wanted)) {
             return i;
         }
     }
@@ -166,9 +166,10 @@ std::string ProgramGroups::unused_file_name(std::string_view group_name) const {
     for (char c : group_name) {
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if ((letter || (c >= '0' && c <= '9')) && base.size() < 8) {
-            base += kernel::ansi_upper(c);
+            base += c;
         }
     }
+    base = upper_name(base);
     if (base.empty()) {
         base = "GROUP";
     }
@@ -181,7 +182,7 @@ std::string ProgramGroups::unused_file_name(std::string_view group_name) const {
 }
 
 bool ProgramGroups::file_taken(std::string_view file_name) const {
-    auto same = [&](const std::string& file) { return kernel::ansi_equal_nocase(file, file_name); };
+    auto same = [&](const std::string& file) { return same_name(file, file_name); };
     return std::any_of(m_groups.begin(), m_groups.end(),
                        [&](const ProgramGroup& g) { return same(g.file_name); }) ||
            std::any_of(m_unloaded.begin(), m_unloaded.end(), same);

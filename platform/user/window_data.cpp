@@ -1,6 +1,7 @@
 // What a window holds and how windows relate: texts, window words, parents and owners, and
 // the searches over them.
 #include "kernel/ansi_text.h"
+#include "kernel/modules.h"
 #include "user/window_manager.h"
 
 #include <algorithm>
@@ -282,7 +283,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
 
 HTASK GetWindowTask(HWND hwnd) {
     Window* w = find_window(hwnd);
-    return w && w->task ? static_cast<HTASK>(w->task | 0x8000) : 0;
+    return w && w->task ? kernel::task_handle(w->task) : 0;
 }
 
 BOOL EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM param) {

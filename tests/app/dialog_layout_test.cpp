@@ -2,8 +2,8 @@
 // as the window system draws it, in every dialog of both programs and so in every language: a
 // label cut at its edge or wrapped out of sight is easy to miss on a screenshot.
 #include "../shell/session_fixture.h"
+#include "base/codepage.h"
 #include "installer.h"
-#include "kernel/codepage.h"
 #include "rc/compiled_resources.h"
 #include "rc/module_resources.h"
 

@@ -1,7 +1,7 @@
 #include "app/machine_folder.h"
 
 #include "app/commands.h"
-#include "kernel/machine_config.h"
+#include "base/machine_config.h"
 #include "support/test_folder.h"
 
 #include <cstdlib>
@@ -48,13 +48,13 @@ TEST_F(MachineFolderTest, FreshMachineHasTheDocumentedLayout) {
     auto result = launcher::create_machine(m_dir.string());
     ASSERT_EQ(result.status, MachineStatus::Created) << result.error;
 
-    EXPECT_EQ(read_file(m_dir / "machine.ini"), kernel::default_machine_ini());
+    EXPECT_EQ(read_file(m_dir / "machine.ini"), base::default_machine_ini());
     std::string error;
-    auto config = kernel::load_machine_config(m_dir.string(), &error);
+    auto config = base::load_machine_config(m_dir.string(), &error);
     ASSERT_TRUE(config) << error;
-    EXPECT_EQ(config->drive('A').kind, kernel::DriveKind::Floppy);
-    EXPECT_EQ(config->drive('C').kind, kernel::DriveKind::Fixed);
-    EXPECT_EQ(config->drive('D').kind, kernel::DriveKind::CdRom);
+    EXPECT_EQ(config->drive('A').kind, base::DriveKind::Floppy);
+    EXPECT_EQ(config->drive('C').kind, base::DriveKind::Fixed);
+    EXPECT_EQ(config->drive('D').kind, base::DriveKind::CdRom);
 
     EXPECT_TRUE(fs::is_directory(m_dir / "A"));
     EXPECT_TRUE(fs::is_empty(m_dir / "A"));

@@ -374,7 +374,7 @@ TEST_F(SessionRunTest, OpenDoubleClicksAProgramManagerItem) {
         << "[Group]\r\nName=Tools\r\n[Item1]\r\nCommand=C:\\ASK.EXE\r\nTitle=Ask me\r\n";
     auto with_real_shell = [](kernel::Kernel& kernel) {
         register_test_modules(kernel);
-        kernel.modules().add(progman::module_image());
+        kernel.modules().add(launcher::progman_module());
     };
     script("expect ended 7\nopen \"Ask me\"\nexpect window \"Question\"\nclick Yes\n"
            "open \"Nothing\"\n");

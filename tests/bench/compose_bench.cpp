@@ -2,10 +2,10 @@
 // the desktop, every top-level surface, the caret and the cursor.
 #include "app/machine_folder.h"
 #include "app/modules.h"
+#include "base/machine_config.h"
 #include "dos/file_system.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
-#include "kernel/machine_config.h"
 #include "user/session.h"
 
 #include <benchmark/benchmark.h>
@@ -46,7 +46,7 @@ void BM_ComposeScreen(benchmark::State& state) {
     fs::remove_all(root, ec);
     launcher::MachineResult made = launcher::create_machine(root.string());
     std::string error;
-    auto config = kernel::load_machine_config(root.string(), &error);
+    auto config = base::load_machine_config(root.string(), &error);
     if (made.status != launcher::MachineStatus::Created || !config) {
         state.SkipWithError("no machine");
         return;

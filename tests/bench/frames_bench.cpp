@@ -7,12 +7,12 @@
 #include "app/modules.h"
 #include "app/script/runner.h"
 #include "app/script/script_parser.h"
+#include "base/machine_config.h"
 #include "display/browser_front_end.h"
 #include "display/window_front_end.h"
 #include "dos/file_system.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
-#include "kernel/machine_config.h"
 #include "user/session.h"
 #include "user/user_state.h"
 
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     write_description(root / "D" / "cdr0m.des", mib);
 
     std::string error;
-    auto config = kernel::load_machine_config(root.string(), &error);
+    auto config = base::load_machine_config(root.string(), &error);
     if (!config) {
         std::fprintf(stderr, "bench_frames: %s\n", error.c_str());
         return 1;

@@ -1,11 +1,11 @@
 // The inner parts the flows lean on: DOS path lookups in a crowded folder, profile files and
 // composing the screen. Each case reports the folder listings it read as "scans".
 #include "app/modules.h"
+#include "base/machine_config.h"
 #include "dos/file_system.h"
 #include "dos/file_system_impl.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
-#include "kernel/machine_config.h"
 #include "user/session.h"
 
 #include <win16/win16.h>
@@ -56,7 +56,7 @@ class Machine {
             std::ofstream(m_root / "C/CROWD" / name) << "x";
         }
         std::string error;
-        auto config = kernel::load_machine_config(m_root.string(), &error);
+        auto config = base::load_machine_config(m_root.string(), &error);
         if (!config) {
             std::fprintf(stderr, "bench: %s\n", error.c_str());
             std::exit(1);

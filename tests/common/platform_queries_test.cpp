@@ -7,8 +7,8 @@
 
 namespace {
 
-kernel::MachineConfig machine_with_dos(uint16_t version) {
-    kernel::MachineConfig config;
+base::MachineConfig machine_with_dos(uint16_t version) {
+    base::MachineConfig config;
     config.dos_version = version;
     return config;
 }

@@ -79,7 +79,7 @@ TEST_F(WholeFiles, CurrentInstanceIsScoped) {
     auto& outer = boot();
     EXPECT_EQ(&dos::fs(), &outer);
     {
-        auto config = kernel::load_machine_config(m_dir.string(), nullptr);
+        auto config = base::load_machine_config(m_dir.string(), nullptr);
         config->drive('C').host_folder = host("D").string();
         put("D/WHICH.TXT", "inner");
         dos::FileSystem inner(*config);

@@ -43,7 +43,7 @@ TEST_F(FaultInjectorTest, SectionLinesAreReadOrRefused) {
     for (const Case& c : cases) {
         std::ofstream(host("machine.ini")) << "[faults]\n" << c.line << "\n";
         std::string error;
-        EXPECT_EQ(kernel::load_machine_config(host("").string(), &error).has_value(), c.accepted)
+        EXPECT_EQ(base::load_machine_config(host("").string(), &error).has_value(), c.accepted)
             << c.line << ": " << error;
     }
 }

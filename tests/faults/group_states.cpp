@@ -1,6 +1,6 @@
 #include "group_states.h"
 
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 #include "shell/group_file.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "machine_files.h"
 
-#include "shell/progman.h"
+#include "app/group_listing.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -204,7 +204,7 @@ std::string check_machine(const std::string& machine_dir, const std::string& che
         if (kind == "groups" && w.size() == 2) {
             std::ostringstream out;
             std::string error;
-            if (progman::print_groups(machine_dir, out, &error) != 0)
+            if (launcher::print_groups(machine_dir, out, &error) != 0)
                 return error;
             return out.str() == w[1] ? "" : "the groups are:\n" + out.str();
         }

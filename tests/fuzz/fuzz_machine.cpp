@@ -39,7 +39,7 @@ FuzzMachine::FuzzMachine(std::string_view drives) : m_dir(make_temporary_folder(
     std::ofstream(std::filesystem::path(m_dir) / "machine.ini") << "[machine]\ndos=6.22\n[drives]\n"
                                                                 << drives;
     std::string error;
-    auto config = kernel::load_machine_config(m_dir, &error);
+    auto config = base::load_machine_config(m_dir, &error);
     if (!config)
         throw std::runtime_error("fuzz machine: " + error);
     m_config = *config;

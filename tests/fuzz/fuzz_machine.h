@@ -2,7 +2,7 @@
 // as long as the fuzzing process, and a reader that takes an input apart from the front.
 #pragma once
 
-#include "kernel/machine_config.h"
+#include "base/machine_config.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ class FuzzMachine {
     FuzzMachine& operator=(const FuzzMachine&) = delete;
 
     const std::string& dir() const { return m_dir; }
-    const kernel::MachineConfig& config() const { return m_config; }
+    const base::MachineConfig& config() const { return m_config; }
 
     // Host files by their path below the machine folder ("C/WINDOWS/QLX4.INI"); folders on
     // the way are made.
@@ -30,7 +30,7 @@ class FuzzMachine {
 
   private:
     std::string m_dir;
-    kernel::MachineConfig m_config;
+    base::MachineConfig m_config;
 };
 
 // Takes an input apart: single bytes and short texts from the front, the rest as a whole.

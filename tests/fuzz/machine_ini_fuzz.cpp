@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzMachine& m = machine();
     m.put("machine.ini", {reinterpret_cast<const char*>(data), size});
     std::string error;
-    const auto config = kernel::load_machine_config(m.dir(), &error);
+    const auto config = base::load_machine_config(m.dir(), &error);
     if (!config) {
         fuzz::check(!error.empty(), "machine.ini refused without a reason");
         return 0;
     }
-    for (const kernel::DriveConfig& drive : config->drives)
-        if (drive.kind != kernel::DriveKind::None)
+    for (const base::DriveConfig& drive : config->drives)
+        if (drive.kind != base::DriveKind::None)
             fuzz::check(drive.host_folder.compare(0, m.dir().size() + 1, m.dir() + "/") == 0,
                         "a drive folder outside the machine folder");
     dos::FileSystem files(*config);

@@ -17,7 +17,7 @@ namespace fuzz {
 
 static_assert(install::InstallStringCount == 12);
 
-ProgramTask::ProgramTask(const kernel::MachineConfig& machine, Program program)
+ProgramTask::ProgramTask(const base::MachineConfig& machine, Program program)
     : m_kernel(machine), m_scope(m_kernel) {
     m_kernel.modules().add({"INSTALL", install::INSTALL_WinMain, quillex_resources_installer,
                             quillex_resources_installer_size});

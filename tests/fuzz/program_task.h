@@ -3,8 +3,8 @@
 // no input sees the memory or atoms of the one before.
 #pragma once
 
+#include "base/machine_config.h"
 #include "kernel/kernel.h"
-#include "kernel/machine_config.h"
 
 #include <string_view>
 
@@ -15,7 +15,7 @@ enum class Program { Installer, Utility };
 class ProgramTask {
   public:
     // The installer runs from D:\INSTALL.EXE, the utility from D:\KESTRIM.EXE.
-    ProgramTask(const kernel::MachineConfig& machine, Program program);
+    ProgramTask(const base::MachineConfig& machine, Program program);
     ~ProgramTask();
     ProgramTask(const ProgramTask&) = delete;
     ProgramTask& operator=(const ProgramTask&) = delete;

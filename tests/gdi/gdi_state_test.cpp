@@ -2,13 +2,13 @@
 // with no GDI installed.
 #include <gtest/gtest.h>
 
+#include "base/machine_config.h"
 #include "gdi/gdi.h"
-#include "kernel/machine_config.h"
 
 namespace gdi::testing {
 
 TEST(GdiState, ScreenComesFromTheMachine) {
-    kernel::MachineConfig machine;
+    base::MachineConfig machine;
     machine.screen_width = 800;
     machine.screen_height = 600;
     machine.colors = 256;

@@ -80,6 +80,30 @@ TEST_F(PaletteTest, DeviceCapabilitiesOfTheScreen) {
     release_dc(dc);
 }
 
+TEST_F(PaletteTest, CreateDcGivesTheScreenForTheDisplayDriverOnly) {
+    struct Case {
+        const char* driver;
+        bool made;
+    } cases[] = {{"DISPLAY", true}, {"display", true}, {"PSCRIPT", false}, {nullptr, false}};
+    for (const Case& c : cases) {
+        const char* name = c.driver ? c.driver : "(null)";
+        HDC dc = CreateDC(c.driver, nullptr, nullptr, nullptr);
+        EXPECT_EQ(dc != 0, c.made) << name;
+        if (!dc)
+            continue;
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 640) << name;
+        SetPixel(dc, 3, 4, RGB(255, 0, 0));
+        EXPECT_EQ(m_gdi.screen().pixel(3, 4), 0xFF0000u) << name << " draws on the screen";
+        m_gdi.screen().set_pixel(3, 4, 0);
+        EXPECT_TRUE(DeleteDC(dc)) << name;
+        EXPECT_FALSE(DeleteDC(dc)) << name << ": released";
+    }
+}
+
+TEST(CreateDcWithoutGdi, GivesNothing) {
+    EXPECT_EQ(CreateDC("DISPLAY", nullptr, nullptr, nullptr), 0);
+}
+
 TEST_F(PaletteTest, SystemColoursOfAFreshInstallation) {
     struct Case {
         int index;

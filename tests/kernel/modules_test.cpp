@@ -111,6 +111,33 @@ TEST_F(ModulesTest, TaskSwitchesNest) {
     EXPECT_EQ(kernel::current_task(), nullptr) << "an ended task is no longer current";
 }
 
+TEST_F(ModulesTest, TaskCallsCountAndNameTheRunningTasks) {
+    EXPECT_EQ(GetNumTasks(), 0u);
+    EXPECT_EQ(GetCurrentTask(), 0) << "outside any task";
+    kernel::Task* a = m_kernel.start_task("INSTALL", "D:\\INSTALL.EXE");
+    kernel::Task* b = m_kernel.start_task("KESTRIM", "D:\\KESTRIM.EXE");
+    const HTASK task_a = a->handle;
+    const HTASK task_b = b->handle;
+    EXPECT_EQ(GetNumTasks(), 2u);
+    {
+        kernel::TaskSwitch in_b(b->instance);
+        EXPECT_EQ(GetCurrentTask(), task_b);
+    }
+    EXPECT_TRUE(IsTask(task_a));
+    EXPECT_FALSE(IsTask(0));
+    EXPECT_FALSE(IsTask(a->instance)) << "an instance handle is no task handle";
+    m_kernel.end_task(b->instance, 0);
+    EXPECT_EQ(GetNumTasks(), 1u);
+    EXPECT_FALSE(IsTask(task_b)) << "the handle of an ended task";
+    EXPECT_EQ(kernel::task_handle(a->instance), task_a);
+}
+
+TEST(TaskCalls, AnswerNothingWithoutAKernel) {
+    EXPECT_EQ(GetNumTasks(), 0u);
+    EXPECT_EQ(GetCurrentTask(), 0);
+    EXPECT_FALSE(IsTask(0x9010));
+}
+
 TEST_F(ModulesTest, RegisteringAgainReplacesTheImage) {
     m_kernel.modules().add({"Install", dummy_main, nullptr, 0});
     EXPECT_EQ(m_kernel.modules().find("INSTALL")->resources, nullptr);

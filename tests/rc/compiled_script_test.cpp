@@ -1,7 +1,7 @@
 // The sample script, compiled by the build, read back through the platform's readers.
 #include "rc/accelerator_table.h"
-#include "rc/blob_format.h"
 #include "rc/dialog_template.h"
+#include "rc/format/blob_format.h"
 #include "rc/icon_image.h"
 #include "rc/menu_template.h"
 #include "rc/resource_table.h"

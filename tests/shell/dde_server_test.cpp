@@ -3,6 +3,8 @@
 // groups land on the machine, show in its window, and a double click starts an item.
 #include "session_fixture.h"
 
+#include "app/group_listing.h"
+#include "app/modules.h"
 #include "shell/group_store.h"
 #include "shell/progman.h"
 #include "standins.h"
@@ -109,8 +111,8 @@ class DdeServerTest : public SessionFixture {
     void SetUp() override {
         SessionFixture::SetUp();
         g_log = &m_log;
-        m_kernel->modules().add(progman::module_image());
-        for (kernel::ModuleImage& image : standins::module_images())
+        m_kernel->modules().add(launcher::progman_module());
+        for (kernel::ModuleImage& image : launcher::standin_modules())
             m_kernel->modules().add(image);
         kernel::ModuleImage client;
         client.name = "DDETEST";
@@ -196,7 +198,7 @@ TEST_F(DdeServerTest, ClientConversationCreatesTheGroupOnTheMachine) {
 
     EXPECT_TRUE(host_exists("C/WINDOWS/QUILLEX.GRP"));
     std::ostringstream listing;
-    ASSERT_EQ(progman::print_groups(m_dir.string(), listing), 0);
+    ASSERT_EQ(launcher::print_groups(m_dir.string(), listing), 0);
     EXPECT_EQ(listing.str(), "Quillex\n"
                              "\tKorvu Purchaser\tD:\\QLX.EXE\n"
                              "\tInstructions\tD:\\FREE\\PC\\README.WRI\n");

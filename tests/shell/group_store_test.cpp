@@ -1,8 +1,8 @@
 // Program Manager's groups on a machine: written after a change, read back at the next
 // start, listed for the launcher; old files go with their groups, and a full disk never
 // leaves a torn group file.
+#include "app/group_listing.h"
 #include "shell/group_store.h"
-#include "shell/progman.h"
 #include "support/machine_fixture.h"
 #include "win16/dos.h"
 
@@ -205,7 +205,7 @@ TEST_F(GroupStoreTest, PrintGroupsListsGroupsAndItemsForTheLauncher) {
         "[AddItem(D:\\KESTRIM.EXE,Backup or Remove QLX)][CreateGroup(\"Caf\xE9\")]");
     std::ostringstream out;
     std::string error;
-    ASSERT_EQ(progman::print_groups(m_dir.string(), out, &error), 0) << error;
+    ASSERT_EQ(launcher::print_groups(m_dir.string(), out, &error), 0) << error;
     EXPECT_EQ(out.str(), "Quillex\n"
                          "\tKorvu Purchaser\tD:\\QLX.EXE\n"
                          "\tBackup or Remove QLX\tD:\\KESTRIM.EXE\n"
@@ -217,7 +217,7 @@ TEST_F(GroupStoreTest, PrintGroupsSaysWhichGroupFilesCannotBeRead) {
     put("C/WINDOWS/BAD.GRP", "junk\r\n");
     std::ostringstream out;
     std::string error;
-    EXPECT_EQ(progman::print_groups(m_dir.string(), out, &error), 1);
+    EXPECT_EQ(launcher::print_groups(m_dir.string(), out, &error), 1);
     EXPECT_EQ(out.str(), "Good\n\tGood one\tG.EXE\n");
     EXPECT_NE(error.find("BAD.GRP"), std::string::npos) << error;
 }
@@ -225,7 +225,7 @@ TEST_F(GroupStoreTest, PrintGroupsSaysWhichGroupFilesCannotBeRead) {
 TEST(PrintGroups, MachineThatCannotBeOpenedIsAnError) {
     std::ostringstream out;
     std::string error;
-    EXPECT_EQ(progman::print_groups("/nonexistent/quillex-machine", out, &error), 1);
+    EXPECT_EQ(launcher::print_groups("/nonexistent/quillex-machine", out, &error), 1);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(out.str().empty());
 }

@@ -1,6 +1,7 @@
 // Program Manager's window as it shows: item titles wrap below their icons and are not cut.
 #include "session_fixture.h"
 
+#include "app/modules.h"
 #include "shell/group_store.h"
 #include "shell/progman.h"
 
@@ -12,7 +13,7 @@ class ProgmanWindowTest : public SessionFixture {
   protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        m_kernel->modules().add(progman::module_image());
+        m_kernel->modules().add(launcher::progman_module());
         put("C/WINDOWS/PROGMAN.EXE", "QUILLEX PROGRAM PROGMAN\r\n");
     }
 

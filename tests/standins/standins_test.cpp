@@ -2,6 +2,7 @@
 // (or says that it ran) and ends cleanly when closed.
 #include "shell/session_fixture.h"
 
+#include "app/modules.h"
 #include "standins.h"
 #include "user/session.h"
 
@@ -14,7 +15,7 @@ class StandinsTest : public SessionFixture {
   protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        for (kernel::ModuleImage& image : standins::module_images())
+        for (kernel::ModuleImage& image : launcher::standin_modules())
             m_kernel->modules().add(image);
     }
 };

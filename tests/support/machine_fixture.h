@@ -6,9 +6,9 @@
 
 #include "support/test_folder.h"
 
+#include "base/machine_config.h"
 #include "dos/file_system.h"
 #include "kernel/kernel.h"
-#include "kernel/machine_config.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ class MachineFixture : public ::testing::Test {
     }
     dos::FileSystem& install(dos::FileSystemOptions options) {
         std::string error;
-        auto config = kernel::load_machine_config(m_dir.string(), &error);
+        auto config = base::load_machine_config(m_dir.string(), &error);
         EXPECT_TRUE(config) << error;
         if (!config)
             config.emplace();

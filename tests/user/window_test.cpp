@@ -301,5 +301,37 @@ TEST_F(SessionTest, WindowWordsAndTexts) {
     EXPECT_EQ(FindWindow(nullptr, "Title"), w);
 }
 
+// What the Task List walks: the windows and the tasks that made them.
+TEST_F(SessionTest, AWindowsTaskIsTheTaskThatMadeIt) {
+    struct Seen {
+        HWND window = 0;
+        HTASK made_by = 0;
+        HTASK window_task = 0;
+        int enumerated = 0;
+    };
+    static Seen seen;
+    seen = Seen{};
+    add_module("MAKER", [](HINSTANCE, HINSTANCE, LPSTR, int) {
+        seen.window = make_recorder("Mine", WS_OVERLAPPEDWINDOW);
+        seen.made_by = GetCurrentTask();
+        seen.window_task = GetWindowTask(seen.window);
+        EnumTaskWindows(
+            seen.made_by,
+            [](HWND hwnd, LPARAM) {
+                seen.enumerated += hwnd == seen.window ? 1 : 100;
+                return TRUE;
+            },
+            0);
+        return 0;
+    });
+    HWND outside = make_recorder("Outside", WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(m_session->run_module("MAKER", "C:\\MAKER.EXE"), 0);
+    EXPECT_NE(seen.made_by, 0);
+    EXPECT_EQ(seen.window_task, seen.made_by);
+    EXPECT_EQ(seen.enumerated, 1) << "only the task's own window";
+    EXPECT_FALSE(IsTask(seen.made_by)) << "the task has ended";
+    EXPECT_EQ(GetWindowTask(outside), 0) << "made outside any task";
+}
+
 } // namespace
 } // namespace user_test

@@ -324,6 +324,9 @@ BOOL DeleteObject(HGDIOBJ object);
 int GetObject(HGDIOBJ object, int size, void* buffer); // bytes copied, 0 on failure
 
 // ---- Device contexts ----
+// A DC on the whole screen for the driver "DISPLAY" (device, output and data are not used);
+// 0 for any other driver: there is no printer. DeleteDC releases it.
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init_data);
 HDC CreateCompatibleDC(HDC dc); // 0: compatible with the screen
 BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);

@@ -25,6 +25,14 @@ HMODULE GetModuleHandle(LPCSTR module_name);
 // The number of running instances of the module of this instance or module handle.
 int GetModuleUsage(HINSTANCE instance);
 
+// ---- Tasks -------------------------------------------------------------------------------
+// The number of running tasks.
+UINT GetNumTasks();
+// The task of the calling program, 0 outside any task.
+HTASK GetCurrentTask();
+// Whether the handle names a running task.
+BOOL IsTask(HTASK task);
+
 // ---- Programs ----------------------------------------------------------------------------
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;

@@ -743,6 +743,13 @@ BOOL PtInRect(const RECT* rect, POINT point);
 BOOL IsRectEmpty(const RECT* rect);
 BOOL EqualRect(const RECT* a, const RECT* b);
 
+// ---- Ending the session ----
+// Asks every top-level window with WM_QUERYENDSESSION, top first. When one answers 0 the
+// windows already asked get WM_ENDSESSION(FALSE) and the call answers FALSE. Otherwise each
+// gets WM_ENDSESSION(TRUE) and the session ends: the call does not return, and every running
+// program unwinds as from a wait once the session has ended. The return code is not used.
+BOOL ExitWindows(DWORD return_code, UINT reserved);
+
 // ---- System metrics ----
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

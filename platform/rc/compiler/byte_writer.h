@@ -1,8 +1,8 @@
 // Builds compiled resource data in the blob's byte layout (rc/blob_format.h).
 #pragma once
 
-#include "rc/blob_format.h"
-#include "rc/resource_id.h"
+#include "rc/format/blob_format.h"
+#include "rc/format/resource_id.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // The DIALOG statement and its controls.
-#include "rc/blob_format.h"
 #include "rc/compiler/compile_error.h"
 #include "rc/compiler/script_parser.h"
+#include "rc/format/blob_format.h"
 
 #include <win16/styles.h>
 

@@ -1,6 +1,6 @@
 #include "rc/compiler/file_data.h"
 
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 #include "rc/compiler/byte_writer.h"
 #include "rc/compiler/compile_error.h"
 

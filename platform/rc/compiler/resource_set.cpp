@@ -1,7 +1,7 @@
 #include "rc/compiler/resource_set.h"
 
-#include "rc/blob_format.h"
 #include "rc/compiler/byte_writer.h"
+#include "rc/format/blob_format.h"
 
 namespace rc::compiler {
 

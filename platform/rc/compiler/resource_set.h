@@ -1,7 +1,7 @@
 // What a script compiles to, before it is laid out as a blob.
 #pragma once
 
-#include "rc/resource_id.h"
+#include "rc/format/resource_id.h"
 
 #include <cstdint>
 #include <filesystem>

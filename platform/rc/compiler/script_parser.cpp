@@ -1,9 +1,9 @@
 #include "rc/compiler/script_parser.h"
 
-#include "kernel/codepage.h"
-#include "rc/blob_format.h"
+#include "base/codepage.h"
 #include "rc/compiler/compile_error.h"
 #include "rc/compiler/file_data.h"
+#include "rc/format/blob_format.h"
 
 #include <cstdio>
 #include <limits>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kernel {
+namespace base {
 
 enum class DriveKind { None, Floppy, Fixed, CdRom };
 
@@ -74,4 +74,4 @@ std::optional<MachineConfig> load_machine_config(const std::string& host_root, s
 // The machine.ini text of a fresh machine.
 std::string default_machine_ini();
 
-} // namespace kernel
+} // namespace base

@@ -1,15 +1,15 @@
-// The launcher's view of the groups: the same reader as the running program, on a machine
-// of its own for the duration of the call.
-#include "shell/group_store.h"
-#include "shell/progman.h"
+// The launcher's view of the groups: Program Manager's own reader, on a machine of its own
+// for the duration of the call.
+#include "app/group_listing.h"
 
+#include "base/codepage.h"
 #include "dos/file_system.h"
-#include "kernel/codepage.h"
 #include "kernel/kernel.h"
+#include "shell/group_store.h"
 
 #include <filesystem>
 
-namespace progman {
+namespace launcher {
 
 int print_groups(const std::string& machine_dir, std::ostream& out, std::string* error) {
     std::string reason;
@@ -19,7 +19,7 @@ int print_groups(const std::string& machine_dir, std::ostream& out, std::string*
             *error = "no machine folder " + machine_dir;
         return 1;
     }
-    auto config = kernel::load_machine_config(machine_dir, &reason);
+    auto config = base::load_machine_config(machine_dir, &reason);
     if (!config) {
         if (error)
             *error = reason;
@@ -31,7 +31,7 @@ int print_groups(const std::string& machine_dir, std::ostream& out, std::string*
     kernel::KernelScope kernel_scope(machine_kernel);
 
     std::vector<std::string> problems;
-    const shell::ProgramGroups groups = load_groups(&problems);
+    const shell::ProgramGroups groups = progman::load_groups(&problems);
     for (const shell::ProgramGroup& group : groups.groups()) {
         out << codepage::cp1252_to_utf8(group.name) << '\n';
         for (const shell::ProgramItem& item : group.items)
@@ -50,4 +50,4 @@ int print_groups(const std::string& machine_dir, std::ostream& out, std::string*
     return 0;
 }
 
-} // namespace progman
+} // namespace launcher

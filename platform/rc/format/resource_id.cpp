@@ -1,4 +1,4 @@
-#include "rc/resource_id.h"
+#include "rc/format/resource_id.h"
 
 #include <algorithm>
 #include <cstdint>

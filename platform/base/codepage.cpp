@@ -1,4 +1,4 @@
-#include "kernel/codepage.h"
+#include "base/codepage.h"
 
 #include <array>
 

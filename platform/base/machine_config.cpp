@@ -1,13 +1,13 @@
 // machine.ini is our own host-side file; it is parsed here with a small reader of its own,
 // independent of the profile API that the programs use on the machine's drives.
-#include "kernel/machine_config.h"
+#include "base/machine_config.h"
 
 #include <cctype>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 
-namespace kernel {
+namespace base {
 
 namespace {
 
@@ -243,4 +243,4 @@ std::string default_machine_ini() {
            "D=cdrom               ; read-only\n";
 }
 
-} // namespace kernel
+} // namespace base
