@@ -219,7 +219,7 @@ TEST_F(PathResolution, LookupsDoNotRescanFolders) {
     for (int i = 0; i < 50; ++i)
         put("C/MANY/File" + std::to_string(i) + ".Txt");
     auto& fs = boot();
-    auto& names = fs.internals().names;
+    auto& names = fs.internals().host_folders.names();
     uint64_t before = names.scans();
     for (int round = 0; round < 20; ++round)
         for (int i = 0; i < 50; ++i)
