@@ -144,7 +144,7 @@ class Drive {
     // Both on this drive; to does not exist.
     virtual DosError rename(const Location& from, const Location& to) = 0;
     // Read-only, hidden, system and archive (the other bits are ignored).
-    virtual DosError set_attributes(const Location& at, uint8_t attributes) = 0;
+    virtual DosError set_attributes(const Location& at, uint8_t bits) = 0;
     // The file at (made or replaced) holds bytes: written beside its place and put there in
     // one step, so a failure leaves the old file, or none, whole.
     virtual DosError replace_file(const Location& at, std::string_view bytes,

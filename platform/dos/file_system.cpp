@@ -14,7 +14,8 @@ namespace {
 
 FileSystem* g_current = nullptr;
 
-// The drive of one [drives] line: every drive is a host folder today.
+// The drive of one [drives] line: a host folder, whatever the device; none for a letter
+// that has no drive.
 std::unique_ptr<Drive> make_drive(const kernel::DriveConfig& config, HostFolders& host_folders,
                                   const FileSystemOptions& options, const std::string& machine_root,
                                   char letter) {

@@ -333,18 +333,18 @@ DosError HostFolderDrive::rename(const Location& from, const Location& to) {
     return DosError::None;
 }
 
-DosError HostFolderDrive::set_attributes(const Location& at, uint8_t attributes) {
+DosError HostFolderDrive::set_attributes(const Location& at, uint8_t bits) {
     const HostPlace& place = place_of(at);
     const HostAccess& host = m_shared.host();
     UniqueFd fd(host.open_beneath(place.parent.get(), place.entry->host_name, O_PATH));
     if (!fd)
         return DosError::AccessDenied;
-    uint8_t kept = attributes & (attr::hidden | attr::system | attr::archive);
+    uint8_t kept = bits & (attr::hidden | attr::system | attr::archive);
     if (at.is_directory()) {
-        kept |= attributes & attr::read_only;
+        kept |= bits & attr::read_only;
     } else {
         mode_t mode = place.entry->st.st_mode & 07777;
-        mode = (attributes & attr::read_only) ? (mode & ~0222) : (mode | S_IWUSR);
+        mode = (bits & attr::read_only) ? (mode & ~0222) : (mode | S_IWUSR);
         UniqueFd data(host.open_beneath(place.parent.get(), place.entry->host_name, O_RDONLY));
         if (!data || ::fchmod(data.get(), mode) != 0)
             return DosError::AccessDenied;

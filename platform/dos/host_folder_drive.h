@@ -40,7 +40,7 @@ class HostFolderDrive final : public Drive {
     DosError remove_directory(const Location& at) override;
     DosError remove_file(const Location& at) override;
     DosError rename(const Location& from, const Location& to) override;
-    DosError set_attributes(const Location& at, uint8_t attributes) override;
+    DosError set_attributes(const Location& at, uint8_t bits) override;
     DosError replace_file(const Location& at, std::string_view bytes,
                           Completion completion) override;
     std::unique_ptr<DriveFile> open(const Location& at, const OpenRequest& request,
