@@ -172,7 +172,7 @@ FolderFd HostFolderDrive::root_folder() {
 // the drive folder.
 DosError HostFolderDrive::locate(const std::vector<NameForm>& forms, LastName last, Location* out) {
     auto place = std::make_unique<HostPlace>();
-    Location result;
+    Location& result = *out;
     // The folder of the last component, from the cache when the host still has it there; a
     // drive folder removed meanwhile fails that check too, so only a miss checks the root.
     std::string folder_key;
@@ -199,7 +199,6 @@ DosError HostFolderDrive::locate(const std::vector<NameForm>& forms, LastName la
         if (forms.empty()) {
             result.is_root = true;
             result.place = std::move(place);
-            *out = std::move(result);
             return DosError::None;
         }
     }
@@ -233,7 +232,6 @@ DosError HostFolderDrive::locate(const std::vector<NameForm>& forms, LastName la
     result.dos_names.push_back(place->entry ? dos_name_of_host(place->entry->host_name, result.last)
                                             : result.last.dos);
     result.place = std::move(place);
-    *out = std::move(result);
     return DosError::None;
 }
 

@@ -82,15 +82,13 @@ DosError FileSystem::Impl::resolve(std::string_view dos_path, Resolved* out, Wil
         if (device != Device::None || forms.back().dos.find_first_of("*?") != std::string::npos)
             last = LastName::Skip;
     }
-    Resolved result;
-    if (DosError error = drive(drive_index).locate(forms, last, &result); error != DosError::None)
+    if (DosError error = drive(drive_index).locate(forms, last, out); error != DosError::None)
         return error;
     for (size_t i = 0; i + 1 < forms.size(); ++i)
         if (device_of(forms[i].dos) != Device::None)
             return DosError::PathNotFound;
-    result.drive = drive_index;
-    result.device = device;
-    *out = std::move(result);
+    out->drive = drive_index;
+    out->device = device;
     return DosError::None;
 }
 
