@@ -232,6 +232,13 @@ bool DriveAttributes::save_side_file() {
     return true;
 }
 
+void DriveAttributes::remove_stale_temporaries(const HostAccess& host,
+                                               const std::string& machine_root) {
+    if (UniqueFd machine{::open(machine_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)})
+        if (UniqueFd side{host.open_beneath(machine.get(), side_folder_name, O_PATH | O_DIRECTORY)})
+            dos::remove_stale_temporaries(side.get());
+}
+
 UniqueFd DriveAttributes::side_folder(MakeFolder make) const {
     UniqueFd machine(::open(m_machine_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!machine)

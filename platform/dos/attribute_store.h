@@ -36,6 +36,10 @@ class DriveAttributes {
 
     bool uses_side_file() const { return m_mode == AttributeStore::SideFile; }
 
+    // Removes the temporaries that a session ended abruptly left beside the side files of
+    // the machine machine_root.
+    static void remove_stale_temporaries(const HostAccess& host, const std::string& machine_root);
+
   private:
     // read_value reads the extended attribute as getxattr does.
     uint8_t read_bits(const std::function<ssize_t(char*, size_t)>& read_value,

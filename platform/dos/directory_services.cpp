@@ -5,11 +5,6 @@
 #include "dos/file_system_impl.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dos {
 
@@ -34,16 +29,10 @@ DosError FileSystem::make_directory(std::string_view dos_path) {
     Resolved path;
     if (DosError error = s.resolve(dos_path, &path); error != DosError::None)
         return error;
-    DriveState& drive = s.drive_state(path.drive);
-    if (path.exists() || path.device != Device::None || s.read_only_drive(path.drive) ||
-        !drive.space->room_for_directory())
+    Drive& drive = s.drive(path.drive);
+    if (path.exists() || path.device != Device::None || drive.read_only())
         return DosError::AccessDenied;
-    const std::string host_name = path.new_host_name();
-    if (::mkdirat(path.parent.get(), host_name.c_str(), 0777) != 0)
-        return errno == ENAMETOOLONG ? DosError::PathNotFound : DosError::AccessDenied;
-    s.names.added(path.parent.get(), host_name);
-    drive.space->directory_added();
-    return DosError::None;
+    return drive.make_directory(path);
 }
 
 DosError FileSystem::remove_directory(std::string_view dos_path) {
@@ -55,22 +44,14 @@ DosError FileSystem::remove_directory(std::string_view dos_path) {
         return error;
     if (!path.exists() && path.device == Device::None)
         return DosError::PathNotFound;
-    if (path.is_root || !path.is_directory() || s.read_only_drive(path.drive) ||
-        s.entry_read_only(path))
+    Drive& drive = s.drive(path.drive);
+    if (path.is_root || !path.is_directory() || drive.read_only() || s.entry_read_only(path))
         return DosError::AccessDenied;
-    DriveState& drive = s.drive_state(path.drive);
     // DOS keeps a drive's current directory alive: it cannot be removed from under it.
-    if (same_names(drive.current, path.dos_names, path.dos_names.size()))
+    const DriveState& state = s.drives[static_cast<size_t>(path.drive)];
+    if (same_names(state.current, path.dos_names, path.dos_names.size()))
         return DosError::CurrentDirectory;
-    // A file being written inside is in the folder for DOS, although not yet on the host.
-    s.settle_replacements(path.entry->st);
-    if (::unlinkat(path.parent.get(), path.entry->host_name.c_str(), AT_REMOVEDIR) != 0)
-        return DosError::AccessDenied;
-    s.names.removed(path.parent.get(), path.entry->host_name);
-    s.folders.clear();
-    drive.attributes->forget(path.relative());
-    drive.space->directory_removed();
-    return DosError::None;
+    return drive.remove_directory(path);
 }
 
 DosError FileSystem::remove_file(std::string_view dos_path) {
@@ -84,15 +65,10 @@ DosError FileSystem::remove_file(std::string_view dos_path) {
         return DosError::AccessDenied;
     if (!path.entry)
         return DosError::FileNotFound;
-    if (s.read_only_drive(path.drive) || s.entry_read_only(path))
+    Drive& drive = s.drive(path.drive);
+    if (drive.read_only() || s.entry_read_only(path))
         return DosError::AccessDenied;
-    if (::unlinkat(path.parent.get(), path.entry->host_name.c_str(), 0) != 0)
-        return dos_error_from_host(errno, DosError::AccessDenied);
-    DriveState& drive = s.drive_state(path.drive);
-    s.names.removed(path.parent.get(), path.entry->host_name);
-    drive.attributes->forget(path.relative());
-    drive.space->file_resized(static_cast<uint64_t>(path.entry->st.st_size), 0);
-    return DosError::None;
+    return drive.remove_file(path);
 }
 
 DosError FileSystem::rename(std::string_view from, std::string_view to) {
@@ -112,20 +88,10 @@ DosError FileSystem::rename(std::string_view from, std::string_view to) {
         return DosError::AccessDenied;
     if (!source.entry)
         return DosError::FileNotFound;
-    if (s.read_only_drive(source.drive) || target.entry ||
-        !(source.is_file() || source.is_directory()))
+    Drive& drive = s.drive(source.drive);
+    if (drive.read_only() || target.entry || !(source.is_file() || source.is_directory()))
         return DosError::AccessDenied;
-    std::string new_name = target.new_host_name();
-    if (::renameat2(source.parent.get(), source.entry->host_name.c_str(), target.parent.get(),
-                    new_name.c_str(), RENAME_NOREPLACE) != 0)
-        return DosError::AccessDenied;
-    s.names.forget(source.parent.get());
-    s.names.forget(target.parent.get());
-    s.folders.clear();
-    std::string target_relative =
-        target.parent_relative.empty() ? new_name : target.parent_relative + "/" + new_name;
-    s.drive_state(source.drive).attributes->moved(source.relative(), target_relative);
-    return DosError::None;
+    return drive.rename(source, target);
 }
 
 DosError FileSystem::set_attributes(std::string_view dos_path, uint8_t attributes) {
@@ -139,24 +105,10 @@ DosError FileSystem::set_attributes(std::string_view dos_path, uint8_t attribute
         return DosError::AccessDenied;
     if (!path.entry)
         return DosError::FileNotFound;
-    if (!(path.is_file() || path.is_directory()) || s.read_only_drive(path.drive))
+    Drive& drive = s.drive(path.drive);
+    if (!(path.is_file() || path.is_directory()) || drive.read_only())
         return DosError::AccessDenied;
-    UniqueFd fd(s.host.open_beneath(path.parent.get(), path.entry->host_name, O_PATH));
-    if (!fd)
-        return DosError::AccessDenied;
-    uint8_t kept = attributes & (attr::hidden | attr::system | attr::archive);
-    if (path.is_directory()) {
-        kept |= attributes & attr::read_only;
-    } else {
-        mode_t mode = path.entry->st.st_mode & 07777;
-        mode = (attributes & attr::read_only) ? (mode & ~0222) : (mode | S_IWUSR);
-        UniqueFd data(s.host.open_beneath(path.parent.get(), path.entry->host_name, O_RDONLY));
-        if (!data || ::fchmod(data.get(), mode) != 0)
-            return DosError::AccessDenied;
-    }
-    if (!s.drive_state(path.drive).attributes->set(fd.get(), path.relative(), kept))
-        return DosError::AccessDenied;
-    return DosError::None;
+    return drive.set_attributes(path, attributes);
 }
 
 DosError FileSystem::change_directory(std::string_view dos_path) {
@@ -168,7 +120,8 @@ DosError FileSystem::change_directory(std::string_view dos_path) {
         return error;
     if (!path.is_directory() || path.device != Device::None)
         return DosError::PathNotFound;
-    s.drive_state(path.drive).current = path.is_root ? std::vector<std::string>() : path.dos_names;
+    s.drives[static_cast<size_t>(path.drive)].current =
+        path.is_root ? std::vector<std::string>() : path.dos_names;
     return DosError::None;
 }
 
@@ -184,7 +137,7 @@ std::optional<std::string> FileSystem::current_directory(int drive, DosError* er
     if (result != DosError::None)
         return std::nullopt;
     std::string text{static_cast<char>('A' + index), ':', '\\'};
-    const auto& current = s.drive_state(index).current;
+    const auto& current = s.drives[static_cast<size_t>(index)].current;
     for (size_t i = 0; i < current.size(); ++i) {
         if (i)
             text += '\\';
@@ -200,7 +153,7 @@ int FileSystem::current_drive() const {
 DosError FileSystem::set_current_drive(int drive) {
     // Selecting a drive never touches its disk, so an empty floppy drive can be selected.
     if (drive < 1 || drive > 26 ||
-        m_impl->drives[static_cast<size_t>(drive - 1)].config.kind == base::DriveKind::None)
+        m_impl->machine.drives[static_cast<size_t>(drive - 1)].kind == base::DriveKind::None)
         return DosError::InvalidDrive;
     m_impl->current_drive = drive - 1;
     return DosError::None;
@@ -214,12 +167,12 @@ DosError FileSystem::disk_free(int drive, DiskFreeInfo* info) {
         return error;
     if (DosError error = s.check_drive(index); error != DosError::None)
         return error;
-    if (!s.open_root(index))
-        return DosError::NotReady;
-    DiskFreeInfo result = s.drive_state(index).space->report();
-    if (result.bytes_per_sector == 0)
-        return DosError::NotReady;
-    if (s.read_only_drive(index))
+    Drive& disk = s.drive(index);
+    DiskFreeInfo result;
+    if (DosError error = disk.free_space(&result); error != DosError::None)
+        return error;
+    // Nothing can be written to the CD.
+    if (disk.read_only())
         result.avail_clusters = 0;
     if (info)
         *info = result;

@@ -52,15 +52,21 @@ std::array<char, 11> directory_form(std::string_view name, bool pattern) {
 } // namespace
 
 Device device_of(std::string_view component) {
-    std::string base = upper_ascii(component.substr(0, component.find('.')));
+    std::string_view base = component.substr(0, component.find('.'));
     while (!base.empty() && base.back() == ' ')
-        base.pop_back();
-    if (base == "NUL")
+        base.remove_suffix(1);
+    // Every component of every path is asked this: most names are told apart by their length
+    // and their first letter.
+    if (base.size() != 3 && base.size() != 4 && base.size() != 6)
+        return Device::None;
+    if (std::string_view("ACLNP").find(upper(base.front())) == std::string_view::npos)
+        return Device::None;
+    if (equal_ignoring_case(base, "NUL"))
         return Device::Nul;
     static constexpr std::array<std::string_view, 11> others = {
         "CON", "PRN", "AUX", "CLOCK$", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
     for (auto name : others)
-        if (base == name)
+        if (equal_ignoring_case(base, name))
             return Device::Other;
     return Device::None;
 }

@@ -2,16 +2,11 @@
 // library's error state, and the current instance.
 #include "dos/file_system.h"
 
-#include "base/codepage.h"
+#include "dos/attribute_store.h"
 #include "dos/file_system_impl.h"
-#include "dos/temporary_files.h"
+#include "dos/host_folder_drive.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dos {
 
@@ -19,73 +14,27 @@ namespace {
 
 FileSystem* g_current = nullptr;
 
+// The drive of one [drives] line: a host folder, whatever the device; none for a letter
+// that has no drive.
+std::unique_ptr<Drive> make_drive(const base::DriveConfig& config, HostFolders& host_folders,
+                                  const FileSystemOptions& options, const std::string& machine_root,
+                                  char letter) {
+    if (config.kind == base::DriveKind::None)
+        return nullptr;
+    return std::make_unique<HostFolderDrive>(config, host_folders, options.attributes, machine_root,
+                                             letter);
+}
+
 } // namespace
 
-// --- Shared helpers -----------------------------------------------------------------------
-
-std::string Resolved::relative() const {
-    if (is_root)
-        return std::string();
-    std::string name = entry ? entry->host_name : new_host_name();
-    return parent_relative.empty() ? name : parent_relative + "/" + name;
-}
-
-std::string Resolved::new_host_name() const {
-    return codepage::cp1252_to_utf8(last.dos);
-}
-
-EntryInfo entry_info(const std::string& dos_name, uint8_t attributes, const struct stat& st) {
-    EntryInfo info;
-    info.name = dos_name;
-    info.attributes = attributes;
-    info.size =
-        S_ISREG(st.st_mode) ? static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF)) : 0;
-    tm local{};
-    time_t when = st.st_mtim.tv_sec;
-    localtime_r(&when, &local);
-    int year = std::clamp(local.tm_year + 1900, 1980, 2107);
-    info.dos_date =
-        static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-    info.dos_time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
-                                          (std::min(local.tm_sec, 59) / 2));
-    return info;
-}
-
-DosError dos_error_from_host(int host_errno, DosError fallback) {
-    switch (host_errno) {
-    case ENOENT:
-        return DosError::FileNotFound;
-    case ENOTDIR:
-        return DosError::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ELOOP:
-    case EXDEV:
-    case EISDIR:
-        return DosError::AccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-        return DosError::DiskFull;
-    case EEXIST:
-        return DosError::FileExists;
-    case EMFILE:
-    case ENFILE:
-        return DosError::TooManyOpenFiles;
-    default:
-        return fallback;
-    }
-}
+// --- The state ----------------------------------------------------------------------------
 
 FileSystem::Impl::Impl(base::MachineConfig machine_config, FileSystemOptions opts)
-    : machine(std::move(machine_config)), options(opts), host(opts.confinement) {
-    for (size_t i = 0; i < drives.size(); ++i) {
-        DriveState& drive = drives[i];
-        drive.config = machine.drives[i];
-        drive.space = std::make_unique<DriveSpace>(drive.config.capacity, drive.config.host_folder);
-        drive.attributes = std::make_unique<DriveAttributes>(
-            opts.attributes, host, machine.host_root, static_cast<char>('A' + static_cast<int>(i)));
-    }
+    : machine(std::move(machine_config)), options(opts), host(opts.confinement),
+      host_folders(host) {
+    for (size_t i = 0; i < drives.size(); ++i)
+        drives[i].drive = make_drive(machine.drives[i], host_folders, opts, machine.host_root,
+                                     static_cast<char>('A' + static_cast<int>(i)));
     handles.resize(static_cast<size_t>(std::max(opts.handle_limit, 5)));
     if (machine.faults.any()) {
         injector = std::make_shared<FaultInjector>(machine.faults, host, machine.host_root);
@@ -93,24 +42,11 @@ FileSystem::Impl::Impl(base::MachineConfig machine_config, FileSystemOptions opt
             return injector->check(service, dos_path);
         };
     }
-    remove_stale_temporaries();
-}
-
-// What a session killed in the middle of its writing left under temporary names goes before
-// this one starts: on every drive it may write to, and beside the attribute side files.
-void FileSystem::Impl::remove_stale_temporaries() {
-    for (size_t i = 0; i < drives.size(); ++i) {
-        const base::DriveConfig& config = drives[i].config;
-        if ((config.kind == base::DriveKind::Floppy || config.kind == base::DriveKind::Fixed) &&
-            !config.absent)
-            if (UniqueFd root = open_root(static_cast<int>(i)))
-                dos::remove_stale_temporaries(root.get());
-    }
-    if (UniqueFd machine_folder{
-            ::open(machine.host_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)})
-        if (UniqueFd side{
-                host.open_beneath(machine_folder.get(), ".dosattrib", O_PATH | O_DIRECTORY)})
-            dos::remove_stale_temporaries(side.get());
+    // What a session killed in the middle of its writing left goes before this one starts.
+    for (DriveState& drive : drives)
+        if (drive.drive)
+            drive.drive->recover();
+    DriveAttributes::remove_stale_temporaries(host, machine.host_root);
 }
 
 DosError FileSystem::Impl::fault(Service service, std::string_view dos_path) const {
@@ -120,7 +56,7 @@ DosError FileSystem::Impl::fault(Service service, std::string_view dos_path) con
 DosError FileSystem::Impl::check_drive(int drive) const {
     if (drive < 0 || drive >= 26)
         return DosError::InvalidDrive;
-    const auto& config = drives[static_cast<size_t>(drive)].config;
+    const auto& config = machine.drives[static_cast<size_t>(drive)];
     if (config.kind == base::DriveKind::None)
         return DosError::InvalidDrive;
     if (config.absent)
@@ -128,46 +64,8 @@ DosError FileSystem::Impl::check_drive(int drive) const {
     return DosError::None;
 }
 
-UniqueFd FileSystem::Impl::open_root(int drive) const {
-    const auto& folder = drives[static_cast<size_t>(drive)].config.host_folder;
-    return UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
-FolderFd FileSystem::Impl::root_folder(int drive) {
-    FolderFd& kept = drive_state(drive).root;
-    struct stat st;
-    if (!kept || ::fstat(kept.get(), &st) != 0 || st.st_nlink == 0)
-        kept = open_root(drive);
-    return kept;
-}
-
-std::string FileSystem::Impl::dos_name_of_host(const std::string& host_name,
-                                               const NameForm& fallback) const {
-    auto cp = codepage::utf8_to_cp1252(host_name);
-    if (!cp)
-        return fallback.dos;
-    return is_short_name(*cp) ? upper_ascii(*cp) : *cp;
-}
-
-uint8_t FileSystem::Impl::attributes_of(int drive, int parent_fd, const std::string& host_name,
-                                        const std::string& relative, const struct stat& st) {
-    uint8_t bits = drive_state(drive).attributes->get_entry(parent_fd, host_name, relative);
-    if (S_ISDIR(st.st_mode))
-        return static_cast<uint8_t>(
-            (bits & (attr::read_only | attr::hidden | attr::system | attr::archive)) |
-            attr::directory);
-    bits &= attr::hidden | attr::system | attr::archive;
-    if (!(st.st_mode & S_IWUSR) || read_only_drive(drive))
-        bits |= attr::read_only;
-    return bits;
-}
-
 bool FileSystem::Impl::entry_read_only(const Resolved& path) {
-    if (!path.entry)
-        return false;
-    return attributes_of(path.drive, path.parent.get(), path.entry->host_name, path.relative(),
-                         path.entry->st) &
-           attr::read_only;
+    return path.entry && (drive(path.drive).attributes(path) & attr::read_only);
 }
 
 // --- FileSystem ---------------------------------------------------------------------------
@@ -180,10 +78,8 @@ FileSystem::~FileSystem() {
         m_impl->injector->write_summary(open_handles());
     // Files a program left open are closed as DOS closes them when the program ends.
     for (auto& slot : m_impl->handles)
-        if (slot) {
-            m_impl->finish_replacement(*slot);
-            m_impl->drop_undo(*slot);
-        }
+        if (slot && slot->file)
+            slot->file->close();
     if (g_current == this)
         g_current = nullptr;
 }

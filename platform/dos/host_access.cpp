@@ -20,6 +20,32 @@ void UniqueFd::reset(int fd) {
     m_fd = fd;
 }
 
+DosError dos_error_from_host(int host_errno, DosError fallback) {
+    switch (host_errno) {
+    case ENOENT:
+        return DosError::FileNotFound;
+    case ENOTDIR:
+        return DosError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ELOOP:
+    case EXDEV:
+    case EISDIR:
+        return DosError::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return DosError::DiskFull;
+    case EEXIST:
+        return DosError::FileExists;
+    case EMFILE:
+    case ENFILE:
+        return DosError::TooManyOpenFiles;
+    default:
+        return fallback;
+    }
+}
+
 namespace {
 
 long raw_openat2(int dir_fd, const char* path, int flags, unsigned mode) {

@@ -37,6 +37,9 @@ class UniqueFd {
     int m_fd = -1;
 };
 
+// The DOS error a host error number stands for; fallback for any other.
+DosError dos_error_from_host(int host_errno, DosError fallback);
+
 class HostAccess {
   public:
     // Auto picks openat2 when the running kernel has it.

@@ -81,14 +81,14 @@ std::string crowd_path(int i) {
 }
 
 uint64_t scans() {
-    return Machine::get().file_system().internals().names.scans();
+    return Machine::get().file_system().internals().host_folders.names().scans();
 }
 
 // A lookup after range(0) earlier lookups in the same folder: the time per lookup and the
 // listings read while timing must stay flat as the argument grows.
 void BM_LookupInCrowdedFolder(benchmark::State& state) {
     dos::FileSystem& file_system = Machine::get().file_system();
-    file_system.internals().names.clear();
+    file_system.internals().host_folders.names().clear();
     for (int64_t i = 0; i < state.range(0); ++i)
         benchmark::DoNotOptimize(file_system.exists(crowd_path(static_cast<int>(i * 7))));
     const uint64_t before = scans();
@@ -133,7 +133,7 @@ void BM_CreateInFilledFolder(benchmark::State& state) {
     };
     fs::remove_all(folder);
     fs::create_directories(folder);
-    file_system.internals().names.clear();
+    file_system.internals().host_folders.names().clear();
     for (int64_t i = 0; i < state.range(0); ++i)
         create();
     const uint64_t before = scans();

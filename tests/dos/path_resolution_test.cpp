@@ -179,6 +179,16 @@ TEST_F(PathResolution, DeviceNames) {
     for (const char* plain :
          {"COM5", "LPT4", "NULL", "CONFIG.SYS", "AUXX", "CLOCK", "CLOCK$$", "$CLOCK"})
         EXPECT_EQ(dos::device_of(plain), dos::Device::None) << plain;
+    // A host folder under a device name is out of reach, whatever lies inside, every time.
+    put("C/QLX4/COM1/X.TXT");
+    put("C/QLX4/NUL/X.TXT");
+    // The second look at the first path goes through the folders kept since.
+    for (const char* inside : {"C:\\QLX4\\COM1\\X.TXT", "C:\\QLX4\\com1\\x.txt",
+                               "C:\\QLX4\\NUL\\X.TXT", "C:\\QLX4\\COM1\\X.TXT"}) {
+        DosError error{};
+        EXPECT_EQ(fs.stat(inside, &error), std::nullopt) << inside;
+        EXPECT_EQ(error, DosError::PathNotFound) << inside;
+    }
 }
 
 TEST_F(PathResolution, CurrentDirectoriesPerDrive) {
@@ -219,7 +229,7 @@ TEST_F(PathResolution, LookupsDoNotRescanFolders) {
     for (int i = 0; i < 50; ++i)
         put("C/MANY/File" + std::to_string(i) + ".Txt");
     auto& fs = boot();
-    auto& names = fs.internals().names;
+    auto& names = fs.internals().host_folders.names();
     uint64_t before = names.scans();
     for (int round = 0; round < 20; ++round)
         for (int i = 0; i < 50; ++i)

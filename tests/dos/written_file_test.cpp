@@ -129,6 +129,22 @@ TEST_F(WrittenFiles, ADeleteOrASecondCreateWhileOpenHolds) {
     EXPECT_EQ(strays(), std::vector<std::string>{"TWICE.TXT"});
 }
 
+// Two drive letters that map one host folder are one disk: what is being written through one
+// letter is there through the other, and giving it up through the first brings the old back.
+TEST_F(WrittenFiles, AnotherLetterOnTheSameFolderSeesTheWrittenFile) {
+    put("C/DATA.BIN", "old");
+    std::filesystem::create_directory_symlink(host("C"), host("E"));
+    m_files = &boot("C=fixed\nE=fixed\n");
+    int handle = create("C:\\DATA.BIN");
+    write(handle, "new");
+    EXPECT_EQ(read_back("E:\\DATA.BIN"), "new");
+    write(handle, "er");
+    EXPECT_EQ(read_back("E:\\DATA.BIN"), "newer");
+    EXPECT_EQ(m_files->discard(handle), DosError::None);
+    EXPECT_EQ(read_back("E:\\DATA.BIN"), "old");
+    EXPECT_EQ(strays(), std::vector<std::string>{"DATA.BIN"});
+}
+
 TEST_F(WrittenFiles, AFolderWithAFileBeingWrittenIsNotEmpty) {
     folder("C/DIR");
     m_files = &boot();

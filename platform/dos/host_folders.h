@@ -1,0 +1,52 @@
+// What the host folder drives of one file system share: the lookups they keep, the files
+// being written beside their place on any of them, and the names of the temporaries. Two
+// drive folders may be links to one host folder, so all of this is kept across drives.
+#pragma once
+
+#include "dos/folder_cache.h"
+#include "dos/host_access.h"
+#include "dos/name_cache.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace dos {
+
+class HostFolderFile;
+
+class HostFolders {
+  public:
+    explicit HostFolders(const HostAccess& host) : m_host(host) {}
+    HostFolders(const HostFolders&) = delete;
+    HostFolders& operator=(const HostFolders&) = delete;
+
+    const HostAccess& host() const { return m_host; }
+    NameCache& names() { return m_names; }
+    FolderCache& folders() { return m_folders; }
+
+    // ":replace-PID-N" with this session's pid and the next number (temporary_files.h).
+    std::string temporary_name();
+    // A new file beside the others of parent_fd under a name no DOS path reaches; its host
+    // name goes to *name. Fails with errno set.
+    UniqueFd create_temporary(int parent_fd, int flags, mode_t mode, std::string* name);
+
+    // The files being written beside their place: any other use of their folder puts them
+    // there first, as an emptied file written in place would show.
+    void pending_added(HostFolderFile* file) { m_pending.push_back(file); }
+    void pending_ended(HostFolderFile* file);
+    void settle(int folder_fd);
+    void settle(const struct stat& folder);
+
+  private:
+    const HostAccess& m_host;
+    NameCache m_names;
+    FolderCache m_folders;
+    std::vector<HostFolderFile*> m_pending;
+    pid_t m_pid = ::getpid();
+    uint64_t m_temporary_counter = 0;
+};
+
+} // namespace dos
