@@ -3,7 +3,7 @@
 #include "display/access_token.h"
 #include "display/browser_input.h"
 #include "display/browser_page.h"
-#include "display/png_encoder.h"
+#include "gdi/png_writer.h"
 #include "win16/user.h"
 
 #include <httplib.h>
@@ -162,7 +162,7 @@ void BrowserFrontEnd::serve_frame(const httplib::Request& request, httplib::Resp
     }
     std::lock_guard encode(m_encode_mutex);
     if (m_png_number < number) {
-        m_png = encode_png(snapshot);
+        m_png = gdi::encode_png(snapshot, gdi::PngCompression::Fast);
         m_png_number = number;
     }
     // A newer frame than the snapshot may have been encoded meanwhile; either will do.

@@ -1,5 +1,6 @@
 // What a window does with the messages its procedure leaves alone.
 #include "gdi/gdi.h"
+#include "gdi/rect.h"
 #include "gdi/style_painter.h"
 #include "user/window_manager.h"
 
@@ -9,9 +10,7 @@ using namespace user;
 
 namespace {
 
-bool contains(const RECT& r, int x, int y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
+using gdi::contains;
 
 LRESULT hit_test(Window& w, LPARAM lParam) {
     RECT wr = window_rect_screen(w);

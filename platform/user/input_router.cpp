@@ -1,5 +1,6 @@
 // Input events become messages: the mouse through capture and hit-testing, keys through the
 // focus. Nothing here calls a window procedure to act for a control.
+#include "gdi/rect.h"
 #include "user/window_manager.h"
 
 #include <algorithm>
@@ -9,9 +10,7 @@ namespace user {
 
 namespace {
 
-bool contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+using gdi::contains;
 
 void set_key(int vk, bool down) {
     uint8_t& key = state().keys[static_cast<size_t>(vk & 0xFF)];

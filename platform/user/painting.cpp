@@ -1,5 +1,6 @@
 // Update rectangles, WM_PAINT and the non-client area: frames, captions and scroll bars.
 #include "gdi/gdi.h"
+#include "gdi/rect.h"
 #include "gdi/style_painter.h"
 #include "user/window_manager.h"
 
@@ -9,22 +10,9 @@ namespace user {
 
 namespace {
 
-RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        return RECT{0, 0, 0, 0};
-    return r;
-}
-
-bool empty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-RECT offset(RECT r, int dx, int dy) {
-    return RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
-                static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
-}
+using gdi::intersect;
+using gdi::is_empty;
+using gdi::offset;
 
 RECT client_local(const Window& w) {
     RECT c = client_rect_in_window(w);
@@ -117,7 +105,7 @@ void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool ver
                            false, disabled);
     gdi::draw_scroll_track(dc, track, false);
     // The track is edged in black along both long sides, like the boxes at its ends.
-    if (!empty(track)) {
+    if (!is_empty(track)) {
         HBRUSH black = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
         RECT near_edge = track, far_edge = track;
         if (vertical) {
@@ -131,7 +119,7 @@ void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool ver
         FillRect(dc, &far_edge, black);
         DeleteObject(black);
     }
-    if (!empty(thumb))
+    if (!is_empty(thumb))
         gdi::draw_scroll_thumb(dc, thumb);
 }
 
@@ -142,7 +130,7 @@ void paint_non_client(Window& w) {
         return;
     ensure_surface(*top);
     RECT clip = visible_window_in_top(w);
-    if (empty(clip))
+    if (is_empty(clip))
         return;
     HDC dc = gdi::create_dc(*top->surface, window_origin_in_top(w), clip);
     RECT whole{0, 0, static_cast<int16_t>(w.width()), static_cast<int16_t>(w.height())};
@@ -165,12 +153,10 @@ void paint_non_client(Window& w) {
 void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool children) {
     RECT whole = client_local(window);
     RECT r = client_rect ? intersect(*client_rect, whole) : whole;
-    if (empty(r))
+    if (is_empty(r))
         return;
     if (window.invalid) {
-        window.update =
-            RECT{std::min(window.update.left, r.left), std::min(window.update.top, r.top),
-                 std::max(window.update.right, r.right), std::max(window.update.bottom, r.bottom)};
+        window.update = gdi::unite(window.update, r);
     } else {
         window.update = r;
         window.invalid = true;
@@ -183,7 +169,7 @@ void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool
         if (!child || !child->visible_flag())
             continue;
         RECT overlap = intersect(r, child->rect);
-        if (empty(overlap))
+        if (is_empty(overlap))
             continue;
         child->frame_dirty = true;
         RECT cc = client_rect_in_window(*child);
@@ -228,7 +214,7 @@ void erase_now(Window& window) {
         RECT clip = update_clip_in_top(*w);
         w->erase = false;
         w->erase_declined = false;
-        if (empty(clip))
+        if (is_empty(clip))
             continue;
         HDC dc = gdi::create_dc(*top->surface, client_origin_in_top(*w), clip);
         bool erased = SendMessage(order[i], WM_ERASEBKGND, dc, 0) != 0;
@@ -332,7 +318,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     ps->hdc = dc;
     // An erase the window declined when it was shown is still the procedure's to do.
     ps->fErase = declined ? TRUE : FALSE;
-    if (erase && !empty(clip))
+    if (erase && !is_empty(clip))
         ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
     return dc;
 }

@@ -1,6 +1,7 @@
 // The small calls around the window system: rectangles, system metrics, scroll bar
 // settings, character helpers, wsprintf and procedure instances.
 #include "gdi/gdi.h"
+#include "gdi/rect.h"
 #include "gdi/style_painter.h"
 #include "kernel/ansi_text.h"
 #include "user/window_manager.h"
@@ -77,38 +78,25 @@ void OffsetRect(RECT* rect, int dx, int dy) {
 }
 
 BOOL IsRectEmpty(const RECT* rect) {
-    return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
+    return !rect || gdi::is_empty(*rect);
 }
 
 BOOL IntersectRect(RECT* dest, const RECT* a, const RECT* b) {
     if (!dest || !a || !b)
         return FALSE;
-    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-           std::min(a->bottom, b->bottom)};
-    if (IsRectEmpty(&r)) {
-        *dest = RECT{0, 0, 0, 0};
-        return FALSE;
-    }
-    *dest = r;
-    return TRUE;
+    *dest = gdi::intersect(*a, *b);
+    return gdi::is_empty(*dest) ? FALSE : TRUE;
 }
 
 BOOL UnionRect(RECT* dest, const RECT* a, const RECT* b) {
     if (!dest || !a || !b)
         return FALSE;
-    if (IsRectEmpty(a))
-        *dest = *b;
-    else if (IsRectEmpty(b))
-        *dest = *a;
-    else
-        *dest = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                     std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
-    return IsRectEmpty(dest) ? FALSE : TRUE;
+    *dest = gdi::unite(*a, *b);
+    return gdi::is_empty(*dest) ? FALSE : TRUE;
 }
 
 BOOL PtInRect(const RECT* rect, POINT point) {
-    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
-           point.y < rect->bottom;
+    return rect && gdi::contains(*rect, point);
 }
 
 BOOL EqualRect(const RECT* a, const RECT* b) {

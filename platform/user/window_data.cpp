@@ -1,5 +1,6 @@
 // What a window holds and how windows relate: texts, window words, parents and owners, and
 // the searches over them.
+#include "gdi/rect.h"
 #include "kernel/ansi_text.h"
 #include "user/window_manager.h"
 
@@ -21,9 +22,7 @@ std::vector<HWND>* sibling_list(Window& w) {
     return parent ? &parent->children : nullptr;
 }
 
-bool contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+using gdi::contains;
 
 } // namespace
 

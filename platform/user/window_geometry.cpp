@@ -1,28 +1,14 @@
 // Where windows and their client areas lie: on the screen, in their parent, and in the
 // surface of their top-level window.
 #include "gdi/gdi.h"
+#include "gdi/rect.h"
 #include "user/window_manager.h"
 
 #include <algorithm>
 
 namespace user {
 
-namespace {
-
-RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        return RECT{0, 0, 0, 0};
-    return r;
-}
-
-RECT at(POINT origin, int width, int height) {
-    return RECT{origin.x, origin.y, static_cast<int16_t>(origin.x + width),
-                static_cast<int16_t>(origin.y + height)};
-}
-
-} // namespace
+using gdi::intersect;
 
 Window* find_window(HWND hwnd) {
     if (!has_state() || hwnd == 0)
@@ -153,7 +139,7 @@ POINT client_origin_in_top(const Window& window) {
 }
 
 RECT visible_window_in_top(const Window& window) {
-    RECT r = at(window_origin_in_top(window), window.width(), window.height());
+    RECT r = gdi::rect_at(window_origin_in_top(window), window.width(), window.height());
     if (!window.is_child())
         return r;
     Window* parent = find_window(window.parent);
@@ -162,7 +148,7 @@ RECT visible_window_in_top(const Window& window) {
 
 RECT visible_client_in_top(const Window& window) {
     RECT c = client_rect_in_window(window);
-    RECT r = at(client_origin_in_top(window), c.right - c.left, c.bottom - c.top);
+    RECT r = gdi::rect_at(client_origin_in_top(window), c.right - c.left, c.bottom - c.top);
     return intersect(r, visible_window_in_top(window));
 }
 
