@@ -4,18 +4,13 @@
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
-#include "user/input_source.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 #include "user/window_manager.h"
 
 namespace controls::testing {
 
 namespace {
-
-class NoInput final : public user::InputSource {
-  public:
-    std::optional<user::InputEvent> next_event(user::WaitKind) override { return std::nullopt; }
-};
 
 // The parent's notifications go to the test that runs; one test runs at a time.
 std::vector<Notification>* g_notes = nullptr;
@@ -58,7 +53,7 @@ void feed(const user::InputEvent& e) {
 struct ControlsTest::Session {
     kernel::Kernel kernel;
     gdi::Gdi gdi{640, 480, 16};
-    NoInput input;
+    test_support::ScriptedInput input; // nobody plays: input is fed straight in
     user::HeadlessFrontEnd front_end;
     user::Session session{kernel, gdi, input, front_end};
     std::vector<Notification> notes;
