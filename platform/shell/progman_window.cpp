@@ -5,7 +5,7 @@
 #include "shell/group_store.h"
 #include "shell/item_icon.h"
 #include "shell/progman_state.h"
-#include "user/user_state.h"
+#include "user/session_end.h"
 #include "win16/dos.h"
 
 #include <algorithm>
@@ -305,8 +305,7 @@ LRESULT main_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (const kernel::Kernel* k = kernel::current_kernel(); k && k->tasks().all().size() > 1) {
             if (MessageBox(hwnd, "This will end your Windows session.", main_caption,
                            MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) {
-                user::state().ending = true;
-                user::state().ended_by_user = true;
+                user::end_session_by_user();
             }
             return 0;
         }

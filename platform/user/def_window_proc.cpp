@@ -2,6 +2,7 @@
 #include "gdi/gdi.h"
 #include "gdi/rect.h"
 #include "gdi/style_painter.h"
+#include "user/input_state.h"
 #include "user/window_manager.h"
 
 #include <cstring>
@@ -137,8 +138,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !w->minimized &&
-            !(state().focus && is_descendant(hwnd, state().focus)))
+        if (const HWND focus = input_state().focus; LOWORD(wParam) != WA_INACTIVE &&
+                                                    !w->minimized &&
+                                                    !(focus && is_descendant(hwnd, focus)))
             SetFocus(hwnd);
         return 0;
     case WM_NCACTIVATE:

@@ -1,7 +1,11 @@
 // Input events become messages: the mouse through capture and hit-testing, keys through the
 // focus. Nothing here calls a window procedure to act for a control.
 #include "gdi/rect.h"
+#include "user/input_state.h"
+#include "user/message_queues.h"
+#include "user/session_end.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,17 +16,11 @@ namespace {
 
 using gdi::contains;
 
-void set_key(int vk, bool down) {
-    uint8_t& key = state().keys[static_cast<size_t>(vk & 0xFF)];
-    if (down && !(key & 0x80))
-        key ^= 1;
-    key = static_cast<uint8_t>(down ? (key | 0x80) : (key & ~0x80));
-}
-
 void set_modifiers(uint8_t modifiers) {
-    set_key(VK_SHIFT, modifiers & modifier::kShift);
-    set_key(VK_CONTROL, modifiers & modifier::kControl);
-    set_key(VK_MENU, modifiers & modifier::kAlt);
+    InputState& input = input_state();
+    input.set_key(VK_SHIFT, modifiers & modifier::kShift);
+    input.set_key(VK_CONTROL, modifiers & modifier::kControl);
+    input.set_key(VK_MENU, modifiers & modifier::kAlt);
 }
 
 char derive_character(int vk, uint8_t modifiers) {
@@ -66,8 +64,8 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.pt = state().mouse;
-    msg.time = static_cast<DWORD>(state().next_sequence * 10);
+    msg.pt = input_state().mouse;
+    msg.time = message_queues().time_now();
     post_to_window_task(msg);
 }
 
@@ -105,13 +103,13 @@ LPARAM point_lparam(POINT p) {
 }
 
 void route_mouse(const InputEvent& e) {
-    UserState& s = state();
+    InputState& s = input_state();
     s.mouse = e.point;
     bool press = e.kind == InputKind::MouseDown || e.kind == InputKind::DoubleClick;
     if (e.button == MouseButton::Left && e.kind != InputKind::MouseMove)
-        set_key(VK_LBUTTON, press);
+        s.set_key(VK_LBUTTON, press);
     if (e.button == MouseButton::Right && e.kind != InputKind::MouseMove)
-        set_key(VK_RBUTTON, press);
+        s.set_key(VK_RBUTTON, press);
 
     if (s.capture) {
         Window* w = find_window(s.capture);
@@ -126,7 +124,7 @@ void route_mouse(const InputEvent& e) {
     }
 
     Window* top = nullptr;
-    for (HWND h : s.top_levels) {
+    for (HWND h : window_tree().z_order()) {
         Window* w = find_window(h);
         if (w && is_visible(*w) && contains(w->rect, e.point)) {
             top = w;
@@ -198,13 +196,13 @@ HWND root_owner(HWND hwnd) {
 // the front and is activated (the dialog it is busy with, when it has one); Alt+Esc also
 // sends the window left to the back. So no window can stay hidden behind another for good.
 void switch_program_window(bool send_back) {
-    UserState& s = state();
+    const WindowTree& tree = window_tree();
     std::vector<HWND> roots;
-    for (HWND h : s.top_levels)
+    for (HWND h : tree.z_order())
         if (Window* w = find_window(h);
             w && w->visible_flag() && !w->destroying && root_owner(h) == h)
             roots.push_back(h);
-    const HWND current = root_owner(s.active);
+    const HWND current = root_owner(input_state().active);
     HWND next = 0;
     for (size_t i = 0; i < roots.size() && !next; ++i)
         if (roots[i] == current)
@@ -219,7 +217,7 @@ void switch_program_window(bool send_back) {
         return;
     // A program busy with a modal dialog is met in that dialog.
     HWND target = next;
-    for (HWND h : s.top_levels)
+    for (HWND h : tree.z_order())
         if (Window* w = find_window(h); w && root_owner(h) == next && w->visible_flag() &&
                                         w->enabled_flag() && !w->destroying) {
             target = h;
@@ -228,17 +226,11 @@ void switch_program_window(bool send_back) {
     if (!IsWindowEnabled(target))
         return;
     if (send_back && current) {
-        auto& z = s.top_levels;
         std::vector<HWND> moved;
-        for (HWND h : z)
+        for (HWND h : tree.z_order())
             if (root_owner(h) == current)
                 moved.push_back(h);
-        z.erase(std::remove_if(z.begin(), z.end(),
-                               [&](HWND h) {
-                                   return std::find(moved.begin(), moved.end(), h) != moved.end();
-                               }),
-                z.end());
-        z.insert(z.end(), moved.begin(), moved.end());
+        window_tree().lower(moved);
         for (HWND h : moved)
             InvalidateRect(h, nullptr, TRUE);
     }
@@ -246,9 +238,9 @@ void switch_program_window(bool send_back) {
 }
 
 void route_key(const InputEvent& e) {
-    UserState& s = state();
+    InputState& s = input_state();
     bool up = e.kind == InputKind::KeyUp;
-    set_key(e.virtual_key, !up);
+    s.set_key(e.virtual_key, !up);
     if ((e.modifiers & modifier::kAlt) && !(e.modifiers & modifier::kControl) &&
         (e.virtual_key == VK_TAB || e.virtual_key == VK_ESCAPE)) {
         if (!up)
@@ -278,21 +270,20 @@ void route_key(const InputEvent& e) {
 } // namespace
 
 UINT mouse_key_flags() {
-    UserState& s = state();
+    const InputState& s = input_state();
     UINT flags = 0;
-    if (s.keys[VK_LBUTTON] & 0x80)
+    if (s.key_down(VK_LBUTTON))
         flags |= MK_LBUTTON;
-    if (s.keys[VK_RBUTTON] & 0x80)
+    if (s.key_down(VK_RBUTTON))
         flags |= MK_RBUTTON;
-    if (s.keys[VK_SHIFT] & 0x80)
+    if (s.key_down(VK_SHIFT))
         flags |= MK_SHIFT;
-    if (s.keys[VK_CONTROL] & 0x80)
+    if (s.key_down(VK_CONTROL))
         flags |= MK_CONTROL;
     return flags;
 }
 
 void process_input(const InputEvent& e) {
-    UserState& s = state();
     switch (e.kind) {
     case InputKind::MouseMove:
     case InputKind::MouseDown:
@@ -310,13 +301,27 @@ void process_input(const InputEvent& e) {
         WinExec(e.command_line.c_str(), SW_SHOWNORMAL);
         break;
     case InputKind::SystemClose:
-        if (s.active)
-            PostMessage(s.active, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (HWND active = input_state().active)
+            PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case InputKind::EndSession:
-        s.ending = true;
+        session_end().ending = true;
         break;
     }
 }
 
 } // namespace user
+
+using namespace user;
+
+int GetKeyState(int virtual_key) {
+    InputState* input = Current<InputState>::find();
+    if (!input || virtual_key < 0 || virtual_key > 255)
+        return 0;
+    uint8_t key = input->keys[static_cast<size_t>(virtual_key)];
+    return static_cast<int16_t>(((key & 0x80) ? 0x8000 : 0) | (key & 1));
+}
+
+int GetAsyncKeyState(int virtual_key) {
+    return GetKeyState(virtual_key) & ~1;
+}

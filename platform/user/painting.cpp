@@ -3,6 +3,7 @@
 #include "gdi/rect.h"
 #include "gdi/style_painter.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ RECT client_local(const Window& w) {
 // Pre-order over the visible windows of every top-level window (bottom to top).
 template <typename F>
 bool walk_visible(F&& f) {
-    std::vector<HWND> tops = state().top_levels;
+    std::vector<HWND> tops = window_tree().z_order();
     for (auto t = tops.rbegin(); t != tops.rend(); ++t) {
         std::vector<HWND> stack{*t};
         while (!stack.empty()) {
@@ -253,7 +254,7 @@ void validate_after_paint(HWND hwnd) {
 }
 
 void paint_other_tasks(HINSTANCE task) {
-    size_t guard = state().windows.size() * 2 + 4;
+    size_t guard = window_tree().size() * 2 + 4;
     while (guard-- > 0) {
         paint_frames();
         HWND found = 0;
@@ -272,7 +273,7 @@ void paint_other_tasks(HINSTANCE task) {
 }
 
 void paint_all() {
-    size_t guard = state().windows.size() * 2 + 4;
+    size_t guard = window_tree().size() * 2 + 4;
     while (guard-- > 0) {
         paint_frames();
         HWND found = 0;
@@ -358,10 +359,11 @@ int ReleaseDC(HWND, HDC dc) {
 }
 
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-    if (!has_state())
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return;
     if (hwnd == 0) {
-        for (HWND h : state().top_levels)
+        for (HWND h : tree->z_order())
             if (Window* w = find_window(h)) {
                 w->frame_dirty = true;
                 invalidate_window(*w, nullptr, true, true);

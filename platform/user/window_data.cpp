@@ -2,7 +2,9 @@
 // the searches over them.
 #include "gdi/rect.h"
 #include "kernel/ansi_text.h"
+#include "user/proc_tokens.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,14 +17,14 @@ constexpr int dwl_msgresult = DWL_MSGRESULT;
 constexpr int dwl_dlgproc = DWL_DLGPROC;
 constexpr int dwl_user = DWL_USER;
 
-std::vector<HWND>* sibling_list(Window& w) {
+using gdi::contains;
+
+const std::vector<HWND>* sibling_list(const Window& w) {
     if (!w.is_child())
-        return &state().top_levels;
+        return &window_tree().z_order();
     Window* parent = find_window(w.parent);
     return parent ? &parent->children : nullptr;
 }
-
-using gdi::contains;
 
 } // namespace
 
@@ -193,7 +195,8 @@ HWND SetParent(HWND hwnd, HWND parent) {
 }
 
 HWND GetDesktopWindow() {
-    return has_state() ? state().desktop : 0;
+    const WindowTree* tree = Current<WindowTree>::find();
+    return tree ? tree->desktop() : 0;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
@@ -208,7 +211,7 @@ HWND GetWindow(HWND hwnd, UINT relation) {
         return w->is_child() ? 0 : w->owner;
     if (relation == GW_CHILD)
         return w->children.empty() ? 0 : w->children.front();
-    std::vector<HWND>* siblings = sibling_list(*w);
+    const std::vector<HWND>* siblings = sibling_list(*w);
     if (!siblings || siblings->empty())
         return 0;
     auto it = std::find(siblings->begin(), siblings->end(), hwnd);
@@ -227,8 +230,10 @@ HWND GetWindow(HWND hwnd, UINT relation) {
 }
 
 HWND GetTopWindow(HWND hwnd) {
-    if (hwnd == 0)
-        return has_state() && !state().top_levels.empty() ? state().top_levels.front() : 0;
+    if (hwnd == 0) {
+        const WindowTree* tree = Current<WindowTree>::find();
+        return tree && !tree->z_order().empty() ? tree->z_order().front() : 0;
+    }
     return GetWindow(hwnd, GW_CHILD);
 }
 
@@ -237,9 +242,10 @@ HWND GetNextWindow(HWND hwnd, UINT relation) {
 }
 
 HWND FindWindow(LPCSTR class_name, LPCSTR title) {
-    if (!has_state())
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return 0;
-    for (HWND h : state().top_levels) {
+    for (HWND h : tree->z_order()) {
         Window* w = find_window(h);
         if (!w || w->destroying)
             continue;
@@ -253,9 +259,10 @@ HWND FindWindow(LPCSTR class_name, LPCSTR title) {
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
-    if (!has_state() || !proc)
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree || !proc)
         return FALSE;
-    std::vector<HWND> all = state().top_levels;
+    std::vector<HWND> all = tree->z_order();
     for (HWND h : all)
         if (find_window(h) && !proc(h, param))
             return FALSE;
@@ -285,9 +292,10 @@ HTASK GetWindowTask(HWND hwnd) {
 }
 
 BOOL EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM param) {
-    if (!has_state() || !proc)
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree || !proc)
         return FALSE;
-    std::vector<HWND> all = state().top_levels;
+    std::vector<HWND> all = tree->z_order();
     for (HWND h : all)
         if (find_window(h) && GetWindowTask(h) == task && !proc(h, param))
             return FALSE;
@@ -309,9 +317,10 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 HWND WindowFromPoint(POINT point) {
-    if (!has_state())
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return 0;
-    for (HWND h : state().top_levels) {
+    for (HWND h : tree->z_order()) {
         Window* w = find_window(h);
         if (!w || !is_visible(*w) || !contains(w->rect, point))
             continue;
