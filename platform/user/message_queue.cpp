@@ -1,7 +1,7 @@
 // Sent and posted messages, the tasks' queues and the wait that GetMessage and PeekMessage
 // share.
 #include "kernel/kernel.h"
-#include "kernel/trace.h"
+#include "user/dde_monitor.h"
 #include "user/input_state.h"
 #include "user/message_queues.h"
 #include "user/proc_tokens.h"
@@ -33,6 +33,10 @@ MSG make_msg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return msg;
 }
 
+bool is_dde(UINT message) {
+    return message >= WM_DDE_FIRST && message <= WM_DDE_LAST;
+}
+
 bool task_exists(HINSTANCE task) {
     if (task == 0)
         return true;
@@ -41,10 +45,17 @@ bool task_exists(HINSTANCE task) {
 }
 
 // Dispatches the oldest posted message of another task; false when there is none.
+// A posted message leaves its queue.
+void taken_from_queue(const MSG& msg) {
+    if (is_dde(msg.message))
+        dde_monitor().taken(msg);
+}
+
 bool dispatch_other_task_message(HINSTANCE task) {
     std::optional<MSG> msg = message_queues().take_oldest_of_others(task);
     if (!msg)
         return false;
+    taken_from_queue(*msg);
     DispatchMessage(&*msg);
     return true;
 }
@@ -69,6 +80,8 @@ LRESULT call_window(HWND hwnd, WNDPROC proc, UINT message, WPARAM wParam, LPARAM
 
 void post_to_window_task(const MSG& msg) {
     Window* window = find_window(msg.hwnd);
+    if (is_dde(msg.message))
+        dde_monitor().posted(msg.hwnd, msg.message, msg.wParam, msg.lParam);
     message_queues().push(window ? window->task : current_task_instance(), msg);
 }
 
@@ -85,8 +98,10 @@ bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove,
             if (!filter_matches(it->msg, filter, first, last) && it->msg.hwnd != 0)
                 continue;
             *msg = it->msg;
-            if (remove)
+            if (remove) {
                 queue.posted.erase(it);
+                taken_from_queue(*msg);
+            }
             queues.taken(*msg);
             return true;
         }
@@ -124,29 +139,23 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowTree* tree = Current<WindowTree>::find();
     if (!tree)
         return 0;
-    MessageQueues& queues = message_queues();
+    const bool initiate = message == WM_DDE_INITIATE;
+    if (initiate)
+        dde_monitor().initiate_begins(static_cast<HWND>(wParam), lParam);
+    else if (is_dde(message))
+        dde_monitor().sent(hwnd, message, wParam, lParam);
+    LRESULT result = 0;
     if (hwnd == HWND_BROADCAST) {
-        const uint64_t acks_before = queues.dde_acks_sent;
         std::vector<HWND> targets = tree->z_order();
         for (HWND target : targets)
             if (Window* window = find_window(target))
                 call_window(target, window->proc, message, wParam, lParam);
-        // A server writes its own answer; an initiate that nobody answered is told here.
-        if (message == WM_DDE_INITIATE && queues.dde_acks_sent == acks_before) {
-            char application[256] = "";
-            char topic[256] = "";
-            GlobalGetAtomName(LOWORD(lParam), application, sizeof application);
-            GlobalGetAtomName(HIWORD(lParam), topic, sizeof topic);
-            kernel::trace::dde_initiate(application, topic, false);
-        }
-        return 0;
+    } else if (Window* window = find_window(hwnd)) {
+        result = call_window(hwnd, window->proc, message, wParam, lParam);
     }
-    if (message == WM_DDE_ACK)
-        ++queues.dde_acks_sent;
-    Window* window = find_window(hwnd);
-    if (!window)
-        return 0;
-    return call_window(hwnd, window->proc, message, wParam, lParam);
+    if (initiate)
+        dde_monitor().initiate_ends();
+    return result;
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -42,8 +42,6 @@ class MessageQueues {
 
     // A message's time: its place in the posting order.
     DWORD time_now() const { return static_cast<DWORD>(m_next_sequence * 10); }
-    // Tells a DDE initiate broadcast whether anyone answered.
-    uint64_t dde_acks_sent = 0;
 
   private:
     std::map<HINSTANCE, TaskQueue> m_queues;

@@ -7,6 +7,7 @@
 #include "user/accelerator_tables.h"
 #include "user/class_table.h"
 #include "user/controls/controls.h"
+#include "user/dde_monitor.h"
 #include "user/icon_table.h"
 #include "user/input_state.h"
 #include "user/menu_table.h"
@@ -41,6 +42,7 @@ struct Session::Parts {
     Installed<AcceleratorTables> accelerators;
     Installed<IconTable> icons;
     Installed<ProcTokens> procs;
+    Installed<DdeMonitor> dde;
     Installed<SessionEnd> end;
 };
 

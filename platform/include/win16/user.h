@@ -108,6 +108,7 @@ constexpr UINT WM_DDE_DATA = 0x03E5;
 constexpr UINT WM_DDE_REQUEST = 0x03E6;
 constexpr UINT WM_DDE_POKE = 0x03E7;
 constexpr UINT WM_DDE_EXECUTE = 0x03E8;
+constexpr UINT WM_DDE_LAST = 0x03E8;
 
 // WM_CTLCOLOR kinds.
 constexpr UINT CTLCOLOR_MSGBOX = 0;
