@@ -1,8 +1,8 @@
 // Input events become messages: the mouse through capture and hit-testing, keys through the
 // focus. Nothing here calls a window procedure to act for a control.
 #include "gdi/rect.h"
+#include "kernel/kernel.h"
 #include "user/input_state.h"
-#include "user/message_queues.h"
 #include "user/session_end.h"
 #include "user/window_manager.h"
 #include "user/window_tree.h"
@@ -65,7 +65,7 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.pt = input_state().mouse;
-    msg.time = message_queues().time_now();
+    msg.time = kernel::current_kernel() ? kernel::current_kernel()->clock().now() : 0;
     post_to_window_task(msg);
 }
 

@@ -4,6 +4,7 @@
 
 #include "win16/types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,12 +66,25 @@ enum class WaitKind {
     Busy, // a program looks for input without waiting (a PeekMessage pump)
 };
 
+// Whose time the session keeps (kernel::SessionClock): a person's at the screen, the host's
+// clock; a script's or a test's, a virtual clock that moves only when the session waits.
+enum class SessionTime { Host, Virtual };
+
 class InputSource {
   public:
     virtual ~InputSource() = default;
     // At Idle, nothing means the end of the session (as EndSession). At Busy, nothing means
     // no input now; the program goes on working.
     virtual std::optional<InputEvent> next_event(WaitKind wait) = 0;
+    // A program waits for a message that only a moment can bring (a timer's, such as the
+    // bound of a wait for a partner): an event, or nothing once the moment has come. Nobody
+    // waits for a script's step there, so the default answers as at a busy point, and the
+    // session's virtual clock then moves to the moment at once. A source with a person behind
+    // it blocks until the event or the moment instead, and keeps host time.
+    virtual std::optional<InputEvent> next_event_before(std::chrono::steady_clock::time_point) {
+        return next_event(WaitKind::Busy);
+    }
+    virtual SessionTime time() const { return SessionTime::Virtual; }
 };
 
 } // namespace user

@@ -1,5 +1,5 @@
-// Sent and posted messages, the tasks' queues and the wait that GetMessage and PeekMessage
-// share.
+// Sent and posted messages, the tasks' queues and the wait that GetMessage, PeekMessage and
+// WaitMessage share.
 #include "kernel/kernel.h"
 #include "user/dde_monitor.h"
 #include "user/input_state.h"
@@ -7,6 +7,7 @@
 #include "user/proc_tokens.h"
 #include "user/session.h"
 #include "user/session_end.h"
+#include "user/timers.h"
 #include "user/window_manager.h"
 #include "user/window_tree.h"
 
@@ -22,13 +23,18 @@ bool filter_matches(const MSG& msg, HWND filter, UINT first, UINT last) {
     return msg.message >= first && msg.message <= last;
 }
 
+DWORD session_now() {
+    const kernel::Kernel* k = kernel::current_kernel();
+    return k ? k->clock().now() : 0;
+}
+
 MSG make_msg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG msg{};
     msg.hwnd = hwnd;
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = message_queues().time_now();
+    msg.time = session_now();
     msg.pt = input_state().mouse;
     return msg;
 }
@@ -60,6 +66,18 @@ bool dispatch_other_task_message(HINSTANCE task) {
     return true;
 }
 
+// Dispatches another task's window timer that is due; false when none is.
+bool dispatch_other_task_timer(HINSTANCE task, DWORD now) {
+    TimerTable& timers = timer_table();
+    std::optional<Timer> due = timers.due(task, false, now);
+    if (!due)
+        return false;
+    timers.taken(*due, now);
+    MSG msg = timer_message(*due, now, input_state().mouse);
+    DispatchMessage(&msg);
+    return true;
+}
+
 } // namespace
 
 HINSTANCE current_task_instance() {
@@ -85,8 +103,9 @@ void post_to_window_task(const MSG& msg) {
     message_queues().push(window ? window->task : current_task_instance(), msg);
 }
 
-// In the order a Windows queue answers: posted messages, the quit, other tasks' work, WM_PAINT.
-// With nothing there a peek asks for busy input and a wait for the user's or the script's.
+// In the order a Windows queue answers: posted messages, the quit, other tasks' work, WM_PAINT,
+// timers. With nothing there a peek asks for busy input and a wait blocks: until a timer's
+// moment when one runs, else until the user or the script gives input.
 bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool peek) {
     MessageQueues& queues = message_queues();
     const SessionEnd& end = session_end();
@@ -123,11 +142,30 @@ bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove,
             }
         }
         paint_other_tasks(task);
+        const DWORD now = session_now();
+        if (std::optional<Timer> due = timer_table().due(task, true, now)) {
+            MSG tick = timer_message(*due, now, input_state().mouse);
+            if (filter_matches(tick, filter, first, last) || tick.hwnd == 0) {
+                if (remove)
+                    timer_table().taken(*due, now);
+                *msg = tick;
+                queues.taken(tick);
+                return true;
+            }
+        }
+        if (dispatch_other_task_timer(task, now))
+            continue;
         Session* session = Current<Session>::find();
         if (!session)
             return false;
-        if (!session->pump_input(peek ? WaitKind::Busy : WaitKind::Idle))
-            return false;
+        if (peek) {
+            if (!session->pump_input(WaitKind::Busy))
+                return false;
+        } else if (std::optional<DWORD> moment = timer_table().next_due(task)) {
+            session->pump_input_until(*moment);
+        } else {
+            session->pump_input(WaitKind::Idle);
+        }
     }
 }
 
@@ -234,7 +272,14 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LONG DispatchMessage(const MSG* msg) {
-    if (!Current<MessageQueues>::find() || !msg || msg->hwnd == 0)
+    if (!Current<MessageQueues>::find() || !msg)
+        return 0;
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        auto proc = reinterpret_cast<TIMERPROC>(static_cast<intptr_t>(msg->lParam));
+        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    if (msg->hwnd == 0)
         return 0;
     Window* window = find_window(msg->hwnd);
     if (!window)

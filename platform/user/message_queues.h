@@ -40,9 +40,6 @@ class MessageQueues {
     const MSG& last_taken() const { return m_last_taken; }
     void taken(const MSG& msg) { m_last_taken = msg; }
 
-    // A message's time: its place in the posting order.
-    DWORD time_now() const { return static_cast<DWORD>(m_next_sequence * 10); }
-
   private:
     std::map<HINSTANCE, TaskQueue> m_queues;
     uint64_t m_next_sequence = 1;

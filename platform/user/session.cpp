@@ -14,6 +14,7 @@
 #include "user/message_queues.h"
 #include "user/proc_tokens.h"
 #include "user/session_end.h"
+#include "user/timers.h"
 #include "user/window_manager.h"
 #include "user/window_tree.h"
 
@@ -42,6 +43,7 @@ struct Session::Parts {
     Installed<AcceleratorTables> accelerators;
     Installed<IconTable> icons;
     Installed<ProcTokens> procs;
+    Installed<TimerTable> timers;
     Installed<DdeMonitor> dde;
     Installed<SessionEnd> end;
 };
@@ -50,6 +52,9 @@ Session::Session(kernel::Kernel& kernel, gdi::Gdi& gdi, InputSource& input, Fron
                  StandardClasses classes)
     : m_parts(std::make_unique<Parts>(*this)), m_input(input), m_front_end(front_end),
       m_kernel(kernel), m_gdi(gdi), m_kernel_scope(kernel), m_gdi_scope(gdi) {
+    m_kernel.clock().set_kind(input.time() == SessionTime::Host
+                                  ? kernel::SessionClock::Kind::Host
+                                  : kernel::SessionClock::Kind::Virtual);
     register_dialog_class();
     make_desktop_window();
     if (classes == StandardClasses::Register)
@@ -133,6 +138,7 @@ std::optional<int> Session::run_task(std::string_view module_name, std::string_v
     }
     --m_run_depth;
     m_parts->queues.part.drop_task(instance);
+    m_parts->timers.part.drop_task(instance);
     if (unwound) {
         // A program cut off by the end of the session has no exit code to trace.
         m_kernel.tasks().end(instance, -1);
@@ -174,13 +180,28 @@ bool Session::pump_input(WaitKind wait) {
         m_front_end.present(compose());
     std::optional<InputEvent> event = m_input.next_event(wait);
     if (!event) {
-        if (wait == WaitKind::Busy)
+        if (wait == WaitKind::Busy) {
+            kernel::SessionClock& clock = m_kernel.clock();
+            clock.waited_until(clock.now() + 1);
             return false;
+        }
         end.ending = true;
         throw SessionEnded{};
     }
     deliver(*event);
     return true;
+}
+
+void Session::pump_input_until(DWORD moment) {
+    m_parts->end.part.throw_if_ending();
+    paint_all();
+    if (m_front_end.wants_frame())
+        m_front_end.present(compose());
+    kernel::SessionClock& clock = m_kernel.clock();
+    if (std::optional<InputEvent> event = m_input.next_event_before(clock.host_time(moment)))
+        deliver(*event);
+    else
+        clock.waited_until(moment);
 }
 
 void Session::deliver(const InputEvent& event) {

@@ -23,7 +23,7 @@ class Session {
   public:
     // Installs itself (and the kernel and GDI given) as current for its lifetime, installs
     // the kernel's program starter and registers the dialog class and, unless skipped, the
-    // standard control classes.
+    // standard control classes. The kernel's clock follows the input source's time.
     Session(kernel::Kernel& kernel, gdi::Gdi& gdi, InputSource& input, FrontEnd& front_end,
             StandardClasses classes = StandardClasses::Register);
     ~Session();
@@ -57,8 +57,13 @@ class Session {
     FrontEnd& front_end() { return m_front_end; }
 
     // The session's side of a wait: paints, shows a frame, asks for input and routes it.
-    // Answers false when a Busy wait found no input.
+    // Answers false when a Busy wait found no input; that poll lets one millisecond pass on a
+    // virtual clock, so that a program that watches the clock in a PeekMessage loop still
+    // sees its time run out.
     bool pump_input(WaitKind wait);
+    // The same for a wait that ends at a moment of the session's clock: when no input came
+    // before it, the clock stands there afterwards.
+    void pump_input_until(DWORD moment);
 
   private:
     std::optional<int> run_task(std::string_view module_name, std::string_view module_file,

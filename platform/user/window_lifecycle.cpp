@@ -3,6 +3,7 @@
 #include "kernel/kernel.h"
 #include "user/input_state.h"
 #include "user/message_queues.h"
+#include "user/timers.h"
 #include "user/window_manager.h"
 #include "user/window_tree.h"
 
@@ -213,6 +214,7 @@ BOOL DestroyWindow(HWND hwnd) {
             other.owner = 0;
     });
     message_queues().drop_window(hwnd);
+    timer_table().drop_window(hwnd);
     tree.erase(hwnd);
     return TRUE;
 }

@@ -179,6 +179,49 @@ TEST_F(ControllerTest, WithoutAProgramGroupTheSuccessDialogPointsToTheCd) {
     EXPECT_TRUE(std::filesystem::exists(m_dir / "C/WINDOWS/QLX4.INI")) << "installed all the same";
 }
 
+// A Program Manager that answers the initiate and never a command: the installer's wait for
+// the first one sleeps until its bound, once, and then it goes on as without a group.
+LRESULT SilentProgmanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DDE_INITIATE) {
+        SendMessage(static_cast<HWND>(wParam), WM_DDE_ACK, hwnd,
+                    MAKELPARAM(GlobalAddAtom("PROGMAN"), GlobalAddAtom("PROGMAN")));
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(ControllerTest, ASilentProgramManagerHoldsTheInstallerOnlyUntilTheBoundOfOneWait) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = SilentProgmanProc;
+    wc.lpszClassName = "SilentProgman";
+    RegisterClass(&wc);
+    ASSERT_NE(
+        CreateWindow("SilentProgman", "Program Manager", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr),
+        0);
+    click(101);
+    click(200);
+    click(IDOK);
+    click(200);
+    m_steps.then([] { SetDlgItemText(user::active_target(), 301, "Ann"); });
+    click(200);
+    int waits_for_a_moment = -1;
+    m_steps.then([&] {
+        HWND dialog = user::active_target();
+        ASSERT_EQ(user::dialog_resource(dialog), 180);
+        char advice[256] = "";
+        GetDlgItemText(dialog, 190, advice, sizeof advice);
+        EXPECT_STREQ(advice, "The program group could not be made in Program Manager. To begin, "
+                             "start Korvu Purchaser (QLX.EXE) from the CD-ROM.");
+        waits_for_a_moment = m_steps.timed_waits();
+    });
+    click(IDOK);
+    click(IDCANCEL);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.empty());
+    EXPECT_EQ(waits_for_a_moment, 1);
+    EXPECT_GE(GetTickCount(), 5000u) << "the session's clock passed the 5 s bound";
+}
+
 struct LanguageCase {
     const char* system_ini_value;
     int button;

@@ -29,6 +29,12 @@ std::optional<user::InputEvent> ScriptedInput::next_event(user::WaitKind wait) {
     return take(wait == user::WaitKind::Busy);
 }
 
+std::optional<user::InputEvent>
+ScriptedInput::next_event_before(std::chrono::steady_clock::time_point) {
+    ++m_timed_waits;
+    return take(true);
+}
+
 std::optional<user::InputEvent> ScriptedInput::take(bool busy) {
     while (!m_steps.empty()) {
         if (busy && m_steps.front().at != At::Busy)

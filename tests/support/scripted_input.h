@@ -12,7 +12,7 @@
 namespace test_support {
 
 // When a step may run: at an idle point (every program waits for input), or also at a busy
-// one (a program pumps with PeekMessage).
+// one (a program pumps with PeekMessage, or waits for a moment such as a timer's).
 enum class At { Idle, Busy };
 
 class ScriptedInput final : public user::InputSource {
@@ -42,11 +42,14 @@ class ScriptedInput final : public user::InputSource {
     bool empty() const { return m_steps.empty(); }
     void clear() { m_steps.clear(); }
     int steps_taken() const { return m_taken; }
-    // How often the session asked: at idle points and at busy ones.
+    // How often the session asked: at idle points, at busy ones, and in waits for a moment.
     int idle_waits() const { return m_idle_waits; }
     int busy_waits() const { return m_busy_waits; }
+    int timed_waits() const { return m_timed_waits; }
 
     std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
+    std::optional<user::InputEvent>
+    next_event_before(std::chrono::steady_clock::time_point deadline) override;
 
   private:
     struct Step {
@@ -60,6 +63,7 @@ class ScriptedInput final : public user::InputSource {
     int m_taken = 0;
     int m_idle_waits = 0;
     int m_busy_waits = 0;
+    int m_timed_waits = 0;
 };
 
 } // namespace test_support

@@ -387,6 +387,15 @@ constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
 
+// ---- Timers ----
+// A timer counts on the session's clock (GetTickCount). WM_TIMER (wParam the timer's id) comes
+// when the queue holds nothing else, one at a time, then again each interval; with a proc,
+// DispatchMessage calls the proc instead of the window. hwnd 0: a timer of the task, whose
+// WM_TIMER has no window; SetTimer then chooses the id.
+using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, TIMERPROC proc); // the id, 0 on failure
+BOOL KillTimer(HWND hwnd, UINT id);
+
 // Key state: bit 15 set while the key is down, bit 0 toggles with each press.
 int GetKeyState(int virtual_key);
 int GetAsyncKeyState(int virtual_key);
