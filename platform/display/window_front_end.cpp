@@ -227,10 +227,11 @@ void WindowFrontEnd::translate(const void* raw) {
     case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT)
             break;
-        user::InputKind kind = event.type == SDL_MOUSEBUTTONUP ? user::InputKind::MouseUp
-                               : event.button.clicks == 2      ? user::InputKind::DoubleClick
-                                                               : user::InputKind::MouseDown;
-        auto e = user::mouse_event(kind, point(event.button.x, event.button.y), mods);
+        // Presses and releases only, with SDL's time: USER decides what a double click is.
+        const user::InputKind kind =
+            event.type == SDL_MOUSEBUTTONUP ? user::InputKind::MouseUp : user::InputKind::MouseDown;
+        auto e = user::mouse_event(kind, point(event.button.x, event.button.y), mods,
+                                   event.button.timestamp);
         e.button = event.button.button == SDL_BUTTON_LEFT ? user::MouseButton::Left
                                                           : user::MouseButton::Right;
         m_pending.push_back(e);

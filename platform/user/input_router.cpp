@@ -1,5 +1,6 @@
 // Input events become messages: the mouse through capture and hit-testing, keys through the
-// focus. Nothing here calls a window procedure to act for a control.
+// focus, and presses into double clicks. Nothing here calls a window procedure to act for a
+// control.
 #include "gdi/rect.h"
 #include "kernel/kernel.h"
 #include "user/input_state.h"
@@ -69,33 +70,63 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     post_to_window_task(msg);
 }
 
-UINT client_message(InputKind kind, MouseButton button, bool double_clicks) {
-    bool right = button == MouseButton::Right;
+// What a mouse event is once USER knows whether a press makes a double click.
+enum class Mouse { Move, Down, Up, Double };
+
+Mouse mouse_of(InputKind kind) {
     switch (kind) {
     case InputKind::MouseDown:
-        return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+        return Mouse::Down;
     case InputKind::MouseUp:
+        return Mouse::Up;
+    default:
+        return Mouse::Move;
+    }
+}
+
+UINT client_message(Mouse mouse, MouseButton button) {
+    bool right = button == MouseButton::Right;
+    switch (mouse) {
+    case Mouse::Down:
+        return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case Mouse::Up:
         return right ? WM_RBUTTONUP : WM_LBUTTONUP;
-    case InputKind::DoubleClick:
-        if (!double_clicks)
-            return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case Mouse::Double:
         return right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
     default:
         return WM_MOUSEMOVE;
     }
 }
 
-UINT non_client_message(InputKind kind) {
-    switch (kind) {
-    case InputKind::MouseDown:
+UINT non_client_message(Mouse mouse) {
+    switch (mouse) {
+    case Mouse::Down:
         return WM_NCLBUTTONDOWN;
-    case InputKind::MouseUp:
+    case Mouse::Up:
         return WM_NCLBUTTONUP;
-    case InputKind::DoubleClick:
+    case Mouse::Double:
         return WM_NCLBUTTONDBLCLK;
     default:
         return WM_NCMOUSEMOVE;
     }
+}
+
+bool takes_double_clicks(const Window& w) {
+    return w.cls && (w.cls->style & CS_DBLCLKS);
+}
+
+// A press becomes a double click when it pairs with the press before it (double_clicks.h).
+// Every press counts, also one that lands on no window, so that nothing pairs across it.
+Mouse press_kind(const InputEvent& e, HWND window, bool client, bool takes_double) {
+    InputState& input = input_state();
+    Press press;
+    press.button = e.button == MouseButton::Right ? 1 : 0;
+    press.window = window;
+    press.client = client;
+    press.point = e.point;
+    press.time = e.time;
+    press.takes_double = takes_double;
+    return input.clicks.press(press, input.double_click) ? Mouse::Double : Mouse::Down;
 }
 
 LPARAM point_lparam(POINT p) {
@@ -103,23 +134,25 @@ LPARAM point_lparam(POINT p) {
 }
 
 void route_mouse(const InputEvent& e) {
-    InputState& s = input_state();
-    s.mouse = e.point;
-    bool press = e.kind == InputKind::MouseDown || e.kind == InputKind::DoubleClick;
+    InputState& input = input_state();
+    input.mouse = e.point;
+    Mouse mouse = mouse_of(e.kind);
+    bool press = mouse == Mouse::Down;
     if (e.button == MouseButton::Left && e.kind != InputKind::MouseMove)
-        s.set_key(VK_LBUTTON, press);
+        input.set_key(VK_LBUTTON, press);
     if (e.button == MouseButton::Right && e.kind != InputKind::MouseMove)
-        s.set_key(VK_RBUTTON, press);
+        input.set_key(VK_RBUTTON, press);
 
-    if (s.capture) {
-        Window* w = find_window(s.capture);
+    if (input.capture) {
+        HWND capture = input.capture;
+        Window* w = find_window(capture);
         if (!w)
             return;
+        if (press)
+            mouse = press_kind(e, capture, true, takes_double_clicks(*w));
         POINT local = e.point;
-        ScreenToClient(s.capture, &local);
-        bool dbl = w->cls && (w->cls->style & CS_DBLCLKS);
-        post(s.capture, client_message(e.kind, e.button, dbl), mouse_key_flags(),
-             point_lparam(local));
+        ScreenToClient(capture, &local);
+        post(capture, client_message(mouse, e.button), mouse_key_flags(), point_lparam(local));
         return;
     }
 
@@ -131,8 +164,11 @@ void route_mouse(const InputEvent& e) {
             break;
         }
     }
-    if (!top || !top->enabled_flag())
+    if (!top || !top->enabled_flag()) {
+        if (press)
+            press_kind(e, 0, true, false);
         return;
+    }
     HWND target = top->handle;
     for (;;) {
         Window* cur = find_window(target);
@@ -157,25 +193,31 @@ void route_mouse(const InputEvent& e) {
         target = next;
     }
     Window* tw = find_window(target);
-    if (!tw || !tw->enabled_flag())
+    if (!tw || !tw->enabled_flag()) {
+        if (press)
+            press_kind(e, 0, true, false);
         return;
-    if (press && s.active != top->handle)
+    }
+    if (press && input.active != top->handle)
         activate_window(top->handle, WA_CLICKACTIVE);
     if (!find_window(target))
         return;
     LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, point_lparam(e.point));
-    UINT client_msg = client_message(e.kind, e.button, false);
+    UINT client_msg = client_message(mouse, e.button);
     SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(static_cast<WORD>(hit), client_msg));
     tw = find_window(target);
     if (!tw)
         return;
-    if (hit == HTCLIENT) {
+    const bool client = hit == HTCLIENT;
+    // A frame takes double clicks whatever its class; a client area only with CS_DBLCLKS.
+    if (press)
+        mouse = press_kind(e, target, client, !client || takes_double_clicks(*tw));
+    if (client) {
         POINT local = e.point;
         ScreenToClient(target, &local);
-        bool dbl = tw->cls && (tw->cls->style & CS_DBLCLKS);
-        post(target, client_message(e.kind, e.button, dbl), mouse_key_flags(), point_lparam(local));
+        post(target, client_message(mouse, e.button), mouse_key_flags(), point_lparam(local));
     } else if (e.button == MouseButton::Left) {
-        post(target, non_client_message(e.kind), static_cast<WPARAM>(hit), point_lparam(e.point));
+        post(target, non_client_message(mouse), static_cast<WPARAM>(hit), point_lparam(e.point));
     }
 }
 
@@ -288,7 +330,6 @@ void process_input(const InputEvent& e) {
     case InputKind::MouseMove:
     case InputKind::MouseDown:
     case InputKind::MouseUp:
-    case InputKind::DoubleClick:
         set_modifiers(e.modifiers);
         route_mouse(e);
         break;

@@ -13,9 +13,8 @@ namespace user {
 
 enum class InputKind {
     MouseMove,
-    MouseDown,
+    MouseDown, // a press; USER decides whether it makes a double click with the one before
     MouseUp,
-    DoubleClick, // the second press of a double click (a MouseUp follows it)
     KeyDown,
     KeyUp,
     StartProgram, // run a program file, as WinExec would (command_line)
@@ -33,6 +32,9 @@ inline constexpr uint8_t kAlt = 0x04;
 
 struct InputEvent {
     InputKind kind = InputKind::MouseMove;
+    // When it happened, in milliseconds on the source's own clock (any start, wrapping at
+    // 2^32): only the time between two presses counts, for double clicks.
+    DWORD time = 0;
     POINT point{}; // screen coordinates of mouse events
     MouseButton button = MouseButton::Left;
     int virtual_key = 0;   // VK_* of key events
@@ -43,9 +45,10 @@ struct InputEvent {
     std::string command_line; // StartProgram
 };
 
-inline InputEvent mouse_event(InputKind kind, POINT point, uint8_t modifiers = 0) {
+inline InputEvent mouse_event(InputKind kind, POINT point, uint8_t modifiers = 0, DWORD time = 0) {
     InputEvent e;
     e.kind = kind;
+    e.time = time;
     e.point = point;
     e.modifiers = modifiers;
     return e;

@@ -1,8 +1,10 @@
 // Where input goes and what it leaves behind: the keyboard focus, the active window, the mouse
-// capture, the caret, the keys held down, and the mouse and the cursor shown there.
+// capture, the caret, the keys held down, the mouse and the cursor shown there, and the last
+// press that a double click pairs with.
 #pragma once
 
 #include "user/current.h"
+#include "user/double_clicks.h"
 #include "win16/user.h"
 
 #include <array>
@@ -32,6 +34,9 @@ struct InputState {
     POINT mouse{};
     HCURSOR cursor = static_cast<HCURSOR>(SystemCursor::Arrow);
     int cursor_show_count = 0;
+
+    DoubleClicks clicks;
+    DoubleClickSettings double_click;
 
     bool key_down(int virtual_key) const { return (keys[virtual_key & 0xFF] & 0x80) != 0; }
     void set_key(int virtual_key, bool down);

@@ -1,7 +1,10 @@
-// The system metrics.
+// The system metrics, and the mouse's double-click settings that go with them.
 #include "gdi/gdi.h"
 #include "gdi/style_painter.h"
+#include "user/input_state.h"
 #include "win16/user.h"
+
+using namespace user;
 
 int GetSystemMetrics(int index) {
     int width = gdi::has_gdi() ? gdi::gdi().screen().width() : 640;
@@ -56,8 +59,18 @@ int GetSystemMetrics(int index) {
         return gdi::caption_height + 2 * gdi::frame_sizing;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
-        return 4;
+        return DoubleClickSettings{}.width;
     default:
         return 0;
     }
+}
+
+void SetDoubleClickTime(UINT milliseconds) {
+    if (InputState* input = Current<InputState>::find())
+        input->double_click.time = milliseconds != 0 ? milliseconds : DoubleClickSettings{}.time;
+}
+
+UINT GetDoubleClickTime() {
+    const InputState* input = Current<InputState>::find();
+    return static_cast<UINT>(input ? input->double_click.time : DoubleClickSettings{}.time);
 }

@@ -153,7 +153,7 @@ TEST_F(BrowserServer, PageCarriesTheTokenAndTheScreenSize) {
 }
 
 TEST_F(BrowserServer, InputPostsBecomeEventsInOrder) {
-    ASSERT_TRUE(post_input("move 3 4 0\ndown 3 4 0 0\nup 3 4 0 0"));
+    ASSERT_TRUE(post_input("move 3 4 0\ndown 3 4 0 0 100\nup 3 4 0 0 150"));
     ASSERT_TRUE(post_input("keydown 65 1 65\nkeyup 65 1\nmove 9 9 0\nmove 10 11 0"));
     const std::pair<InputKind, int> expected[] = {
         {InputKind::MouseMove, 3}, {InputKind::MouseDown, 3},

@@ -1,6 +1,6 @@
 #include "support/scripted_input.h"
 
-#include "user/session.h"
+#include "user/inspection.h"
 #include "win16/user.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,15 @@ user::InputEvent no_change() {
 }
 
 } // namespace
+
+user::InputEvent Pace::next(user::InputEvent event, Press press) {
+    if (event.kind == user::InputKind::MouseDown)
+        m_time += press == Press::Second ? kBeforeSecondPress : kBeforePress;
+    else
+        m_time += kBeforeOther;
+    event.time = m_time;
+    return event;
+}
 
 std::optional<user::InputEvent> ScriptedInput::next_event(user::WaitKind wait) {
     if (wait == user::WaitKind::Idle)
@@ -43,13 +52,13 @@ std::optional<user::InputEvent> ScriptedInput::take(bool busy) {
         m_steps.pop_front();
         ++m_taken;
         if (std::optional<user::InputEvent> event = step.look())
-            return event;
+            return m_pace.next(*event, step.press);
     }
     return std::nullopt;
 }
 
-void ScriptedInput::look(Look look, At at) {
-    m_steps.push_back(Step{std::move(look), at});
+void ScriptedInput::look(Look look, At at, Pace::Press press) {
+    m_steps.push_back(Step{std::move(look), at, press});
 }
 
 void ScriptedInput::event(user::InputEvent e, At at) {
@@ -68,23 +77,24 @@ void ScriptedInput::click(POINT p, At at) {
 
 void ScriptedInput::double_click(POINT p) {
     click(p);
-    event(user::mouse_event(user::InputKind::DoubleClick, p));
+    look([p] { return std::optional(user::mouse_event(user::InputKind::MouseDown, p)); }, At::Idle,
+         Pace::Press::Second);
     event(user::mouse_event(user::InputKind::MouseUp, p));
 }
 
-void ScriptedInput::press_and_release(std::function<HWND()> target, user::InputKind press, At at) {
+void ScriptedInput::press_and_release(std::function<HWND()> target, Pace::Press press, At at) {
     auto point = std::make_shared<std::optional<POINT>>();
     look(
-        [target, point, press]() -> std::optional<user::InputEvent> {
+        [target, point]() -> std::optional<user::InputEvent> {
             const HWND hwnd = target();
             if (hwnd == 0) {
                 ADD_FAILURE() << "no window to click on";
                 return std::nullopt;
             }
             *point = user::window_center(hwnd);
-            return user::mouse_event(press, **point);
+            return user::mouse_event(user::InputKind::MouseDown, **point);
         },
-        at);
+        at, press);
     look(
         [point]() -> std::optional<user::InputEvent> {
             if (!*point)
@@ -95,12 +105,12 @@ void ScriptedInput::press_and_release(std::function<HWND()> target, user::InputK
 }
 
 void ScriptedInput::click_on(std::function<HWND()> target, At at) {
-    press_and_release(std::move(target), user::InputKind::MouseDown, at);
+    press_and_release(std::move(target), Pace::Press::Fresh, at);
 }
 
 void ScriptedInput::double_click_on(std::function<HWND()> target) {
-    press_and_release(target, user::InputKind::MouseDown, At::Idle);
-    press_and_release(target, user::InputKind::DoubleClick, At::Idle);
+    press_and_release(target, Pace::Press::Fresh, At::Idle);
+    press_and_release(target, Pace::Press::Second, At::Idle);
 }
 
 void ScriptedInput::then(std::function<void()> action, At at) {

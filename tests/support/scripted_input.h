@@ -1,6 +1,6 @@
-// The user of a test session: steps that the session plays each time it asks for input. Every
-// test that drives a session plays it with this; a test with nobody at the screen gives it no
-// steps.
+// The user of a test session: steps that the session plays each time it asks for input, with
+// the times a person's hand would give them. Every test that drives a session plays it with
+// this; a test with nobody at the screen gives it no steps.
 #pragma once
 
 #include "user/input_source.h"
@@ -10,6 +10,23 @@
 #include <optional>
 
 namespace test_support {
+
+// The times of input at a person's pace, in the input's own milliseconds: a press comes a
+// second after whatever came before it, so that two clicks never pair into a double click,
+// unless it is the second press of a double click, which follows within the double-click
+// time; anything else follows 10 ms after.
+class Pace {
+  public:
+    enum class Press { Fresh, Second };
+    static constexpr DWORD kBeforePress = 1000;
+    static constexpr DWORD kBeforeSecondPress = 100;
+    static constexpr DWORD kBeforeOther = 10;
+
+    user::InputEvent next(user::InputEvent event, Press press = Press::Fresh);
+
+  private:
+    DWORD m_time = 0;
+};
 
 // When a step may run: at an idle point (every program waits for input), or also at a busy
 // one (a program pumps with PeekMessage, or waits for a moment such as a timer's).
@@ -21,12 +38,12 @@ class ScriptedInput final : public user::InputSource {
     // the next step run at the same moment.
     using Look = std::function<std::optional<user::InputEvent>()>;
 
-    void look(Look look, At at = At::Idle);
+    void look(Look look, At at = At::Idle, Pace::Press press = Pace::Press::Fresh);
     void event(user::InputEvent event, At at = At::Idle);
     // A press and its release.
     void key(int virtual_key, uint8_t modifiers = 0, At at = At::Idle);
     void click(POINT screen_point, At at = At::Idle);
-    // A press, its release, the second press of a double click and its release.
+    // Two quick clicks on one spot.
     void double_click(POINT screen_point);
     // The same in the middle of the window that target() names when the step runs; a failure
     // when it names none.
@@ -55,11 +72,13 @@ class ScriptedInput final : public user::InputSource {
     struct Step {
         Look look;
         At at = At::Idle;
+        Pace::Press press = Pace::Press::Fresh;
     };
     std::optional<user::InputEvent> take(bool busy);
-    void press_and_release(std::function<HWND()> target, user::InputKind press, At at);
+    void press_and_release(std::function<HWND()> target, Pace::Press press, At at);
 
     std::deque<Step> m_steps;
+    Pace m_pace;
     int m_taken = 0;
     int m_idle_waits = 0;
     int m_busy_waits = 0;

@@ -439,6 +439,11 @@ void HideCaret(HWND hwnd);
 void SetCaretBlinkTime(UINT milliseconds);
 UINT GetCaretBlinkTime();
 
+// The longest time between the presses of a double click (500 ms unless set); they must also
+// lie within SM_CXDOUBLECLK x SM_CYDOUBLECLK of each other.
+void SetDoubleClickTime(UINT milliseconds); // 0: the default
+UINT GetDoubleClickTime();
+
 // ---- Cursors and icons ----
 #define IDC_ARROW MAKEINTRESOURCE(32512)
 #define IDC_IBEAM MAKEINTRESOURCE(32513)
