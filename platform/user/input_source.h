@@ -80,10 +80,10 @@ class InputSource {
     // no input now; the program goes on working.
     virtual std::optional<InputEvent> next_event(WaitKind wait) = 0;
     // A program waits for a message that only a moment can bring (a timer's, such as the
-    // bound of a wait for a partner): an event, or nothing once the moment has come. Nobody
-    // waits for a script's step there, so the default answers as at a busy point, and the
-    // session's virtual clock then moves to the moment at once. A source with a person behind
-    // it blocks until the event or the moment instead, and keeps host time.
+    // bound of a wait for a partner): an event, or nothing once the moment has come. A
+    // script's plain steps wait for an idle point, so the default answers as at a busy point
+    // and the session's virtual clock then moves to the moment at once. A source with a person
+    // behind it keeps host time and blocks here until the event or the moment.
     virtual std::optional<InputEvent> next_event_before(std::chrono::steady_clock::time_point) {
         return next_event(WaitKind::Busy);
     }
