@@ -69,6 +69,13 @@ class AfterShell final : public user::InputSource {
             return std::nullopt; // the shell is busy setting up; nothing is played yet
         return m_inner.next_event(wait);
     }
+    std::optional<user::InputEvent>
+    next_event_before(std::chrono::steady_clock::time_point deadline) override {
+        if (m_start)
+            return std::nullopt;
+        return m_inner.next_event_before(deadline);
+    }
+    user::SessionTime time() const override { return m_inner.time(); }
 
   private:
     user::InputSource& m_inner;

@@ -25,7 +25,8 @@ int DdeInitiate() {
 }
 
 // The wait dispatches every message of the program, as the acknowledgement arrives that way;
-// it is bounded so that a partner that never answers cannot hold the program for ever.
+// it is bounded so that a partner that never answers cannot hold the program for ever. When
+// nothing is there it sleeps in WaitMessage, which the timer wakes at the bound.
 int DdeExecute(const char* command) {
     if (DdeServer == 0)
         return -1;
@@ -47,10 +48,12 @@ int DdeExecute(const char* command) {
         return -1;
     }
     const DWORD start = GetTickCount();
+    const UINT timer = SetTimer(0, 0, DdeAckTimeout, nullptr);
     while (DdeState == DdeExecuting) {
-        if (GetTickCount() - start > DdeAckTimeout) {
+        if (GetTickCount() - start >= DdeAckTimeout) {
             // The partner may still read the block, so it is left to it; the conversation
             // ends so that a late answer cannot end the wait of a later command.
+            KillTimer(0, timer);
             DdeState = DdeIdle;
             DdeTerminate();
             return -1;
@@ -59,8 +62,11 @@ int DdeExecute(const char* command) {
         if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
+        } else if (timer != 0) {
+            WaitMessage();
         }
     }
+    KillTimer(0, timer);
     GlobalUnlock(block);
     GlobalFree(block);
     return 0;

@@ -22,21 +22,32 @@ uint8_t modifiers_of(const KeyPress& key) {
                                 (key.alt ? user::modifier::kAlt : 0));
 }
 
+// A person's pace, in milliseconds before each event: a press comes well after whatever came
+// before it, so that two clicks never pair into a double click, and the second press of a
+// double click follows its first within the double-click time.
+constexpr DWORD kBeforePress = 1000;
+constexpr DWORD kBeforeSecondPress = 100;
+constexpr DWORD kBeforeOther = 10;
+
+void add(std::vector<InputEvent>& out, InputEvent e, DWORD delay) {
+    e.time = (out.empty() ? 0 : out.back().time) + delay;
+    out.push_back(e);
+}
+
 void press_key(std::vector<InputEvent>& out, int vk, uint8_t modifiers, char character = 0) {
-    out.push_back(user::key_event(InputKind::KeyDown, vk, modifiers, character));
-    out.push_back(user::key_event(InputKind::KeyUp, vk, modifiers, character));
+    add(out, user::key_event(InputKind::KeyDown, vk, modifiers, character), kBeforeOther);
+    add(out, user::key_event(InputKind::KeyUp, vk, modifiers, character), kBeforeOther);
 }
 
-void click_at(std::vector<InputEvent>& out, POINT point) {
-    out.push_back(user::mouse_event(InputKind::MouseDown, point));
-    out.push_back(user::mouse_event(InputKind::MouseUp, point));
+void click_at(std::vector<InputEvent>& out, POINT point, DWORD before = kBeforePress) {
+    add(out, user::mouse_event(InputKind::MouseDown, point), before);
+    add(out, user::mouse_event(InputKind::MouseUp, point), kBeforeOther);
 }
 
-// The press, release, second press and release that a double click is.
+// Two quick clicks on one spot, which USER takes for a double click.
 void double_click_at(std::vector<InputEvent>& out, POINT point) {
     click_at(out, point);
-    out.push_back(user::mouse_event(InputKind::DoubleClick, point));
-    out.push_back(user::mouse_event(InputKind::MouseUp, point));
+    click_at(out, point, kBeforeSecondPress);
 }
 
 PlannedInput failed(std::string error) {
@@ -196,8 +207,8 @@ PlannedInput fill(const Fill& step) {
     press_key(planned.events, VK_END, static_cast<uint8_t>(ctrl | user::modifier::kShift));
     if (text->empty())
         press_key(planned.events, VK_DELETE, 0);
-    for (auto& e : typing(*text))
-        planned.events.push_back(e);
+    for (const InputEvent& e : typing(*text))
+        add(planned.events, e, kBeforeOther);
     return planned;
 }
 

@@ -13,6 +13,7 @@
 namespace script {
 
 struct PlannedInput {
+    // Their times count from the moment the step is taken, at a person's pace.
     std::vector<user::InputEvent> events;
     // The step is not done after these events: it looks again at the next wait (a list box
     // scrolled one line towards the item it needs).

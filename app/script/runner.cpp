@@ -58,7 +58,7 @@ std::optional<user::InputEvent> ScriptRunner::next_event(user::WaitKind wait) {
                      planned.error.empty() ? "the step makes no progress" : planned.error);
                 return end_session();
             }
-            m_pending.assign(planned.events.begin(), planned.events.end());
+            queue_input(planned);
             m_again = planned.again;
             continue;
         }
@@ -95,13 +95,23 @@ bool ScriptRunner::take_steps(user::WaitKind wait) {
         if (!planned.error.empty())
             return fail(&step, planned.error);
         m_current = &step;
-        m_pending.assign(planned.events.begin(), planned.events.end());
+        queue_input(planned);
         m_again = planned.again;
         m_repeats = 0;
         if (!m_pending.empty() || m_again)
             return true;
     }
     return true;
+}
+
+void ScriptRunner::queue_input(const PlannedInput& planned) {
+    m_pending.clear();
+    const DWORD start = m_time;
+    for (user::InputEvent e : planned.events) {
+        e.time += start;
+        m_time = e.time;
+        m_pending.push_back(e);
+    }
 }
 
 bool ScriptRunner::play_check(const Step& step) {

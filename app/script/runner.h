@@ -20,6 +20,8 @@ class Session;
 
 namespace script {
 
+struct PlannedInput;
+
 struct ScriptFailure {
     std::string file;    // the script the step is written in (an included one's path)
     int line = 0;        // the step's line; 0 when the script ran out
@@ -63,6 +65,8 @@ class ScriptRunner final : public user::InputSource {
     bool play_check(const Step& step);
     bool fail(const Step* step, std::string reason);
     std::string screenshot(const Screenshot& step);
+    // Queues a step's input on the script's own clock, after everything it gave before.
+    void queue_input(const PlannedInput& planned);
 
     std::vector<Step> m_steps;
     RunnerSettings m_settings;
@@ -72,6 +76,7 @@ class ScriptRunner final : public user::InputSource {
     std::deque<user::InputEvent> m_pending;
     bool m_again = false; // m_current looks again once its input is given
     int m_repeats = 0;
+    DWORD m_time = 0; // the time of the last input queued
     ProgramState m_program;
     std::optional<ScriptFailure> m_failure;
 };

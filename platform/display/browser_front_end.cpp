@@ -3,7 +3,7 @@
 #include "display/access_token.h"
 #include "display/browser_input.h"
 #include "display/browser_page.h"
-#include "display/png_encoder.h"
+#include "gdi/png_writer.h"
 #include "win16/user.h"
 
 #include <httplib.h>
@@ -162,7 +162,7 @@ void BrowserFrontEnd::serve_frame(const httplib::Request& request, httplib::Resp
     }
     std::lock_guard encode(m_encode_mutex);
     if (m_png_number < number) {
-        m_png = encode_png(snapshot);
+        m_png = gdi::encode_png(snapshot, gdi::PngCompression::Fast);
         m_png_number = number;
     }
     // A newer frame than the snapshot may have been encoded meanwhile; either will do.
@@ -209,31 +209,51 @@ void BrowserFrontEnd::present(const gdi::Surface& frame) {
 }
 
 std::optional<user::InputEvent> BrowserFrontEnd::next_event(user::WaitKind wait) {
-    if (wait == user::WaitKind::Idle)
+    if (wait == user::WaitKind::Idle) {
         m_pacer.idle_wait();
+        return wait_for_event(std::nullopt);
+    }
+    std::lock_guard lock(m_mutex);
+    return next_pending();
+}
+
+std::optional<user::InputEvent>
+BrowserFrontEnd::next_event_before(std::chrono::steady_clock::time_point deadline) {
+    m_pacer.idle_wait();
+    return wait_for_event(deadline);
+}
+
+std::optional<user::InputEvent> BrowserFrontEnd::next_pending() {
+    if (m_input.empty())
+        return std::nullopt;
+    user::InputEvent event = m_input.front();
+    m_input.pop_front();
+    m_modifiers = event.modifiers;
+    return event;
+}
+
+std::optional<user::InputEvent>
+BrowserFrontEnd::wait_for_event(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock lock(m_mutex);
+    const auto has_input = [this] { return !m_input.empty(); };
     for (;;) {
-        if (!m_input.empty()) {
-            user::InputEvent event = m_input.front();
-            m_input.pop_front();
-            m_modifiers = event.modifiers;
+        if (auto event = next_pending())
             return event;
-        }
-        if (wait == user::WaitKind::Busy)
-            return std::nullopt;
-        if (m_pacer.stale()) {
+        if (m_pacer.stale() && (!deadline || m_pacer.refresh_due() < *deadline)) {
             // The last frame was refused and nothing else would bring the page up to date:
             // a mouse move where the cursor stands makes the session show it, as Windows
             // itself moves the mouse in place when the screen changes under it.
-            if (!m_changed.wait_until(lock, m_pacer.refresh_due(),
-                                      [this] { return !m_input.empty(); })) {
+            if (!m_changed.wait_until(lock, m_pacer.refresh_due(), has_input)) {
                 POINT cursor{};
                 GetCursorPos(&cursor);
                 return user::mouse_event(user::InputKind::MouseMove, cursor, m_modifiers);
             }
             continue;
         }
-        m_changed.wait(lock, [this] { return !m_input.empty(); });
+        if (!deadline)
+            m_changed.wait(lock, has_input);
+        else if (!m_changed.wait_until(lock, *deadline, has_input))
+            return std::nullopt;
     }
 }
 

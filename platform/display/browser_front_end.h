@@ -46,6 +46,8 @@ class BrowserFrontEnd final : public SessionDisplay {
     bool wants_frame() override;
     void present(const gdi::Surface& frame) override;
     std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
+    std::optional<user::InputEvent>
+    next_event_before(std::chrono::steady_clock::time_point deadline) override;
     void mark_ended() override;
     std::string address() const override;
 
@@ -64,6 +66,11 @@ class BrowserFrontEnd final : public SessionDisplay {
     bool allowed(const httplib::Request& request) const;
     void serve_frame(const httplib::Request& request, httplib::Response& response);
     void take_input(const httplib::Request& request, httplib::Response& response);
+    // The next event the page sent, with m_mutex held; nothing when none waits.
+    std::optional<user::InputEvent> next_pending();
+    // Blocks until the page sends an event, or until the deadline when one is given.
+    std::optional<user::InputEvent>
+    wait_for_event(std::optional<std::chrono::steady_clock::time_point> deadline);
 
     const int m_width;
     const int m_height;

@@ -45,6 +45,7 @@ char cp1252_of(long code_point) {
     return static_cast<char>(byte ? *byte : '?');
 }
 
+// A press or release names its button and its time; a move neither.
 struct MouseWord {
     std::string_view word;
     user::InputKind kind;
@@ -54,7 +55,6 @@ struct MouseWord {
 constexpr MouseWord kMouseWords[] = {
     {"move", user::InputKind::MouseMove, false},
     {"down", user::InputKind::MouseDown, true},
-    {"dblclick", user::InputKind::DoubleClick, true},
     {"up", user::InputKind::MouseUp, true},
 };
 
@@ -65,16 +65,19 @@ std::optional<user::InputEvent> parse_line(std::string_view line, int width, int
     for (const MouseWord& mouse : kMouseWords) {
         if (word != mouse.word)
             continue;
-        auto v = numbers(rest, mouse.has_button ? 4 : 3);
+        auto v = numbers(rest, mouse.has_button ? 5 : 3);
         if (!v)
             return std::nullopt;
         const POINT point{static_cast<int16_t>(std::clamp<long>((*v)[0], 0, width - 1)),
                           static_cast<int16_t>(std::clamp<long>((*v)[1], 0, height - 1))};
-        auto event = user::mouse_event(mouse.kind, point, modifiers_of(v->back()));
+        auto event =
+            user::mouse_event(mouse.kind, point, modifiers_of((*v)[mouse.has_button ? 3 : 2]));
         if (mouse.has_button) {
             if ((*v)[2] != 0 && (*v)[2] != 2)
                 return std::nullopt;
             event.button = (*v)[2] == 2 ? user::MouseButton::Right : user::MouseButton::Left;
+            // The page's clock counts from its load; only differences matter, so it may wrap.
+            event.time = static_cast<DWORD>(static_cast<unsigned long>((*v)[4]));
         }
         return event;
     }

@@ -1,9 +1,9 @@
 // The page's input, one event a line, in the order the user made them:
 //
 //   move X Y MODS              mouse at screen pixel (X, Y)
-//   down X Y BUTTON MODS       BUTTON 0 left, 2 right (the page's button numbers)
-//   dblclick X Y BUTTON MODS   the second press of a double click
-//   up X Y BUTTON MODS
+//   down X Y BUTTON MODS TIME  BUTTON 0 left, 2 right (the page's button numbers); TIME the
+//                              page's milliseconds, from which USER tells double clicks
+//   up X Y BUTTON MODS TIME
 //   keydown VK MODS CHAR       CHAR the Unicode code point typed, 0 for none; VK 0 for a
 //                              key that only types its character
 //   keyup VK MODS

@@ -127,14 +127,13 @@ canvas.ended { opacity: 0.45; cursor: default; }
     e.preventDefault();
     canvas.focus();
     held |= 1 << e.button;
-    // The second press of a pair is the double click; a third starts over.
-    const word = e.detail > 0 && e.detail % 2 === 0 ? "dblclick" : "down";
-    send(word + " " + at(e) + " " + e.button + " " + mods(e));
+    // Presses and releases with their time; the session decides what a double click is.
+    send("down " + at(e) + " " + e.button + " " + mods(e) + " " + Math.round(e.timeStamp));
   });
   window.addEventListener("mouseup", e => {
     if (!(held & (1 << e.button))) return;
     held &= ~(1 << e.button);
-    send("up " + at(e) + " " + e.button + " " + mods(e));
+    send("up " + at(e) + " " + e.button + " " + mods(e) + " " + Math.round(e.timeStamp));
   });
   window.addEventListener("mousemove", e => {
     if (e.target === canvas || held) send("move " + at(e) + " " + mods(e));

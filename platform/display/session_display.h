@@ -9,8 +9,10 @@
 
 namespace display {
 
+// A person sits at a display, so the session keeps the host's time.
 class SessionDisplay : public user::FrontEnd, public user::InputSource {
   public:
+    user::SessionTime time() const override { return user::SessionTime::Host; }
     // The program has ended: a page still open says so instead of waiting for frames.
     virtual void mark_ended() {}
     // Where a user reaches the session ("http://127.0.0.1:PORT/?token=..."); empty for a

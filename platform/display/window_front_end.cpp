@@ -227,10 +227,11 @@ void WindowFrontEnd::translate(const void* raw) {
     case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT)
             break;
-        user::InputKind kind = event.type == SDL_MOUSEBUTTONUP ? user::InputKind::MouseUp
-                               : event.button.clicks == 2      ? user::InputKind::DoubleClick
-                                                               : user::InputKind::MouseDown;
-        auto e = user::mouse_event(kind, point(event.button.x, event.button.y), mods);
+        // Presses and releases only, with SDL's time: USER decides what a double click is.
+        const user::InputKind kind =
+            event.type == SDL_MOUSEBUTTONUP ? user::InputKind::MouseUp : user::InputKind::MouseDown;
+        auto e = user::mouse_event(kind, point(event.button.x, event.button.y), mods,
+                                   event.button.timestamp);
         e.button = event.button.button == SDL_BUTTON_LEFT ? user::MouseButton::Left
                                                           : user::MouseButton::Right;
         m_pending.push_back(e);
@@ -275,27 +276,52 @@ void WindowFrontEnd::translate(const void* raw) {
 }
 
 std::optional<user::InputEvent> WindowFrontEnd::next_event(user::WaitKind wait) {
-    if (wait == user::WaitKind::Idle)
+    if (wait == user::WaitKind::Idle) {
         m_pacer.idle_wait();
+        return wait_for_event(std::nullopt);
+    }
+    return take_pending();
+}
+
+std::optional<user::InputEvent> WindowFrontEnd::take_pending() {
+    // Everything SDL holds first, so that moves in a row are merged.
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        translate(&event);
+    if (!m_pending.empty()) {
+        auto next = m_pending.front();
+        m_pending.pop_front();
+        m_modifiers = next.modifiers;
+        return next;
+    }
+    if (m_closed) {
+        user::InputEvent end;
+        end.kind = user::InputKind::EndSession;
+        return end;
+    }
+    return std::nullopt;
+}
+
+std::optional<user::InputEvent>
+WindowFrontEnd::next_event_before(std::chrono::steady_clock::time_point deadline) {
+    m_pacer.idle_wait();
+    return wait_for_event(deadline);
+}
+
+std::optional<user::InputEvent>
+WindowFrontEnd::wait_for_event(std::optional<std::chrono::steady_clock::time_point> deadline) {
     for (;;) {
-        // Everything SDL holds first, so that moves in a row are merged.
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            translate(&event);
-        if (!m_pending.empty()) {
-            auto next = m_pending.front();
-            m_pending.pop_front();
-            m_modifiers = next.modifiers;
-            return next;
-        }
-        if (m_closed) {
-            user::InputEvent end;
-            end.kind = user::InputKind::EndSession;
-            return end;
-        }
-        if (wait == user::WaitKind::Busy)
-            return std::nullopt;
+        if (auto event = take_pending())
+            return event;
         int timeout_ms = 100;
+        if (deadline) {
+            // Rounded up, so that the wait never ends before the moment it waits for.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return std::nullopt;
+            timeout_ms = static_cast<int>(std::min<long long>(left.count(), timeout_ms));
+        }
         if (m_pacer.stale()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 m_pacer.refresh_due() - FramePacer::Clock::now());
@@ -306,9 +332,9 @@ std::optional<user::InputEvent> WindowFrontEnd::next_event(user::WaitKind wait) 
                 GetCursorPos(&cursor);
                 return user::mouse_event(user::InputKind::MouseMove, cursor, m_modifiers);
             }
-            timeout_ms = static_cast<int>(left.count()) + 1;
+            timeout_ms = std::min(timeout_ms, static_cast<int>(left.count()) + 1);
         }
-        if (SDL_WaitEventTimeout(&event, timeout_ms))
+        if (SDL_Event event; SDL_WaitEventTimeout(&event, timeout_ms))
             translate(&event);
     }
 }

@@ -6,6 +6,7 @@
 #include "display/session_display.h"
 #include "gdi/surface.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -24,6 +25,8 @@ class WindowFrontEnd final : public SessionDisplay {
     bool wants_frame() override;
     void present(const gdi::Surface& frame) override;
     std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
+    std::optional<user::InputEvent>
+    next_event_before(std::chrono::steady_clock::time_point deadline) override;
 
     int scale() const { return m_scale; }
     // SDL's number of the window, for events made up by tests and tools.
@@ -38,6 +41,11 @@ class WindowFrontEnd final : public SessionDisplay {
     void translate(const void* sdl_event);
     void queue(const user::InputEvent& event);
     void redraw();
+    // What SDL and the queue hold now, or the end once the window was closed.
+    std::optional<user::InputEvent> take_pending();
+    // Blocks until an event, or until the deadline when one is given.
+    std::optional<user::InputEvent>
+    wait_for_event(std::optional<std::chrono::steady_clock::time_point> deadline);
 
     std::unique_ptr<Sdl> m_sdl;
     int m_width;

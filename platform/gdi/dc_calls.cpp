@@ -204,9 +204,8 @@ int IntersectClipRect(HDC dc_handle, int left, int top, int right, int bottom) {
     if (!dc)
         return ERROR;
     auto r = detail::clip_rect(*dc, detail::to_device(*dc, left, top, right, bottom));
-    dc->attr.clip =
-        r.empty() ? RECT{0, 0, 0, 0} : detail::make_rect(r.left, r.top, r.right, r.bottom);
-    return detail::is_empty(dc->attr.clip) ? NULLREGION : SIMPLEREGION;
+    dc->attr.clip = r.empty() ? RECT{0, 0, 0, 0} : gdi::make_rect(r.left, r.top, r.right, r.bottom);
+    return gdi::is_empty(dc->attr.clip) ? NULLREGION : SIMPLEREGION;
 }
 
 int GetClipBox(HDC dc_handle, RECT* rect) {
@@ -214,9 +213,9 @@ int GetClipBox(HDC dc_handle, RECT* rect) {
     if (!dc || !rect)
         return ERROR;
     const RECT& c = dc->attr.clip;
-    *rect = detail::make_rect(c.left - dc->origin.x, c.top - dc->origin.y, c.right - dc->origin.x,
-                              c.bottom - dc->origin.y);
-    return detail::is_empty(c) ? NULLREGION : SIMPLEREGION;
+    *rect = gdi::make_rect(c.left - dc->origin.x, c.top - dc->origin.y, c.right - dc->origin.x,
+                           c.bottom - dc->origin.y);
+    return gdi::is_empty(c) ? NULLREGION : SIMPLEREGION;
 }
 
 COLORREF GetSysColor(int index) {

@@ -212,8 +212,8 @@ void Gdi::set_dc_geometry(HDC handle, POINT origin, RECT clip) {
     if (!d)
         return;
     d->origin = origin;
-    RECT bounds = detail::make_rect(0, 0, d->target->width(), d->target->height());
-    d->base_clip = detail::intersect(clip, bounds);
+    RECT bounds = gdi::make_rect(0, 0, d->target->width(), d->target->height());
+    d->base_clip = gdi::intersect(clip, bounds);
     d->attr.clip = d->base_clip;
 }
 
@@ -262,7 +262,7 @@ void release_dc(HDC dc) {
 
 HDC create_screen_dc() {
     Surface& s = gdi().screen();
-    return gdi().create_dc(s, POINT{0, 0}, detail::make_rect(0, 0, s.width(), s.height()));
+    return gdi().create_dc(s, POINT{0, 0}, gdi::make_rect(0, 0, s.width(), s.height()));
 }
 
 HFONT create_point_font(const char* face, int points, bool bold) {

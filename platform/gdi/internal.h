@@ -8,26 +8,13 @@
 #include "gdi/font_engine.h"
 #include "gdi/gdi.h"
 #include "gdi/objects.h"
+#include "gdi/rect.h"
 
 namespace gdi::detail {
 
 // The DC of a handle on the current GDI, or nullptr (also when no GDI is installed).
 Dc* lookup_dc(HDC handle);
 
-inline RECT make_rect(int left, int top, int right, int bottom) {
-    return RECT{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                static_cast<int16_t>(bottom)};
-}
-inline bool is_empty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-inline RECT intersect(const RECT& a, const RECT& b) {
-    RECT r = make_rect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                       std::min(a.bottom, b.bottom));
-    if (is_empty(r))
-        return RECT{0, 0, 0, 0};
-    return r;
-}
 // Logical rectangle to surface coordinates (ints, so that nothing wraps on the way).
 struct DeviceRect {
     int left, top, right, bottom;

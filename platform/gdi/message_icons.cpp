@@ -62,7 +62,7 @@ void mark(HDC dc, int x, int y, const char* text, int pixel_size, COLORREF color
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Helv");
     HFONT font = CreateFontIndirect(&lf);
     HGDIOBJ old = SelectObject(dc, font);
-    RECT cell = detail::make_rect(x, y + dy, x + icon_size, y + icon_size + dy);
+    RECT cell = gdi::make_rect(x, y + dy, x + icon_size, y + icon_size + dy);
     int mode = SetBkMode(dc, TRANSPARENT);
     COLORREF previous = SetTextColor(dc, color);
     DrawText(dc, text, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);

@@ -113,7 +113,7 @@ HGDIOBJ SelectObject(HDC dc_handle, HGDIOBJ object) {
             return 0;
         slot = &dc->attr.bitmap;
         dc->target = bitmap->surface.get();
-        dc->base_clip = detail::make_rect(0, 0, dc->target->width(), dc->target->height());
+        dc->base_clip = gdi::make_rect(0, 0, dc->target->width(), dc->target->height());
         dc->attr.clip = dc->base_clip;
     } else {
         return 0; // palettes go through SelectPalette

@@ -9,8 +9,6 @@ namespace gdi {
 
 namespace {
 
-using detail::make_rect;
-
 COLORREF sys(int index) {
     return gdi::gdi().sys_color(index);
 }
@@ -131,7 +129,7 @@ void draw_push_button(HDC dc, const RECT& rect, const char* text, ButtonLook loo
                 SetPixel(dc, x, y, sys(COLOR_BTNFACE));
     if (has(look, ButtonLook::Focused) && *text) {
         RECT focus = make_rect(placed.left - 2, placed.top, placed.right + 2, placed.bottom);
-        focus = detail::intersect(focus, inset(face, 1));
+        focus = gdi::intersect(focus, inset(face, 1));
         draw_focus_rect(dc, focus);
     }
 }

@@ -1,11 +1,12 @@
 // The kernel layer's state: the machine, the modules linked into the launcher, the running
-// tasks, the atom table, global memory, the program starter and the trace.
+// tasks, the atom table, global memory, the session's clock, the program starter and the trace.
 #pragma once
 
 #include "base/machine_config.h"
 #include "kernel/atom_table.h"
 #include "kernel/global_heap.h"
 #include "kernel/modules.h"
+#include "kernel/session_clock.h"
 #include "kernel/trace.h"
 
 #include <functional>
@@ -54,6 +55,8 @@ class Kernel {
                                 std::string_view arguments, int show,
                                 HINSTANCE* instance = nullptr);
     AtomTable& atoms() { return m_atoms; }
+    SessionClock& clock() { return m_clock; }
+    const SessionClock& clock() const { return m_clock; }
     GlobalHeap& global_heap() { return m_global_heap; }
 
     void set_program_starter(ProgramStarter starter) { m_starter = std::move(starter); }
@@ -69,6 +72,7 @@ class Kernel {
     TaskList m_tasks;
     AtomTable m_atoms;
     GlobalHeap m_global_heap;
+    SessionClock m_clock;
     ProgramStarter m_starter;
     std::unique_ptr<TraceSink> m_trace;
 };

@@ -1,11 +1,10 @@
-// The system timer: milliseconds since the launcher started.
-#include "win16/kernel.h"
-
-#include <chrono>
+// The system timer: the session's clock, or the host's time since the launcher started when
+// no kernel is installed.
+#include "kernel/kernel.h"
 
 DWORD GetTickCount() {
-    static const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    return static_cast<DWORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    if (const kernel::Kernel* k = kernel::current_kernel())
+        return k->clock().now();
+    static const kernel::SessionClock host(kernel::SessionClock::Kind::Host);
+    return host.now();
 }

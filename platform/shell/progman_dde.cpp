@@ -1,7 +1,6 @@
 // Program Manager's side of the DDE conversation. The main window is the conversation
 // window for every client: each message names its client in wParam, so nothing else is
-// needed to tell conversations apart.
-#include "kernel/trace.h"
+// needed to tell conversations apart. USER traces the conversation, as it does any other.
 #include "shell/progman_state.h"
 
 #include <optional>
@@ -32,8 +31,6 @@ LRESULT on_initiate(HWND main, HWND client, ATOM application_atom, ATOM topic_at
     const std::string topic = atom_name(topic_atom);
     if (!matches(application_atom, application) || !matches(topic_atom, topic))
         return 0;
-    kernel::trace::dde_initiate(application_atom ? application : dde_name,
-                                topic_atom ? topic : dde_name, true);
     // The answer carries atoms of its own, which the client owns from then on.
     SendMessage(client, WM_DDE_ACK, main,
                 MAKELPARAM(GlobalAddAtom(dde_name), GlobalAddAtom(dde_name)));
@@ -69,14 +66,12 @@ LRESULT on_execute(HWND main, HWND client, HGLOBAL commands) {
             result.ok = false;
         rebuild_group_windows();
     }
-    kernel::trace::dde_execute(text.value_or(""), result.ok);
     PostMessage(client, WM_DDE_ACK, main,
                 MAKELPARAM(result.ok ? ack_positive : ack_negative, commands));
     return 0;
 }
 
 LRESULT on_terminate(HWND main, HWND client) {
-    kernel::trace::dde_terminate();
     PostMessage(client, WM_DDE_TERMINATE, main, 0);
     return 0;
 }

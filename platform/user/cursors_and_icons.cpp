@@ -3,7 +3,8 @@
 #include "gdi/style_painter.h"
 #include "rc/icon_image.h"
 #include "rc/module_resources.h"
-#include "user/window_manager.h"
+#include "user/icon_table.h"
+#include "user/input_state.h"
 
 using namespace user;
 
@@ -41,33 +42,37 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    if (!has_state())
+    InputState* input = Current<InputState>::find();
+    if (!input)
         return 0;
-    HCURSOR old = state().cursor;
-    state().cursor = cursor;
+    HCURSOR old = input->cursor;
+    input->cursor = cursor;
     return old;
 }
 
 int ShowCursor(BOOL show) {
-    if (!has_state())
+    InputState* input = Current<InputState>::find();
+    if (!input)
         return 0;
-    int& count = state().cursor_show_count;
+    int& count = input->cursor_show_count;
     count += show ? 1 : -1;
     return count;
 }
 
 void GetCursorPos(POINT* point) {
+    const InputState* input = Current<InputState>::find();
     if (point)
-        *point = has_state() ? state().mouse : POINT{0, 0};
+        *point = input ? input->mouse : POINT{0, 0};
 }
 
 void SetCursorPos(int x, int y) {
-    if (has_state())
-        state().mouse = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    if (InputState* input = Current<InputState>::find())
+        input->mouse = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-    if (!has_state() || !name)
+    IconTable* icons = Current<IconTable>::find();
+    if (!icons || !name)
         return 0;
     uintptr_t number = 0;
     if (instance == 0 && system_name(name, &number)) {
@@ -84,17 +89,16 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     auto image = rc::IconImage::parse(found->resource.data);
     if (!image)
         return 0;
-    UserState& s = state();
-    HICON handle = s.next_icon++;
-    IconPicture& picture = s.icons[handle];
+    IconPicture picture;
     picture.width = image->width;
     picture.height = image->height;
     picture.pixels = image->pixels;
-    return handle;
+    return icons->add(std::move(picture));
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
-    if (!has_state() || !gdi::has_gdi())
+    IconTable* icons = Current<IconTable>::find();
+    if (!icons || !gdi::has_gdi())
         return FALSE;
     if (icon >= system_icon_base && icon <= system_icon_base + 4) {
         static const gdi::MessageIcon kinds[] = {
@@ -105,10 +109,10 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
         gdi::draw_message_icon(dc, x, y, kinds[icon - system_icon_base]);
         return TRUE;
     }
-    auto it = state().icons.find(icon);
-    if (it == state().icons.end())
+    const IconPicture* picture = icons->find(icon);
+    if (!picture)
         return FALSE;
-    const IconPicture& p = it->second;
+    const IconPicture& p = *picture;
     for (int row = 0; row < p.height; ++row)
         for (int col = 0; col < p.width; ++col) {
             uint32_t px = p.pixels[static_cast<size_t>(row) * p.width + col];
@@ -119,7 +123,6 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
 }
 
 BOOL DestroyIcon(HICON icon) {
-    if (!has_state())
-        return FALSE;
-    return state().icons.erase(icon) ? TRUE : FALSE;
+    IconTable* icons = Current<IconTable>::find();
+    return icons && icons->erase(icon) ? TRUE : FALSE;
 }

@@ -1,6 +1,8 @@
 // What a window does with the messages its procedure leaves alone.
 #include "gdi/gdi.h"
+#include "gdi/rect.h"
 #include "gdi/style_painter.h"
+#include "user/input_state.h"
 #include "user/window_manager.h"
 
 #include <cstring>
@@ -9,9 +11,7 @@ using namespace user;
 
 namespace {
 
-bool contains(const RECT& r, int x, int y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
+using gdi::contains;
 
 LRESULT hit_test(Window& w, LPARAM lParam) {
     RECT wr = window_rect_screen(w);
@@ -138,8 +138,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !w->minimized &&
-            !(state().focus && is_descendant(hwnd, state().focus)))
+        if (const HWND focus = input_state().focus; LOWORD(wParam) != WA_INACTIVE &&
+                                                    !w->minimized &&
+                                                    !(focus && is_descendant(hwnd, focus)))
             SetFocus(hwnd);
         return 0;
     case WM_NCACTIVATE:

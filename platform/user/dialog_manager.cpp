@@ -6,6 +6,7 @@
 #include "rc/module_resources.h"
 #include "user/dialog_layout.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 #include "win16/resource.h"
 
 #include <algorithm>
@@ -250,7 +251,7 @@ DialogLayout layout_from_template(const rc::DialogTemplate& t) {
 HWND create_dialog_window(HINSTANCE instance, const DialogLayout& layout, int resource,
                           const char* resource_name, HWND owner, DLGPROC proc, LPARAM param,
                           DialogKind kind, std::shared_ptr<DialogState> prepared) {
-    if (!has_state())
+    if (!Current<WindowTree>::find())
         return 0;
     CreateContext context;
     context.dialog = prepared ? prepared : std::make_shared<DialogState>();
@@ -398,7 +399,7 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC 
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC proc,
                        LPARAM init_param) {
-    if (!has_state())
+    if (!Current<WindowTree>::find())
         return 0;
     return make_dialog(instance, template_name, owner, proc, init_param, DialogKind::Modeless);
 }
@@ -409,7 +410,7 @@ int DialogBox(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC proc
 
 int DialogBoxParam(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC proc,
                    LPARAM init_param) {
-    if (!has_state())
+    if (!Current<WindowTree>::find())
         return -1;
     Window* owner_top = top_level_of(find_window(owner));
     HWND owner_handle = owner_top ? owner_top->handle : 0;

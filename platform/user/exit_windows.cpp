@@ -1,14 +1,15 @@
 // ExitWindows: a program ends the session, once every window has agreed.
 #include "win16/user.h"
 
-#include "user/user_state.h"
+#include "user/session_end.h"
+#include "user/window_tree.h"
 
 #include <vector>
 
 BOOL ExitWindows(DWORD, UINT) {
-    if (!user::has_state())
+    if (!user::Current<user::WindowTree>::find())
         return FALSE;
-    const std::vector<HWND> tops = user::state().top_levels;
+    const std::vector<HWND> tops = user::window_tree().z_order();
     std::vector<HWND> agreed;
     for (HWND h : tops) {
         if (!IsWindow(h))
@@ -24,8 +25,6 @@ BOOL ExitWindows(DWORD, UINT) {
     for (HWND a : agreed)
         if (IsWindow(a))
             SendMessage(a, WM_ENDSESSION, TRUE, 0);
-    user::UserState& s = user::state();
-    s.ending = true;
-    s.ended_by_user = true;
+    user::end_session_by_user();
     throw user::SessionEnded{};
 }

@@ -1,5 +1,7 @@
 // The keyboard focus, the active window, the mouse capture and the caret.
+#include "user/input_state.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 namespace user {
 
@@ -11,7 +13,7 @@ bool activatable(const Window& w, HWND leaving) {
 }
 
 void deactivate(HWND old, HWND next) {
-    UserState& s = state();
+    InputState& s = input_state();
     if (s.focus && is_descendant(old, s.focus)) {
         HWND focus = s.focus;
         dialog_focus_changed(focus, 0);
@@ -27,7 +29,7 @@ void deactivate(HWND old, HWND next) {
 } // namespace
 
 void activate_window(HWND hwnd, UINT how) {
-    UserState& s = state();
+    InputState& s = input_state();
     Window* w = top_level_of(find_window(hwnd));
     if (!w)
         return;
@@ -41,8 +43,8 @@ void activate_window(HWND hwnd, UINT how) {
         else
             break;
     if (root != w)
-        raise_top_level(root->handle);
-    raise_top_level(hwnd);
+        window_tree().raise(root->handle);
+    window_tree().raise(hwnd);
     HWND old = s.active;
     if (old == hwnd)
         return;
@@ -58,14 +60,14 @@ void activate_window(HWND hwnd, UINT how) {
 }
 
 void activate_next(HWND leaving) {
-    UserState& s = state();
+    InputState& s = input_state();
     Window* w = find_window(leaving);
     HWND next = 0;
     if (w && w->owner)
         if (Window* owner = find_window(w->owner); owner && activatable(*owner, leaving))
             next = owner->handle;
     if (!next)
-        for (HWND h : s.top_levels)
+        for (HWND h : window_tree().z_order())
             if (Window* c = find_window(h); c && activatable(*c, leaving) && c->owner != leaving) {
                 next = h;
                 break;
@@ -81,7 +83,7 @@ void activate_next(HWND leaving) {
 }
 
 void focus_lost_with(HWND hwnd) {
-    UserState& s = state();
+    InputState& s = input_state();
     if (!s.focus || !is_descendant(hwnd, s.focus))
         return;
     HWND focus = s.focus;
@@ -101,9 +103,9 @@ void focus_lost_with(HWND hwnd) {
 using namespace user;
 
 HWND SetFocus(HWND hwnd) {
-    if (!has_state())
+    if (!Current<InputState>::find())
         return 0;
-    UserState& s = state();
+    InputState& s = input_state();
     HWND old = s.focus;
     if (hwnd == 0) {
         if (old) {
@@ -139,13 +141,15 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-    return has_state() ? state().focus : 0;
+    const InputState* s = Current<InputState>::find();
+    return s ? s->focus : 0;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
-    if (!has_state())
+    const InputState* s = Current<InputState>::find();
+    if (!s)
         return 0;
-    HWND old = state().active;
+    HWND old = s->active;
     Window* w = find_window(hwnd);
     if (!w || w->is_child())
         return old;
@@ -154,30 +158,34 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
-    return has_state() ? state().active : 0;
+    const InputState* s = Current<InputState>::find();
+    return s ? s->active : 0;
 }
 
 HWND SetCapture(HWND hwnd) {
-    if (!has_state())
+    InputState* s = Current<InputState>::find();
+    if (!s)
         return 0;
-    HWND old = state().capture;
-    state().capture = find_window(hwnd) ? hwnd : 0;
+    HWND old = s->capture;
+    s->capture = find_window(hwnd) ? hwnd : 0;
     return old;
 }
 
 void ReleaseCapture() {
-    if (has_state())
-        state().capture = 0;
+    if (InputState* s = Current<InputState>::find())
+        s->capture = 0;
 }
 
 HWND GetCapture() {
-    return has_state() ? state().capture : 0;
+    const InputState* s = Current<InputState>::find();
+    return s ? s->capture : 0;
 }
 
 BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
-    if (!has_state() || !find_window(hwnd))
+    InputState* s = Current<InputState>::find();
+    if (!s || !find_window(hwnd))
         return FALSE;
-    Caret& c = state().caret;
+    Caret& c = s->caret;
     c = Caret{};
     c.owner = hwnd;
     c.width = width > 0 ? width : 1;
@@ -186,42 +194,45 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
 }
 
 void DestroyCaret() {
-    if (has_state())
-        state().caret = Caret{};
+    if (InputState* s = Current<InputState>::find())
+        s->caret = Caret{};
 }
 
 void SetCaretPos(int x, int y) {
-    if (!has_state())
-        return;
-    state().caret.pos = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    if (InputState* s = Current<InputState>::find())
+        s->caret.pos = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
 void GetCaretPos(POINT* point) {
+    const InputState* s = Current<InputState>::find();
     if (point)
-        *point = has_state() ? state().caret.pos : POINT{0, 0};
+        *point = s ? s->caret.pos : POINT{0, 0};
 }
 
 void ShowCaret(HWND hwnd) {
-    if (!has_state())
+    InputState* s = Current<InputState>::find();
+    if (!s)
         return;
-    Caret& c = state().caret;
+    Caret& c = s->caret;
     if (c.owner && (hwnd == 0 || hwnd == c.owner) && c.hide_count > 0)
         --c.hide_count;
 }
 
 void HideCaret(HWND hwnd) {
-    if (!has_state())
+    InputState* s = Current<InputState>::find();
+    if (!s)
         return;
-    Caret& c = state().caret;
+    Caret& c = s->caret;
     if (c.owner && (hwnd == 0 || hwnd == c.owner))
         ++c.hide_count;
 }
 
 void SetCaretBlinkTime(UINT milliseconds) {
-    if (has_state())
-        state().caret_blink = milliseconds;
+    if (InputState* s = Current<InputState>::find())
+        s->caret_blink = milliseconds;
 }
 
 UINT GetCaretBlinkTime() {
-    return has_state() ? state().caret_blink : 500;
+    const InputState* s = Current<InputState>::find();
+    return s ? s->caret_blink : 500;
 }

@@ -1,6 +1,12 @@
 // Input events become messages: the mouse through capture and hit-testing, keys through the
-// focus. Nothing here calls a window procedure to act for a control.
+// focus, and presses into double clicks. Nothing here calls a window procedure to act for a
+// control.
+#include "gdi/rect.h"
+#include "kernel/kernel.h"
+#include "user/input_state.h"
+#include "user/session_end.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,21 +15,13 @@ namespace user {
 
 namespace {
 
-bool contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-void set_key(int vk, bool down) {
-    uint8_t& key = state().keys[static_cast<size_t>(vk & 0xFF)];
-    if (down && !(key & 0x80))
-        key ^= 1;
-    key = static_cast<uint8_t>(down ? (key | 0x80) : (key & ~0x80));
-}
+using gdi::contains;
 
 void set_modifiers(uint8_t modifiers) {
-    set_key(VK_SHIFT, modifiers & modifier::kShift);
-    set_key(VK_CONTROL, modifiers & modifier::kControl);
-    set_key(VK_MENU, modifiers & modifier::kAlt);
+    InputState& input = input_state();
+    input.set_key(VK_SHIFT, modifiers & modifier::kShift);
+    input.set_key(VK_CONTROL, modifiers & modifier::kControl);
+    input.set_key(VK_MENU, modifiers & modifier::kAlt);
 }
 
 char derive_character(int vk, uint8_t modifiers) {
@@ -67,38 +65,68 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.pt = state().mouse;
-    msg.time = static_cast<DWORD>(state().next_sequence * 10);
+    msg.pt = input_state().mouse;
+    msg.time = kernel::current_kernel() ? kernel::current_kernel()->clock().now() : 0;
     post_to_window_task(msg);
 }
 
-UINT client_message(InputKind kind, MouseButton button, bool double_clicks) {
-    bool right = button == MouseButton::Right;
+// What a mouse event is once USER knows whether a press makes a double click.
+enum class Mouse { Move, Down, Up, Double };
+
+Mouse mouse_of(InputKind kind) {
     switch (kind) {
     case InputKind::MouseDown:
-        return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+        return Mouse::Down;
     case InputKind::MouseUp:
+        return Mouse::Up;
+    default:
+        return Mouse::Move;
+    }
+}
+
+UINT client_message(Mouse mouse, MouseButton button) {
+    bool right = button == MouseButton::Right;
+    switch (mouse) {
+    case Mouse::Down:
+        return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case Mouse::Up:
         return right ? WM_RBUTTONUP : WM_LBUTTONUP;
-    case InputKind::DoubleClick:
-        if (!double_clicks)
-            return right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    case Mouse::Double:
         return right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
     default:
         return WM_MOUSEMOVE;
     }
 }
 
-UINT non_client_message(InputKind kind) {
-    switch (kind) {
-    case InputKind::MouseDown:
+UINT non_client_message(Mouse mouse) {
+    switch (mouse) {
+    case Mouse::Down:
         return WM_NCLBUTTONDOWN;
-    case InputKind::MouseUp:
+    case Mouse::Up:
         return WM_NCLBUTTONUP;
-    case InputKind::DoubleClick:
+    case Mouse::Double:
         return WM_NCLBUTTONDBLCLK;
     default:
         return WM_NCMOUSEMOVE;
     }
+}
+
+bool takes_double_clicks(const Window& w) {
+    return w.cls && (w.cls->style & CS_DBLCLKS);
+}
+
+// A press becomes a double click when it pairs with the press before it (double_clicks.h).
+// Every press counts, also one that lands on no window, so that nothing pairs across it.
+Mouse press_kind(const InputEvent& e, HWND window, bool client, bool takes_double) {
+    InputState& input = input_state();
+    Press press;
+    press.button = e.button == MouseButton::Right ? 1 : 0;
+    press.window = window;
+    press.client = client;
+    press.point = e.point;
+    press.time = e.time;
+    press.takes_double = takes_double;
+    return input.clicks.press(press, input.double_click) ? Mouse::Double : Mouse::Down;
 }
 
 LPARAM point_lparam(POINT p) {
@@ -106,36 +134,41 @@ LPARAM point_lparam(POINT p) {
 }
 
 void route_mouse(const InputEvent& e) {
-    UserState& s = state();
-    s.mouse = e.point;
-    bool press = e.kind == InputKind::MouseDown || e.kind == InputKind::DoubleClick;
+    InputState& input = input_state();
+    input.mouse = e.point;
+    Mouse mouse = mouse_of(e.kind);
+    bool press = mouse == Mouse::Down;
     if (e.button == MouseButton::Left && e.kind != InputKind::MouseMove)
-        set_key(VK_LBUTTON, press);
+        input.set_key(VK_LBUTTON, press);
     if (e.button == MouseButton::Right && e.kind != InputKind::MouseMove)
-        set_key(VK_RBUTTON, press);
+        input.set_key(VK_RBUTTON, press);
 
-    if (s.capture) {
-        Window* w = find_window(s.capture);
+    if (input.capture) {
+        HWND capture = input.capture;
+        Window* w = find_window(capture);
         if (!w)
             return;
+        if (press)
+            mouse = press_kind(e, capture, true, takes_double_clicks(*w));
         POINT local = e.point;
-        ScreenToClient(s.capture, &local);
-        bool dbl = w->cls && (w->cls->style & CS_DBLCLKS);
-        post(s.capture, client_message(e.kind, e.button, dbl), mouse_key_flags(),
-             point_lparam(local));
+        ScreenToClient(capture, &local);
+        post(capture, client_message(mouse, e.button), mouse_key_flags(), point_lparam(local));
         return;
     }
 
     Window* top = nullptr;
-    for (HWND h : s.top_levels) {
+    for (HWND h : window_tree().z_order()) {
         Window* w = find_window(h);
         if (w && is_visible(*w) && contains(w->rect, e.point)) {
             top = w;
             break;
         }
     }
-    if (!top || !top->enabled_flag())
+    if (!top || !top->enabled_flag()) {
+        if (press)
+            press_kind(e, 0, true, false);
         return;
+    }
     HWND target = top->handle;
     for (;;) {
         Window* cur = find_window(target);
@@ -160,25 +193,31 @@ void route_mouse(const InputEvent& e) {
         target = next;
     }
     Window* tw = find_window(target);
-    if (!tw || !tw->enabled_flag())
+    if (!tw || !tw->enabled_flag()) {
+        if (press)
+            press_kind(e, 0, true, false);
         return;
-    if (press && s.active != top->handle)
+    }
+    if (press && input.active != top->handle)
         activate_window(top->handle, WA_CLICKACTIVE);
     if (!find_window(target))
         return;
     LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, point_lparam(e.point));
-    UINT client_msg = client_message(e.kind, e.button, false);
+    UINT client_msg = client_message(mouse, e.button);
     SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(static_cast<WORD>(hit), client_msg));
     tw = find_window(target);
     if (!tw)
         return;
-    if (hit == HTCLIENT) {
+    const bool client = hit == HTCLIENT;
+    // A frame takes double clicks whatever its class; a client area only with CS_DBLCLKS.
+    if (press)
+        mouse = press_kind(e, target, client, !client || takes_double_clicks(*tw));
+    if (client) {
         POINT local = e.point;
         ScreenToClient(target, &local);
-        bool dbl = tw->cls && (tw->cls->style & CS_DBLCLKS);
-        post(target, client_message(e.kind, e.button, dbl), mouse_key_flags(), point_lparam(local));
+        post(target, client_message(mouse, e.button), mouse_key_flags(), point_lparam(local));
     } else if (e.button == MouseButton::Left) {
-        post(target, non_client_message(e.kind), static_cast<WPARAM>(hit), point_lparam(e.point));
+        post(target, non_client_message(mouse), static_cast<WPARAM>(hit), point_lparam(e.point));
     }
 }
 
@@ -199,13 +238,13 @@ HWND root_owner(HWND hwnd) {
 // the front and is activated (the dialog it is busy with, when it has one); Alt+Esc also
 // sends the window left to the back. So no window can stay hidden behind another for good.
 void switch_program_window(bool send_back) {
-    UserState& s = state();
+    const WindowTree& tree = window_tree();
     std::vector<HWND> roots;
-    for (HWND h : s.top_levels)
+    for (HWND h : tree.z_order())
         if (Window* w = find_window(h);
             w && w->visible_flag() && !w->destroying && root_owner(h) == h)
             roots.push_back(h);
-    const HWND current = root_owner(s.active);
+    const HWND current = root_owner(input_state().active);
     HWND next = 0;
     for (size_t i = 0; i < roots.size() && !next; ++i)
         if (roots[i] == current)
@@ -220,7 +259,7 @@ void switch_program_window(bool send_back) {
         return;
     // A program busy with a modal dialog is met in that dialog.
     HWND target = next;
-    for (HWND h : s.top_levels)
+    for (HWND h : tree.z_order())
         if (Window* w = find_window(h); w && root_owner(h) == next && w->visible_flag() &&
                                         w->enabled_flag() && !w->destroying) {
             target = h;
@@ -229,17 +268,11 @@ void switch_program_window(bool send_back) {
     if (!IsWindowEnabled(target))
         return;
     if (send_back && current) {
-        auto& z = s.top_levels;
         std::vector<HWND> moved;
-        for (HWND h : z)
+        for (HWND h : tree.z_order())
             if (root_owner(h) == current)
                 moved.push_back(h);
-        z.erase(std::remove_if(z.begin(), z.end(),
-                               [&](HWND h) {
-                                   return std::find(moved.begin(), moved.end(), h) != moved.end();
-                               }),
-                z.end());
-        z.insert(z.end(), moved.begin(), moved.end());
+        window_tree().lower(moved);
         for (HWND h : moved)
             InvalidateRect(h, nullptr, TRUE);
     }
@@ -247,9 +280,9 @@ void switch_program_window(bool send_back) {
 }
 
 void route_key(const InputEvent& e) {
-    UserState& s = state();
+    InputState& s = input_state();
     bool up = e.kind == InputKind::KeyUp;
-    set_key(e.virtual_key, !up);
+    s.set_key(e.virtual_key, !up);
     if ((e.modifiers & modifier::kAlt) && !(e.modifiers & modifier::kControl) &&
         (e.virtual_key == VK_TAB || e.virtual_key == VK_ESCAPE)) {
         if (!up)
@@ -279,26 +312,24 @@ void route_key(const InputEvent& e) {
 } // namespace
 
 UINT mouse_key_flags() {
-    UserState& s = state();
+    const InputState& s = input_state();
     UINT flags = 0;
-    if (s.keys[VK_LBUTTON] & 0x80)
+    if (s.key_down(VK_LBUTTON))
         flags |= MK_LBUTTON;
-    if (s.keys[VK_RBUTTON] & 0x80)
+    if (s.key_down(VK_RBUTTON))
         flags |= MK_RBUTTON;
-    if (s.keys[VK_SHIFT] & 0x80)
+    if (s.key_down(VK_SHIFT))
         flags |= MK_SHIFT;
-    if (s.keys[VK_CONTROL] & 0x80)
+    if (s.key_down(VK_CONTROL))
         flags |= MK_CONTROL;
     return flags;
 }
 
 void process_input(const InputEvent& e) {
-    UserState& s = state();
     switch (e.kind) {
     case InputKind::MouseMove:
     case InputKind::MouseDown:
     case InputKind::MouseUp:
-    case InputKind::DoubleClick:
         set_modifiers(e.modifiers);
         route_mouse(e);
         break;
@@ -311,13 +342,27 @@ void process_input(const InputEvent& e) {
         WinExec(e.command_line.c_str(), SW_SHOWNORMAL);
         break;
     case InputKind::SystemClose:
-        if (s.active)
-            PostMessage(s.active, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (HWND active = input_state().active)
+            PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case InputKind::EndSession:
-        s.ending = true;
+        session_end().ending = true;
         break;
     }
 }
 
 } // namespace user
+
+using namespace user;
+
+int GetKeyState(int virtual_key) {
+    InputState* input = Current<InputState>::find();
+    if (!input || virtual_key < 0 || virtual_key > 255)
+        return 0;
+    uint8_t key = input->keys[static_cast<size_t>(virtual_key)];
+    return static_cast<int16_t>(((key & 0x80) ? 0x8000 : 0) | (key & 1));
+}
+
+int GetAsyncKeyState(int virtual_key) {
+    return GetKeyState(virtual_key) & ~1;
+}

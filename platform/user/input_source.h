@@ -4,6 +4,7 @@
 
 #include "win16/types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,9 +13,8 @@ namespace user {
 
 enum class InputKind {
     MouseMove,
-    MouseDown,
+    MouseDown, // a press; USER decides whether it makes a double click with the one before
     MouseUp,
-    DoubleClick, // the second press of a double click (a MouseUp follows it)
     KeyDown,
     KeyUp,
     StartProgram, // run a program file, as WinExec would (command_line)
@@ -32,6 +32,9 @@ inline constexpr uint8_t kAlt = 0x04;
 
 struct InputEvent {
     InputKind kind = InputKind::MouseMove;
+    // When it happened, in milliseconds on the source's own clock (any start, wrapping at
+    // 2^32): only the time between two presses counts, for double clicks.
+    DWORD time = 0;
     POINT point{}; // screen coordinates of mouse events
     MouseButton button = MouseButton::Left;
     int virtual_key = 0;   // VK_* of key events
@@ -42,9 +45,10 @@ struct InputEvent {
     std::string command_line; // StartProgram
 };
 
-inline InputEvent mouse_event(InputKind kind, POINT point, uint8_t modifiers = 0) {
+inline InputEvent mouse_event(InputKind kind, POINT point, uint8_t modifiers = 0, DWORD time = 0) {
     InputEvent e;
     e.kind = kind;
+    e.time = time;
     e.point = point;
     e.modifiers = modifiers;
     return e;
@@ -65,12 +69,25 @@ enum class WaitKind {
     Busy, // a program looks for input without waiting (a PeekMessage pump)
 };
 
+// Whose time the session keeps (kernel::SessionClock): a person's at the screen, the host's
+// clock; a script's or a test's, a virtual clock that moves only when the session waits.
+enum class SessionTime { Host, Virtual };
+
 class InputSource {
   public:
     virtual ~InputSource() = default;
     // At Idle, nothing means the end of the session (as EndSession). At Busy, nothing means
     // no input now; the program goes on working.
     virtual std::optional<InputEvent> next_event(WaitKind wait) = 0;
+    // A program waits for a message that only a moment can bring (a timer's, such as the
+    // bound of a wait for a partner): an event, or nothing once the moment has come. A
+    // script's plain steps wait for an idle point, so the default answers as at a busy point
+    // and the session's virtual clock then moves to the moment at once. A source with a person
+    // behind it keeps host time and blocks here until the event or the moment.
+    virtual std::optional<InputEvent> next_event_before(std::chrono::steady_clock::time_point) {
+        return next_event(WaitKind::Busy);
+    }
+    virtual SessionTime time() const { return SessionTime::Virtual; }
 };
 
 } // namespace user

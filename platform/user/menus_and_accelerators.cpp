@@ -2,6 +2,8 @@
 #include "rc/accelerator_table.h"
 #include "rc/menu_template.h"
 #include "rc/module_resources.h"
+#include "user/accelerator_tables.h"
+#include "user/menu_table.h"
 #include "user/window_manager.h"
 
 #include <cstring>
@@ -14,17 +16,12 @@ constexpr uint16_t rt_menu = 4;
 constexpr uint16_t rt_accelerator = 9;
 
 HMENU new_menu() {
-    UserState& s = state();
-    HMENU handle = s.next_menu++;
-    s.menus[handle] = Menu{};
-    return handle;
+    return menu_table().add(Menu{});
 }
 
 Menu* find_menu(HMENU menu) {
-    if (!has_state())
-        return nullptr;
-    auto it = state().menus.find(menu);
-    return it == state().menus.end() ? nullptr : &it->second;
+    MenuTable* menus = Current<MenuTable>::find();
+    return menus ? menus->find(menu) : nullptr;
 }
 
 void fill_menu(HMENU handle, const std::vector<rc::MenuItem>& items) {
@@ -64,7 +61,7 @@ Menu::Item* find_item(HMENU menu, UINT id, UINT flags) {
 } // namespace
 
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
-    if (!has_state() || !name)
+    if (!Current<MenuTable>::find() || !name)
         return 0;
     auto found = rc::find_module_resource(instance, rc::ResourceId(rt_menu),
                                           rc::ResourceId::from_win16(name));
@@ -79,7 +76,7 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
 }
 
 HMENU CreateMenu() {
-    return has_state() ? new_menu() : 0;
+    return Current<MenuTable>::find() ? new_menu() : 0;
 }
 
 HMENU CreatePopupMenu() {
@@ -94,7 +91,7 @@ BOOL DestroyMenu(HMENU menu) {
     for (const Menu::Item& item : m->items)
         if (item.flags & MF_POPUP)
             popups.push_back(item.popup);
-    state().menus.erase(menu);
+    menu_table().erase(menu);
     for (HMENU p : popups)
         DestroyMenu(p);
     return TRUE;
@@ -177,7 +174,8 @@ int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int size, UINT flags) {
 }
 
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
-    if (!has_state() || !name)
+    AcceleratorTables* tables = Current<AcceleratorTables>::find();
+    if (!tables || !name)
         return 0;
     auto found = rc::find_module_resource(instance, rc::ResourceId(rt_accelerator),
                                           rc::ResourceId::from_win16(name));
@@ -186,19 +184,18 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
     auto table = rc::AcceleratorTable::parse(found->resource.data);
     if (!table)
         return 0;
-    UserState& s = state();
-    HACCEL handle = s.next_accel++;
-    Accelerators& out = s.accelerators[handle];
+    Accelerators out;
     for (const rc::Accelerator& a : table->entries)
         out.entries.push_back({a.flags, a.key, a.command});
-    return handle;
+    return tables->add(std::move(out));
 }
 
 int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg) {
-    if (!has_state() || !msg || !find_window(hwnd))
+    AcceleratorTables* tables = Current<AcceleratorTables>::find();
+    if (!tables || !msg || !find_window(hwnd))
         return 0;
-    auto it = state().accelerators.find(accel);
-    if (it == state().accelerators.end())
+    const Accelerators* found = tables->find(accel);
+    if (!found)
         return 0;
     bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     bool character = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
@@ -207,7 +204,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool control = GetKeyState(VK_CONTROL) < 0;
     bool alt = GetKeyState(VK_MENU) < 0;
-    for (const Accelerators::Entry& e : it->second.entries) {
+    for (const Accelerators::Entry& e : found->entries) {
         bool virt = (e.flags & rc::accel_flag::kVirtKey) != 0;
         if (virt != key || e.key != msg->wParam)
             continue;

@@ -5,6 +5,7 @@
 #include "kernel/kernel.h"
 #include "user/dialog_layout.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <algorithm>
 
@@ -117,7 +118,7 @@ int measure_one(const std::string& text) {
 using namespace user;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    if (!has_state() || !gdi::has_gdi())
+    if (!Current<WindowTree>::find() || !gdi::has_gdi())
         return 0;
     std::string body = text ? text : "";
     std::string title = caption ? caption : "Error";
@@ -194,7 +195,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         disabled.push_back(owner_top->handle);
     if (type & MB_TASKMODAL) {
         HINSTANCE task = current_task_instance();
-        for (HWND h : state().top_levels)
+        for (HWND h : window_tree().z_order())
             if (Window* w = find_window(h);
                 w && w->task == task && w->enabled_flag() &&
                 std::find(disabled.begin(), disabled.end(), h) == disabled.end())

@@ -1,17 +1,19 @@
-// Sent and posted messages, the tasks' queues and the wait that GetMessage and PeekMessage
-// share.
+// Sent and posted messages, the tasks' queues and the wait that GetMessage, PeekMessage and
+// WaitMessage share.
 #include "kernel/kernel.h"
-#include "kernel/trace.h"
+#include "user/dde_monitor.h"
+#include "user/input_state.h"
+#include "user/message_queues.h"
+#include "user/proc_tokens.h"
 #include "user/session.h"
+#include "user/session_end.h"
+#include "user/timers.h"
 #include "user/window_manager.h"
-
-#include <algorithm>
+#include "user/window_tree.h"
 
 namespace user {
 
 namespace {
-
-constexpr LONG first_proc_token = 0x7F000000;
 
 bool filter_matches(const MSG& msg, HWND filter, UINT first, UINT last) {
     if (filter != 0 && msg.hwnd != filter && !is_descendant(filter, msg.hwnd))
@@ -21,26 +23,24 @@ bool filter_matches(const MSG& msg, HWND filter, UINT first, UINT last) {
     return msg.message >= first && msg.message <= last;
 }
 
+DWORD session_now() {
+    const kernel::Kernel* k = kernel::current_kernel();
+    return k ? k->clock().now() : 0;
+}
+
 MSG make_msg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    UserState& s = state();
     MSG msg{};
     msg.hwnd = hwnd;
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = static_cast<DWORD>(s.next_sequence * 10);
-    msg.pt = s.mouse;
+    msg.time = session_now();
+    msg.pt = input_state().mouse;
     return msg;
 }
 
-void push(HINSTANCE task, const MSG& msg, bool front = false) {
-    UserState& s = state();
-    QueuedMessage queued{msg, s.next_sequence++};
-    auto& queue = s.queues[task].posted;
-    if (front)
-        queue.push_front(queued);
-    else
-        queue.push_back(queued);
+bool is_dde(UINT message) {
+    return message >= WM_DDE_FIRST && message <= WM_DDE_LAST;
 }
 
 bool task_exists(HINSTANCE task) {
@@ -51,27 +51,29 @@ bool task_exists(HINSTANCE task) {
 }
 
 // Dispatches the oldest posted message of another task; false when there is none.
+// A posted message leaves its queue.
+void taken_from_queue(const MSG& msg) {
+    if (is_dde(msg.message))
+        dde_monitor().taken(msg);
+}
+
 bool dispatch_other_task_message(HINSTANCE task) {
-    UserState& s = state();
-    TaskQueue* best = nullptr;
-    auto best_it = std::deque<QueuedMessage>::iterator{};
-    for (auto& [owner, queue] : s.queues) {
-        if (owner == task)
-            continue;
-        for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-            if (it->msg.hwnd == 0)
-                continue; // a task message waits for its own task's loop
-            if (!best || it->sequence < best_it->sequence) {
-                best = &queue;
-                best_it = it;
-            }
-            break;
-        }
-    }
-    if (!best)
+    std::optional<MSG> msg = message_queues().take_oldest_of_others(task);
+    if (!msg)
         return false;
-    MSG msg = best_it->msg;
-    best->posted.erase(best_it);
+    taken_from_queue(*msg);
+    DispatchMessage(&*msg);
+    return true;
+}
+
+// Dispatches another task's window timer that is due; false when none is.
+bool dispatch_other_task_timer(HINSTANCE task, DWORD now) {
+    TimerTable& timers = timer_table();
+    std::optional<Timer> due = timers.due(task, false, now);
+    if (!due)
+        return false;
+    timers.taken(*due, now);
+    MSG msg = timer_message(*due, now, input_state().mouse);
     DispatchMessage(&msg);
     return true;
 }
@@ -87,38 +89,39 @@ LRESULT call_window(HWND hwnd, WNDPROC proc, UINT message, WPARAM wParam, LPARAM
     if (!proc)
         return 0;
     Window* window = find_window(hwnd);
-    UserState& s = state();
-    ++s.send_depth;
-    LRESULT result = 0;
     if (window && window->task != current_task_instance() && task_exists(window->task)) {
         kernel::TaskSwitch task_switch(window->task);
-        result = proc(hwnd, message, wParam, lParam);
-    } else {
-        result = proc(hwnd, message, wParam, lParam);
+        return proc(hwnd, message, wParam, lParam);
     }
-    --s.send_depth;
-    return result;
+    return proc(hwnd, message, wParam, lParam);
 }
 
 void post_to_window_task(const MSG& msg) {
     Window* window = find_window(msg.hwnd);
-    push(window ? window->task : current_task_instance(), msg);
+    if (is_dde(msg.message))
+        dde_monitor().posted(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    message_queues().push(window ? window->task : current_task_instance(), msg);
 }
 
+// In the order a Windows queue answers: posted messages, the quit, other tasks' work, WM_PAINT,
+// timers. With nothing there a peek asks for busy input and a wait blocks: until a timer's
+// moment when one runs, else until the user or the script gives input.
 bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool peek) {
-    UserState& s = state();
+    MessageQueues& queues = message_queues();
+    const SessionEnd& end = session_end();
     for (;;) {
-        if (s.ending)
-            throw SessionEnded{};
+        end.throw_if_ending();
         HINSTANCE task = current_task_instance();
-        TaskQueue& queue = s.queues[task];
+        TaskQueue& queue = queues.of(task);
         for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
             if (!filter_matches(it->msg, filter, first, last) && it->msg.hwnd != 0)
                 continue;
             *msg = it->msg;
-            if (remove)
+            if (remove) {
                 queue.posted.erase(it);
-            s.last_message = *msg;
+                taken_from_queue(*msg);
+            }
+            queues.taken(*msg);
             return true;
         }
         if (queue.quit) {
@@ -134,34 +137,36 @@ bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove,
             MSG paint = make_msg(invalid, WM_PAINT, 0, 0);
             if (filter_matches(paint, filter, first, last) && (first == 0 || first <= WM_PAINT)) {
                 *msg = paint;
-                s.last_message = paint;
+                queues.taken(paint);
                 return true;
             }
         }
         paint_other_tasks(task);
-        if (!s.session)
+        const DWORD now = session_now();
+        if (std::optional<Timer> due = timer_table().due(task, true, now)) {
+            MSG tick = timer_message(*due, now, input_state().mouse);
+            if (filter_matches(tick, filter, first, last) || tick.hwnd == 0) {
+                if (remove)
+                    timer_table().taken(*due, now);
+                *msg = tick;
+                queues.taken(tick);
+                return true;
+            }
+        }
+        if (dispatch_other_task_timer(task, now))
+            continue;
+        Session* session = Current<Session>::find();
+        if (!session)
             return false;
-        if (!s.session->pump_input(peek ? WaitKind::Busy : WaitKind::Idle))
-            return false;
+        if (peek) {
+            if (!session->pump_input(WaitKind::Busy))
+                return false;
+        } else if (std::optional<DWORD> moment = timer_table().next_due(task)) {
+            session->pump_input_until(*moment);
+        } else {
+            session->pump_input(WaitKind::Idle);
+        }
     }
-}
-
-WNDPROC proc_from_token(LONG token) {
-    UserState& s = state();
-    if (token < first_proc_token)
-        return nullptr;
-    auto index = static_cast<size_t>(token - first_proc_token);
-    return index < s.proc_tokens.size() ? s.proc_tokens[index] : nullptr;
-}
-
-LONG token_of(WNDPROC proc) {
-    UserState& s = state();
-    auto it = std::find(s.proc_tokens.begin(), s.proc_tokens.end(), proc);
-    if (it == s.proc_tokens.end()) {
-        s.proc_tokens.push_back(proc);
-        it = s.proc_tokens.end() - 1;
-    }
-    return first_proc_token + static_cast<LONG>(it - s.proc_tokens.begin());
 }
 
 } // namespace user
@@ -169,42 +174,39 @@ LONG token_of(WNDPROC proc) {
 using namespace user;
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!has_state())
+    WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return 0;
+    const bool initiate = message == WM_DDE_INITIATE;
+    if (initiate)
+        dde_monitor().initiate_begins(static_cast<HWND>(wParam), lParam);
+    else if (is_dde(message))
+        dde_monitor().sent(hwnd, message, wParam, lParam);
+    LRESULT result = 0;
     if (hwnd == HWND_BROADCAST) {
-        const uint64_t acks_before = state().dde_acks_sent;
-        std::vector<HWND> targets = state().top_levels;
+        std::vector<HWND> targets = tree->z_order();
         for (HWND target : targets)
             if (Window* window = find_window(target))
                 call_window(target, window->proc, message, wParam, lParam);
-        // A server writes its own answer; an initiate that nobody answered is told here.
-        if (message == WM_DDE_INITIATE && state().dde_acks_sent == acks_before) {
-            char application[256] = "";
-            char topic[256] = "";
-            GlobalGetAtomName(LOWORD(lParam), application, sizeof application);
-            GlobalGetAtomName(HIWORD(lParam), topic, sizeof topic);
-            kernel::trace::dde_initiate(application, topic, false);
-        }
-        return 0;
+    } else if (Window* window = find_window(hwnd)) {
+        result = call_window(hwnd, window->proc, message, wParam, lParam);
     }
-    if (message == WM_DDE_ACK)
-        ++state().dde_acks_sent;
-    Window* window = find_window(hwnd);
-    if (!window)
-        return 0;
-    return call_window(hwnd, window->proc, message, wParam, lParam);
+    if (initiate)
+        dde_monitor().initiate_ends();
+    return result;
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!has_state())
+    WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return FALSE;
     if (hwnd == HWND_BROADCAST) {
-        for (HWND target : state().top_levels)
+        for (HWND target : tree->z_order())
             post_to_window_task(make_msg(target, message, wParam, lParam));
         return TRUE;
     }
     if (hwnd == 0) {
-        push(current_task_instance(), make_msg(0, message, wParam, lParam));
+        message_queues().push(current_task_instance(), make_msg(0, message, wParam, lParam));
         return TRUE;
     }
     if (!find_window(hwnd))
@@ -214,46 +216,48 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostAppMessage(HTASK task, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!has_state())
+    MessageQueues* queues = Current<MessageQueues>::find();
+    if (!queues)
         return FALSE;
     kernel::Kernel* k = kernel::current_kernel();
     kernel::Task* target = k ? k->tasks().find_task(task) : nullptr;
     if (!target)
         return FALSE;
-    push(target->instance, make_msg(0, message, wParam, lParam));
+    queues->push(target->instance, make_msg(0, message, wParam, lParam));
     return TRUE;
 }
 
 void PostQuitMessage(int exit_code) {
-    if (!has_state())
+    MessageQueues* queues = Current<MessageQueues>::find();
+    if (!queues)
         return;
-    TaskQueue& queue = state().queues[current_task_instance()];
+    TaskQueue& queue = queues->of(current_task_instance());
     queue.quit = true;
     queue.exit_code = exit_code;
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
-    if (!has_state() || !msg)
+    if (!Current<MessageQueues>::find() || !msg)
         return FALSE;
     wait_for_message(msg, hwnd, first, last, true, false);
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
-    if (!has_state() || !msg)
+    if (!Current<MessageQueues>::find() || !msg)
         return FALSE;
     return wait_for_message(msg, hwnd, first, last, (remove & PM_REMOVE) != 0, true) ? TRUE : FALSE;
 }
 
 void WaitMessage() {
-    if (!has_state())
+    if (!Current<MessageQueues>::find())
         return;
     MSG msg;
     wait_for_message(&msg, 0, 0, 0, false, false);
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-    if (!has_state() || !msg)
+    if (!Current<MessageQueues>::find() || !msg)
         return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
         return FALSE;
@@ -263,17 +267,24 @@ BOOL TranslateMessage(const MSG* msg) {
     UINT message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     MSG out = make_msg(msg->hwnd, message, ch, msg->lParam & 0xFFFFFFFF);
     Window* window = find_window(msg->hwnd);
-    push(window ? window->task : current_task_instance(), out, true);
+    message_queues().push(window ? window->task : current_task_instance(), out, true);
     return TRUE;
 }
 
 LONG DispatchMessage(const MSG* msg) {
-    if (!has_state() || !msg || msg->hwnd == 0)
+    if (!Current<MessageQueues>::find() || !msg)
+        return 0;
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        auto proc = reinterpret_cast<TIMERPROC>(static_cast<intptr_t>(msg->lParam));
+        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    if (msg->hwnd == 0)
         return 0;
     Window* window = find_window(msg->hwnd);
     if (!window)
         return 0;
-    state().last_message = *msg;
+    message_queues().taken(*msg);
     LRESULT result = call_window(msg->hwnd, window->proc, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_PAINT)
         validate_after_paint(msg->hwnd);
@@ -285,33 +296,24 @@ BOOL InSendMessage() {
 }
 
 DWORD GetMessagePos() {
-    if (!has_state())
+    MessageQueues* queues = Current<MessageQueues>::find();
+    if (!queues)
         return 0;
-    const MSG& m = state().last_message;
+    const MSG& m = queues->last_taken();
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y)));
 }
 
 LONG GetMessageTime() {
-    return has_state() ? static_cast<LONG>(state().last_message.time) : 0;
+    MessageQueues* queues = Current<MessageQueues>::find();
+    return queues ? static_cast<LONG>(queues->last_taken().time) : 0;
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!has_state() || !proc)
+    if (!Current<MessageQueues>::find() || !proc)
         return 0;
     auto value = reinterpret_cast<uintptr_t>(proc);
     if (value <= 0x7FFFFFFFu)
         if (WNDPROC real = proc_from_token(static_cast<LONG>(value)))
             proc = real;
     return call_window(hwnd, proc, message, wParam, lParam);
-}
-
-int GetKeyState(int virtual_key) {
-    if (!has_state() || virtual_key < 0 || virtual_key > 255)
-        return 0;
-    uint8_t key = state().keys[static_cast<size_t>(virtual_key)];
-    return static_cast<int16_t>(((key & 0x80) ? 0x8000 : 0) | (key & 1));
-}
-
-int GetAsyncKeyState(int virtual_key) {
-    return GetKeyState(virtual_key) & ~1;
 }

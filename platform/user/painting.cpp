@@ -1,7 +1,9 @@
 // Update rectangles, WM_PAINT and the non-client area: frames, captions and scroll bars.
 #include "gdi/gdi.h"
+#include "gdi/rect.h"
 #include "gdi/style_painter.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <algorithm>
 
@@ -9,22 +11,9 @@ namespace user {
 
 namespace {
 
-RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        return RECT{0, 0, 0, 0};
-    return r;
-}
-
-bool empty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-RECT offset(RECT r, int dx, int dy) {
-    return RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
-                static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
-}
+using gdi::intersect;
+using gdi::is_empty;
+using gdi::offset;
 
 RECT client_local(const Window& w) {
     RECT c = client_rect_in_window(w);
@@ -35,7 +24,7 @@ RECT client_local(const Window& w) {
 // Pre-order over the visible windows of every top-level window (bottom to top).
 template <typename F>
 bool walk_visible(F&& f) {
-    std::vector<HWND> tops = state().top_levels;
+    std::vector<HWND> tops = window_tree().z_order();
     for (auto t = tops.rbegin(); t != tops.rend(); ++t) {
         std::vector<HWND> stack{*t};
         while (!stack.empty()) {
@@ -117,7 +106,7 @@ void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool ver
                            false, disabled);
     gdi::draw_scroll_track(dc, track, false);
     // The track is edged in black along both long sides, like the boxes at its ends.
-    if (!empty(track)) {
+    if (!is_empty(track)) {
         HBRUSH black = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
         RECT near_edge = track, far_edge = track;
         if (vertical) {
@@ -131,7 +120,7 @@ void draw_scroll_bar(HDC dc, const RECT& bar, const ScrollBarState& sb, bool ver
         FillRect(dc, &far_edge, black);
         DeleteObject(black);
     }
-    if (!empty(thumb))
+    if (!is_empty(thumb))
         gdi::draw_scroll_thumb(dc, thumb);
 }
 
@@ -142,7 +131,7 @@ void paint_non_client(Window& w) {
         return;
     ensure_surface(*top);
     RECT clip = visible_window_in_top(w);
-    if (empty(clip))
+    if (is_empty(clip))
         return;
     HDC dc = gdi::create_dc(*top->surface, window_origin_in_top(w), clip);
     RECT whole{0, 0, static_cast<int16_t>(w.width()), static_cast<int16_t>(w.height())};
@@ -165,12 +154,10 @@ void paint_non_client(Window& w) {
 void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool children) {
     RECT whole = client_local(window);
     RECT r = client_rect ? intersect(*client_rect, whole) : whole;
-    if (empty(r))
+    if (is_empty(r))
         return;
     if (window.invalid) {
-        window.update =
-            RECT{std::min(window.update.left, r.left), std::min(window.update.top, r.top),
-                 std::max(window.update.right, r.right), std::max(window.update.bottom, r.bottom)};
+        window.update = gdi::unite(window.update, r);
     } else {
         window.update = r;
         window.invalid = true;
@@ -183,7 +170,7 @@ void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool
         if (!child || !child->visible_flag())
             continue;
         RECT overlap = intersect(r, child->rect);
-        if (empty(overlap))
+        if (is_empty(overlap))
             continue;
         child->frame_dirty = true;
         RECT cc = client_rect_in_window(*child);
@@ -228,7 +215,7 @@ void erase_now(Window& window) {
         RECT clip = update_clip_in_top(*w);
         w->erase = false;
         w->erase_declined = false;
-        if (empty(clip))
+        if (is_empty(clip))
             continue;
         HDC dc = gdi::create_dc(*top->surface, client_origin_in_top(*w), clip);
         bool erased = SendMessage(order[i], WM_ERASEBKGND, dc, 0) != 0;
@@ -267,7 +254,7 @@ void validate_after_paint(HWND hwnd) {
 }
 
 void paint_other_tasks(HINSTANCE task) {
-    size_t guard = state().windows.size() * 2 + 4;
+    size_t guard = window_tree().size() * 2 + 4;
     while (guard-- > 0) {
         paint_frames();
         HWND found = 0;
@@ -286,7 +273,7 @@ void paint_other_tasks(HINSTANCE task) {
 }
 
 void paint_all() {
-    size_t guard = state().windows.size() * 2 + 4;
+    size_t guard = window_tree().size() * 2 + 4;
     while (guard-- > 0) {
         paint_frames();
         HWND found = 0;
@@ -332,7 +319,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     ps->hdc = dc;
     // An erase the window declined when it was shown is still the procedure's to do.
     ps->fErase = declined ? TRUE : FALSE;
-    if (erase && !empty(clip))
+    if (erase && !is_empty(clip))
         ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
     return dc;
 }
@@ -372,10 +359,11 @@ int ReleaseDC(HWND, HDC dc) {
 }
 
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-    if (!has_state())
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return;
     if (hwnd == 0) {
-        for (HWND h : state().top_levels)
+        for (HWND h : tree->z_order())
             if (Window* w = find_window(h)) {
                 w->frame_dirty = true;
                 invalidate_window(*w, nullptr, true, true);

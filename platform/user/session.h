@@ -7,8 +7,9 @@
 #include "kernel/kernel.h"
 #include "user/front_end.h"
 #include "user/input_source.h"
-#include "user/user_state.h"
+#include "user/inspection.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ class Session {
   public:
     // Installs itself (and the kernel and GDI given) as current for its lifetime, installs
     // the kernel's program starter and registers the dialog class and, unless skipped, the
-    // standard control classes.
+    // standard control classes. The kernel's clock follows the input source's time.
     Session(kernel::Kernel& kernel, gdi::Gdi& gdi, InputSource& input, FrontEnd& front_end,
             StandardClasses classes = StandardClasses::Register);
     ~Session();
@@ -41,10 +42,10 @@ class Session {
     UINT start_program(const kernel::ProgramStart& start);
 
     // After this every wait unwinds the running programs.
-    void end() { m_state.ending = true; }
-    bool ended() const { return m_state.ending; }
+    void end();
+    bool ended() const;
     // The user chose to end the session while programs ran (closing Program Manager).
-    bool ended_by_user() const { return m_state.ended_by_user; }
+    bool ended_by_user() const;
 
     // The screen as it is now (windows in z-order, the caret and the cursor on top).
     const gdi::Surface& compose();
@@ -52,48 +53,34 @@ class Session {
     // A text picture of the screen, for a script's failure report.
     std::string text_picture();
 
-    UserState& state() { return m_state; }
     InputSource& input() { return m_input; }
     FrontEnd& front_end() { return m_front_end; }
 
     // The session's side of a wait: paints, shows a frame, asks for input and routes it.
-    // Answers false when a Busy wait found no input.
+    // Answers false when a Busy wait found no input; that poll lets one millisecond pass on a
+    // virtual clock, so that a program that watches the clock in a PeekMessage loop still
+    // sees its time run out.
     bool pump_input(WaitKind wait);
+    // The same for a wait that ends at a moment of the session's clock: when no input came
+    // before it, the clock stands there afterwards.
+    void pump_input_until(DWORD moment);
 
   private:
     std::optional<int> run_task(std::string_view module_name, std::string_view module_file,
                                 std::string_view arguments, int show, HINSTANCE* instance_out);
     void destroy_task_windows(HINSTANCE task);
     void make_desktop_window();
+    void deliver(const InputEvent& event);
 
-    UserState m_state;
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
     InputSource& m_input;
     FrontEnd& m_front_end;
     kernel::Kernel& m_kernel;
     gdi::Gdi& m_gdi;
     kernel::KernelScope m_kernel_scope;
     gdi::GdiScope m_gdi_scope;
-    UserScope m_user_scope;
     int m_run_depth = 0;
 };
-
-// ---- What scripts look at ----
-
-// The window a script step works on: the active window (message box, modal dialog or page).
-HWND active_target();
-// The dialog resource a window was made from, 0 when none.
-int dialog_resource(HWND hwnd);
-bool is_message_box(HWND hwnd);
-std::string message_box_text(HWND hwnd);
-// The visible child controls of a window, in tab (z) order.
-std::vector<HWND> child_controls(HWND hwnd);
-// A control of the window (searched through its children's children too) by id, or by its
-// text as shown, with or without its '&' (cp1252); 0 when none is visible.
-HWND find_control(HWND window, int id);
-HWND find_control(HWND window, const std::string& text);
-// The window's class name ("button", "edit", ...).
-std::string class_name_of(HWND hwnd);
-// Where a click on the window lands: its centre, in screen coordinates.
-POINT window_center(HWND hwnd);
 
 } // namespace user

@@ -1,6 +1,8 @@
 // Window classes: registration and lookup by name, the programs' own before the system's.
-#include "kernel/ansi_text.h"
+#include "user/class_table.h"
+#include "user/proc_tokens.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <cstring>
 
@@ -19,19 +21,10 @@ std::string class_name_text(LPCSTR name) {
 } // namespace
 
 WindowClass* find_class(LPCSTR name, HINSTANCE instance) {
-    if (!has_state() || !name)
+    const ClassTable* classes = Current<ClassTable>::find();
+    if (!classes || !name)
         return nullptr;
-    std::string wanted = class_name_text(name);
-    WindowClass* any = nullptr;
-    for (auto& cls : state().classes) {
-        if (!kernel::ansi_equal_nocase(cls->name, wanted))
-            continue;
-        if (cls->instance == instance)
-            return cls.get();
-        if (!any)
-            any = cls.get();
-    }
-    return any;
+    return classes->find(class_name_text(name), instance);
 }
 
 } // namespace user
@@ -39,14 +32,14 @@ WindowClass* find_class(LPCSTR name, HINSTANCE instance) {
 using namespace user;
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-    if (!has_state() || !wc || !wc->lpszClassName || !wc->lpfnWndProc)
+    ClassTable* classes = Current<ClassTable>::find();
+    if (!classes || !wc || !wc->lpszClassName || !wc->lpfnWndProc)
         return 0;
     std::string name = class_name_text(wc->lpszClassName);
     if (name.empty() || wc->cbWndExtra < 0 || wc->cbClsExtra < 0)
         return 0;
-    for (auto& cls : state().classes)
-        if (cls->instance == wc->hInstance && kernel::ansi_equal_nocase(cls->name, name))
-            return 0; // already registered by this instance
+    if (classes->own(name, wc->hInstance))
+        return 0; // already registered by this instance
     auto cls = std::make_unique<WindowClass>();
     cls->name = name;
     cls->style = wc->style;
@@ -60,27 +53,23 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     if (wc->lpszMenuName)
         cls->menu_name = class_name_text(wc->lpszMenuName);
     cls->extra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
-    state().classes.push_back(std::move(cls));
     // Class atoms are not shared with the atom table; a non-zero value is all callers test.
-    return static_cast<ATOM>(0xC000 + state().classes.size());
+    return classes->add(std::move(cls));
 }
 
 BOOL UnregisterClass(LPCSTR class_name, HINSTANCE instance) {
-    if (!has_state())
+    ClassTable* classes = Current<ClassTable>::find();
+    if (!classes || !class_name)
         return FALSE;
-    WindowClass* cls = find_class(class_name, instance);
-    if (!cls || cls->instance != instance)
+    WindowClass* cls = classes->own(class_name_text(class_name), instance);
+    if (!cls)
         return FALSE;
-    for (auto& [handle, window] : state().windows)
-        if (window->cls == cls)
-            return FALSE;
-    auto& classes = state().classes;
-    for (auto it = classes.begin(); it != classes.end(); ++it)
-        if (it->get() == cls) {
-            classes.erase(it);
-            return TRUE;
-        }
-    return FALSE;
+    bool in_use = false;
+    window_tree().for_each([&](const Window& w) { in_use = in_use || w.cls == cls; });
+    if (in_use)
+        return FALSE;
+    classes->remove(cls);
+    return TRUE;
 }
 
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR class_name, WNDCLASS* wc) {

@@ -1,8 +1,11 @@
 // What a window holds and how windows relate: texts, window words, parents and owners, and
 // the searches over them.
+#include "gdi/rect.h"
 #include "kernel/ansi_text.h"
 #include "kernel/modules.h"
+#include "user/proc_tokens.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,15 +18,13 @@ constexpr int dwl_msgresult = DWL_MSGRESULT;
 constexpr int dwl_dlgproc = DWL_DLGPROC;
 constexpr int dwl_user = DWL_USER;
 
-std::vector<HWND>* sibling_list(Window& w) {
+using gdi::contains;
+
+const std::vector<HWND>* sibling_list(const Window& w) {
     if (!w.is_child())
-        return &state().top_levels;
+        return &window_tree().z_order();
     Window* parent = find_window(w.parent);
     return parent ? &parent->children : nullptr;
-}
-
-bool contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 } // namespace
@@ -195,7 +196,8 @@ HWND SetParent(HWND hwnd, HWND parent) {
 }
 
 HWND GetDesktopWindow() {
-    return has_state() ? state().desktop : 0;
+    const WindowTree* tree = Current<WindowTree>::find();
+    return tree ? tree->desktop() : 0;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
@@ -210,7 +212,7 @@ HWND GetWindow(HWND hwnd, UINT relation) {
         return w->is_child() ? 0 : w->owner;
     if (relation == GW_CHILD)
         return w->children.empty() ? 0 : w->children.front();
-    std::vector<HWND>* siblings = sibling_list(*w);
+    const std::vector<HWND>* siblings = sibling_list(*w);
     if (!siblings || siblings->empty())
         return 0;
     auto it = std::find(siblings->begin(), siblings->end(), hwnd);
@@ -229,8 +231,10 @@ HWND GetWindow(HWND hwnd, UINT relation) {
 }
 
 HWND GetTopWindow(HWND hwnd) {
-    if (hwnd == 0)
-        return has_state() && !state().top_levels.empty() ? state().top_levels.front() : 0;
+    if (hwnd == 0) {
+        const WindowTree* tree = Current<WindowTree>::find();
+        return tree && !tree->z_order().empty() ? tree->z_order().front() : 0;
+    }
     return GetWindow(hwnd, GW_CHILD);
 }
 
@@ -239,9 +243,10 @@ HWND GetNextWindow(HWND hwnd, UINT relation) {
 }
 
 HWND FindWindow(LPCSTR class_name, LPCSTR title) {
-    if (!has_state())
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return 0;
-    for (HWND h : state().top_levels) {
+    for (HWND h : tree->z_order()) {
         Window* w = find_window(h);
         if (!w || w->destroying)
             continue;
@@ -255,9 +260,10 @@ HWND FindWindow(LPCSTR class_name, LPCSTR title) {
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
-    if (!has_state() || !proc)
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree || !proc)
         return FALSE;
-    std::vector<HWND> all = state().top_levels;
+    std::vector<HWND> all = tree->z_order();
     for (HWND h : all)
         if (find_window(h) && !proc(h, param))
             return FALSE;
@@ -287,9 +293,10 @@ HTASK GetWindowTask(HWND hwnd) {
 }
 
 BOOL EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM param) {
-    if (!has_state() || !proc)
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree || !proc)
         return FALSE;
-    std::vector<HWND> all = state().top_levels;
+    std::vector<HWND> all = tree->z_order();
     for (HWND h : all)
         if (find_window(h) && GetWindowTask(h) == task && !proc(h, param))
             return FALSE;
@@ -311,9 +318,10 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 HWND WindowFromPoint(POINT point) {
-    if (!has_state())
+    const WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return 0;
-    for (HWND h : state().top_levels) {
+    for (HWND h : tree->z_order()) {
         Window* w = find_window(h);
         if (!w || !is_visible(*w) || !contains(w->rect, point))
             continue;

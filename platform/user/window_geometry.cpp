@@ -1,49 +1,15 @@
 // Where windows and their client areas lie: on the screen, in their parent, and in the
 // surface of their top-level window.
 #include "gdi/gdi.h"
+#include "gdi/rect.h"
+#include "user/input_state.h"
 #include "user/window_manager.h"
 
 #include <algorithm>
 
 namespace user {
 
-namespace {
-
-RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        return RECT{0, 0, 0, 0};
-    return r;
-}
-
-RECT at(POINT origin, int width, int height) {
-    return RECT{origin.x, origin.y, static_cast<int16_t>(origin.x + width),
-                static_cast<int16_t>(origin.y + height)};
-}
-
-} // namespace
-
-Window* find_window(HWND hwnd) {
-    if (!has_state() || hwnd == 0)
-        return nullptr;
-    auto& windows = state().windows;
-    auto it = windows.find(hwnd);
-    return it == windows.end() ? nullptr : it->second.get();
-}
-
-Window* top_level_of(Window* window) {
-    while (window && window->is_child())
-        window = find_window(window->parent);
-    return window;
-}
-
-bool is_descendant(HWND ancestor, HWND hwnd) {
-    for (Window* w = find_window(hwnd); w; w = w->is_child() ? find_window(w->parent) : nullptr)
-        if (w->handle == ancestor)
-            return true;
-    return false;
-}
+using gdi::intersect;
 
 bool is_visible(const Window& window) {
     const Window* w = &window;
@@ -71,7 +37,8 @@ gdi::FrameLook frame_look(const Window& window) {
     else
         look.kind = gdi::FrameKind::None;
     const Window* top = top_level_of(const_cast<Window*>(&window));
-    look.active = top && has_state() && state().active == top->handle;
+    const InputState* input = Current<InputState>::find();
+    look.active = top && input && input->active == top->handle;
     // Of children with captions (a shell's group windows), only the one on top of its
     // siblings looks active.
     if (look.active && window.is_child() && look.caption)
@@ -153,7 +120,7 @@ POINT client_origin_in_top(const Window& window) {
 }
 
 RECT visible_window_in_top(const Window& window) {
-    RECT r = at(window_origin_in_top(window), window.width(), window.height());
+    RECT r = gdi::rect_at(window_origin_in_top(window), window.width(), window.height());
     if (!window.is_child())
         return r;
     Window* parent = find_window(window.parent);
@@ -162,7 +129,7 @@ RECT visible_window_in_top(const Window& window) {
 
 RECT visible_client_in_top(const Window& window) {
     RECT c = client_rect_in_window(window);
-    RECT r = at(client_origin_in_top(window), c.right - c.left, c.bottom - c.top);
+    RECT r = gdi::rect_at(client_origin_in_top(window), c.right - c.left, c.bottom - c.top);
     return intersect(r, visible_window_in_top(window));
 }
 
@@ -184,23 +151,6 @@ void ensure_surface(Window& window) {
         window.surface = std::make_unique<gdi::Surface>(w, h, 0xFFFFFF);
     else if (window.surface->width() != w || window.surface->height() != h)
         window.surface->resize(w, h, 0xFFFFFF);
-}
-
-void raise_top_level(HWND hwnd) {
-    UserState& s = state();
-    auto& z = s.top_levels;
-    auto it = std::find(z.begin(), z.end(), hwnd);
-    if (it == z.end())
-        return;
-    z.erase(it);
-    z.insert(z.begin(), hwnd);
-    // Owned windows stay above their owner, in the order they had.
-    std::vector<HWND> owned;
-    for (HWND h : z)
-        if (Window* w = find_window(h); w && w->owner == hwnd)
-            owned.push_back(h);
-    for (auto o = owned.rbegin(); o != owned.rend(); ++o)
-        raise_top_level(*o);
 }
 
 } // namespace user

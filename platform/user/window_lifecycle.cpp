@@ -1,7 +1,11 @@
 // Making, showing, moving, enabling and destroying windows.
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "user/input_state.h"
+#include "user/message_queues.h"
+#include "user/timers.h"
 #include "user/window_manager.h"
+#include "user/window_tree.h"
 
 #include <algorithm>
 
@@ -26,15 +30,13 @@ void send_size_and_move(Window& w) {
 }
 
 void remove_from_parent(Window& w) {
-    UserState& s = state();
     if (w.is_child()) {
         if (Window* parent = find_window(w.parent)) {
             auto& c = parent->children;
             c.erase(std::remove(c.begin(), c.end(), w.handle), c.end());
         }
     } else {
-        auto& z = s.top_levels;
-        z.erase(std::remove(z.begin(), z.end(), w.handle), z.end());
+        window_tree().leave_z_order(w.handle);
     }
 }
 
@@ -43,9 +45,9 @@ void remove_from_parent(Window& w) {
 HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
                    BeforeCreate before, void* context) {
-    if (!has_state())
+    WindowTree* tree = Current<WindowTree>::find();
+    if (!tree)
         return 0;
-    UserState& s = state();
     WindowClass* cls = find_class(class_name, instance);
     if (!cls)
         return 0;
@@ -56,10 +58,7 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
 
     auto window = std::make_unique<Window>();
     Window& w = *window;
-    w.handle = s.next_handle;
-    s.next_handle = static_cast<HWND>(s.next_handle + 2);
-    if (s.next_handle >= 0xFF00)
-        s.next_handle = 0x0100;
+    w.handle = tree->new_handle();
     w.cls = cls;
     w.proc = cls->proc;
     w.ex_style = ex_style;
@@ -106,11 +105,9 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
                   static_cast<int16_t>(y + std::max(height, 0))};
     ensure_surface(w);
     HWND hwnd = w.handle;
-    s.windows[hwnd] = std::move(window);
+    tree->add(std::move(window));
     if (child)
         parent_window->children.push_back(hwnd);
-    else
-        s.top_levels.insert(s.top_levels.begin(), hwnd);
     if (before)
         before(w, context);
 
@@ -174,7 +171,8 @@ BOOL DestroyWindow(HWND hwnd) {
     if (w->destroying)
         return TRUE;
     w->destroying = true;
-    UserState& s = state();
+    InputState& input = input_state();
+    WindowTree& tree = window_tree();
 
     // Hidden first, so that the focus and the activation move on before it goes.
     if (w->visible_flag()) {
@@ -183,12 +181,12 @@ BOOL DestroyWindow(HWND hwnd) {
         w->style &= ~WS_VISIBLE;
     }
     focus_lost_with(hwnd);
-    if (!w->is_child() && s.active == hwnd)
+    if (!w->is_child() && input.active == hwnd)
         activate_next(hwnd);
 
     // The windows it owns go before it.
     std::vector<HWND> owned;
-    for (HWND top : s.top_levels)
+    for (HWND top : tree.z_order())
         if (Window* o = find_window(top); o && o->owner == hwnd)
             owned.push_back(top);
     for (HWND o : owned)
@@ -208,25 +206,16 @@ BOOL DestroyWindow(HWND hwnd) {
     // A modal loop waiting for its dialog's next message learns that it has gone.
     if (w->dialog && w->dialog->modal)
         PostMessage(0, WM_NULL, 0, 0);
-    if (s.capture == hwnd)
-        s.capture = 0;
-    if (s.caret.owner == hwnd)
-        s.caret = Caret{};
-    if (s.focus == hwnd)
-        s.focus = 0;
-    if (s.active == hwnd)
-        s.active = 0;
+    input.forget(hwnd);
     remove_from_parent(*w);
     // Owned windows whose owner goes on living elsewhere keep no dangling owner.
-    for (auto& [h, other] : s.windows)
-        if (other->owner == hwnd)
-            other->owner = 0;
-    for (auto& [task, queue] : s.queues)
-        queue.posted.erase(
-            std::remove_if(queue.posted.begin(), queue.posted.end(),
-                           [&](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
-            queue.posted.end());
-    s.windows.erase(hwnd);
+    tree.for_each([&](Window& other) {
+        if (other.owner == hwnd)
+            other.owner = 0;
+    });
+    message_queues().drop_window(hwnd);
+    timer_table().drop_window(hwnd);
+    tree.erase(hwnd);
     return TRUE;
 }
 
@@ -265,10 +254,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     } else if (!enable && !was_disabled) {
         w->style |= WS_DISABLED;
         w->frame_dirty = true;
-        if (state().focus && is_descendant(hwnd, state().focus))
+        InputState& input = input_state();
+        if (input.focus && is_descendant(hwnd, input.focus))
             SetFocus(0);
-        if (state().capture && is_descendant(hwnd, state().capture))
-            state().capture = 0;
+        if (input.capture && is_descendant(hwnd, input.capture))
+            input.capture = 0;
         SendMessage(hwnd, WM_ENABLE, FALSE, 0);
     }
     return was_disabled;
@@ -279,7 +269,7 @@ BOOL ShowWindow(HWND hwnd, int show) {
     if (!w)
         return FALSE;
     BOOL was_visible = w->visible_flag() ? TRUE : FALSE;
-    UserState& s = state();
+    InputState& s = input_state();
     if (show == SW_HIDE) {
         if (!was_visible)
             return FALSE;
@@ -319,7 +309,7 @@ BOOL ShowWindow(HWND hwnd, int show) {
         erase_now(*w);
     }
     if (!w->is_child()) {
-        raise_top_level(hwnd);
+        window_tree().raise(hwnd);
         if (activate)
             activate_window(hwnd, WA_ACTIVE);
         else if (minimize && s.active == hwnd)
@@ -382,7 +372,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
         invalidate_window(*w, nullptr, true, true);
     }
     if (!(flags & SWP_NOZORDER) && !w->is_child() && insert_after == HWND_TOP)
-        raise_top_level(hwnd);
+        window_tree().raise(hwnd);
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW)

@@ -4,7 +4,6 @@
 
 #include "gdi/style_painter.h"
 #include "user/input_source.h"
-#include "user/user_state.h"
 #include "user/window.h"
 
 #include <string>
@@ -12,16 +11,18 @@
 namespace user {
 
 // ---- Windows and geometry ----
+// The window of a handle; null for 0, an unknown handle or outside a session.
 Window* find_window(HWND hwnd);
+// The top-level window a window lies in (itself when it is one).
+Window* top_level_of(Window* window);
+bool is_descendant(HWND ancestor, HWND hwnd); // hwnd is ancestor or lies inside it
 WindowClass* find_class(LPCSTR name, HINSTANCE instance);
 // CreateWindowEx with a step run on the new window before it gets WM_NCCREATE.
 using BeforeCreate = void (*)(Window& window, void* context);
 HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
                    BeforeCreate before = nullptr, void* context = nullptr);
-Window* top_level_of(Window* window);
-bool is_descendant(HWND ancestor, HWND hwnd); // hwnd is ancestor or lies inside it
-bool is_visible(const Window& window);        // it and all its ancestors
+bool is_visible(const Window& window); // it and all its ancestors
 gdi::FrameLook frame_look(const Window& window);
 RECT window_rect_screen(const Window& window);
 RECT client_rect_in_window(const Window& window); // the client area, window-relative
@@ -38,7 +39,6 @@ bool has_vscroll(const Window& window);
 bool has_hscroll(const Window& window);
 HBRUSH class_brush(const Window& window);
 void ensure_surface(Window& window);
-void raise_top_level(HWND hwnd); // with the windows it owns above it
 
 // ---- Messages ----
 // TranslateMessage finds the character a key press produces in the bits above the Win16
@@ -52,8 +52,6 @@ HINSTANCE current_task_instance();
 // The session's wait: answers a message for the calling task, dispatching others' posted
 // messages and painting on the way. Peek answers false when nothing is there.
 bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool peek);
-WNDPROC proc_from_token(LONG token);
-LONG token_of(WNDPROC proc);
 
 // ---- Painting ----
 void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool children);

@@ -2,6 +2,9 @@
 // off-screen control refuses, how a list is scrolled to an item out of view, and fill.
 #include "app/script/actions.h"
 
+#include "app/script/runner.h"
+#include "app/script/script_parser.h"
+#include "user/double_clicks.h"
 #include "window_fixture.h"
 
 namespace {
@@ -9,14 +12,20 @@ namespace {
 using ActionsTest = app_test::WindowTest;
 using script::Target;
 
-// Plays a step's input to its end, as the runner does over successive waits.
+// Plays a step's input to its end, as the runner does over successive waits: each plan's
+// times count from the end of the one before.
 std::string play(const script::Action& action, int* rounds = nullptr) {
+    static DWORD fed_until = 0;
     for (int round = 1; round < 100; ++round) {
         script::PlannedInput planned = script::plan_input(action);
         if (!planned.error.empty())
             return planned.error;
-        for (const auto& e : planned.events)
+        const DWORD start = fed_until;
+        for (user::InputEvent e : planned.events) {
+            e.time += start;
+            fed_until = e.time;
             app_test::feed(e);
+        }
         if (!planned.again) {
             if (rounds)
                 *rounds = round;
@@ -38,9 +47,16 @@ TEST_F(ActionsTest, AClickPressesAndReleasesAtTheControlsCentre) {
     EXPECT_EQ(planned.events[0].point.x, (r.left + r.right) / 2);
     EXPECT_EQ(planned.events[0].point.y, (r.top + r.bottom) / 2);
 
+    // A double click is two clicks on the spot, the second within the double-click time.
     auto twice = script::plan_input(script::DoubleClick{Target::by_id(7), std::nullopt});
     ASSERT_EQ(twice.events.size(), 4u);
-    EXPECT_EQ(twice.events[2].kind, user::InputKind::DoubleClick);
+    EXPECT_EQ(twice.events[2].kind, user::InputKind::MouseDown);
+    EXPECT_EQ(twice.events[2].point.x, twice.events[0].point.x);
+    EXPECT_EQ(twice.events[2].point.y, twice.events[0].point.y);
+    EXPECT_LE(twice.events[2].time - twice.events[0].time, GetDoubleClickTime());
+    // A click's press comes longer after the step begins than a double click allows, so that
+    // two clicks in a row stay two clicks.
+    EXPECT_GT(planned.events[0].time, GetDoubleClickTime());
 }
 
 TEST_F(ActionsTest, ControlsAUserCannotOperateFailTheStep) {
@@ -99,6 +115,30 @@ TEST_F(ActionsTest, FillReplacesTheWholeText) {
         EXPECT_STREQ(text, c.result) << c.text;
         EXPECT_EQ(GetFocus(), edit);
     }
+}
+
+// The runner gives its steps a person's pace on one clock: two clicks in a row on one button
+// stay two clicks, and only a dblclick step's presses pair into a double click.
+TEST_F(ActionsTest, OnlyADoubleClickStepsPressesPair) {
+    make(m_window, "button", "Go", 7);
+    script::ParsedScript parsed =
+        script::parse_script("click 7\nclick 7\ndblclick 7\nclick 7\n", "t.txt");
+    ASSERT_TRUE(parsed.ok());
+    script::ScriptRunner runner(std::move(parsed.steps), {});
+    user::DoubleClicks clicks;
+    std::vector<bool> paired;
+    while (auto e = runner.next_event(user::WaitKind::Idle)) {
+        if (e->kind == user::InputKind::EndSession)
+            break;
+        if (e->kind == user::InputKind::MouseDown) {
+            user::Press press;
+            press.window = 7;
+            press.point = e->point;
+            press.time = e->time;
+            paired.push_back(clicks.press(press, {}));
+        }
+    }
+    EXPECT_EQ(paired, (std::vector<bool>{false, false, false, true, false}));
 }
 
 } // namespace

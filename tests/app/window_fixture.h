@@ -4,6 +4,7 @@
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 #include "user/window_manager.h"
 
@@ -22,11 +23,6 @@ inline void feed(const user::InputEvent& e) {
         DispatchMessage(&msg);
     }
 }
-
-class NoInput final : public user::InputSource {
-  public:
-    std::optional<user::InputEvent> next_event(user::WaitKind) override { return std::nullopt; }
-};
 
 inline LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return DefWindowProc(hwnd, msg, wparam, lparam);
@@ -59,7 +55,7 @@ class WindowTest : public ::testing::Test {
 
     kernel::Kernel m_kernel;
     gdi::Gdi m_gdi{640, 480, 16};
-    NoInput m_input;
+    test_support::ScriptedInput m_input; // nobody plays: no steps
     user::HeadlessFrontEnd m_front_end;
     user::Session m_session{m_kernel, m_gdi, m_input, m_front_end};
     HWND m_window = 0;

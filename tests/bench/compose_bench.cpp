@@ -6,6 +6,7 @@
 #include "dos/file_system.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 
 #include <benchmark/benchmark.h>
@@ -14,30 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// At the installer's first idle point the benchmark's loop runs; then the session ends.
-class ComposeAtIdle final : public user::InputSource {
-  public:
-    explicit ComposeAtIdle(benchmark::State& state) : m_state(state) {}
-    void attach(user::Session* session) { m_session = session; }
-
-    std::optional<user::InputEvent> next_event(user::WaitKind wait) override {
-        if (wait != user::WaitKind::Idle || m_done)
-            return std::nullopt;
-        m_done = true;
-        for (auto _ : m_state)
-            benchmark::DoNotOptimize(m_session->compose().data());
-        user::InputEvent end;
-        end.kind = user::InputKind::EndSession;
-        return end;
-    }
-    bool done() const { return m_done; }
-
-  private:
-    benchmark::State& m_state;
-    user::Session* m_session = nullptr;
-    bool m_done = false;
-};
 
 void BM_ComposeScreen(benchmark::State& state) {
     namespace fs = std::filesystem;
@@ -57,12 +34,17 @@ void BM_ComposeScreen(benchmark::State& state) {
         kernel::Kernel kernel(*config);
         launcher::register_modules(kernel);
         gdi::Gdi gdi(*config);
-        ComposeAtIdle input(state);
+        // At the installer's first idle point the benchmark's loop runs; then the session ends.
+        test_support::ScriptedInput input;
         user::HeadlessFrontEnd front_end;
         user::Session session(kernel, gdi, input, front_end);
-        input.attach(&session);
+        input.then([&] {
+            for (auto _ : state)
+                benchmark::DoNotOptimize(session.compose().data());
+        });
+        input.end_session();
         session.run_module("INSTALL", "D:\\INSTALL.EXE");
-        if (!input.done())
+        if (input.steps_taken() == 0)
             state.SkipWithError("the installer never waited for input");
     }
     fs::remove_all(root, ec);

@@ -14,7 +14,6 @@
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "user/session.h"
-#include "user/user_state.h"
 
 #include <win16/win16.h>
 
@@ -52,7 +51,14 @@ class CountingFrontEnd final : public user::FrontEnd {
     // The progress bar's percentage in every frame shown: it must never leave 0 to 100 nor go
     // back during the one copy, however large the file (0 is the bar made ready again).
     void watch_progress() {
-        for (HWND top : user::state().top_levels)
+        std::vector<HWND> tops;
+        EnumWindows(
+            [](HWND hwnd, LPARAM list) {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&tops));
+        for (HWND top : tops)
             for (HWND child : user::child_controls(top)) {
                 if (user::class_name_of(child) != "ALON")
                     continue;
@@ -82,7 +88,7 @@ class CountingFrontEnd final : public user::FrontEnd {
 };
 
 // Program Manager first; at its first idle point the installer starts inside its loop, and
-// from then on the script plays.
+// from then on the script plays: a wrapper of the script runner, as the launcher has one.
 class AfterShell final : public user::InputSource {
   public:
     AfterShell(user::InputSource& inner, user::Session*& session)

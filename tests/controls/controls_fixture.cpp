@@ -4,7 +4,7 @@
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
-#include "user/input_source.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 #include "user/window_manager.h"
 
@@ -12,14 +12,10 @@ namespace controls::testing {
 
 namespace {
 
-class NoInput final : public user::InputSource {
-  public:
-    std::optional<user::InputEvent> next_event(user::WaitKind) override { return std::nullopt; }
-};
-
 // The parent's notifications go to the test that runs; one test runs at a time.
 std::vector<Notification>* g_notes = nullptr;
 std::vector<ScrollNote>* g_scroll_notes = nullptr;
+test_support::Pace* g_pace = nullptr;
 
 LRESULT parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_COMMAND && LOWORD(lparam) != 0 && g_notes != nullptr) {
@@ -48,8 +44,10 @@ POINT screen_point(HWND hwnd, int x, int y) {
     return p;
 }
 
-void feed(const user::InputEvent& e) {
-    user::process_input(e);
+// Input at a person's pace, so that presses pair into double clicks only when meant to.
+void feed(const user::InputEvent& e,
+          test_support::Pace::Press press = test_support::Pace::Press::Fresh) {
+    user::process_input(g_pace->next(e, press));
     pump();
 }
 
@@ -58,7 +56,8 @@ void feed(const user::InputEvent& e) {
 struct ControlsTest::Session {
     kernel::Kernel kernel;
     gdi::Gdi gdi{640, 480, 16};
-    NoInput input;
+    test_support::ScriptedInput input; // nobody plays: input is fed straight in
+    test_support::Pace pace;
     user::HeadlessFrontEnd front_end;
     user::Session session{kernel, gdi, input, front_end};
     std::vector<Notification> notes;
@@ -72,6 +71,7 @@ void ControlsTest::SetUp() {
     m_session = std::make_unique<Session>();
     g_notes = &m_session->notes;
     g_scroll_notes = &m_session->scroll_notes;
+    g_pace = &m_session->pace;
     WNDCLASS wc{};
     wc.lpfnWndProc = parent_proc;
     wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -90,6 +90,7 @@ void ControlsTest::TearDown() {
     DeleteObject(m_font);
     g_notes = nullptr;
     g_scroll_notes = nullptr;
+    g_pace = nullptr;
     m_session.reset();
 }
 
@@ -167,7 +168,8 @@ void ControlsTest::release(HWND hwnd, int x, int y) {
 void ControlsTest::double_click(HWND hwnd, int x, int y) {
     press(hwnd, x, y);
     release(hwnd, x, y);
-    feed(user::mouse_event(user::InputKind::DoubleClick, screen_point(hwnd, x, y)));
+    feed(user::mouse_event(user::InputKind::MouseDown, screen_point(hwnd, x, y)),
+         test_support::Pace::Press::Second);
     release(hwnd, x, y);
 }
 

@@ -12,27 +12,10 @@
 #include "controls_sample.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 
 namespace {
-
-// Each idle point runs the next step; a step may check the screen and answers the input.
-class StepInput final : public user::InputSource {
-  public:
-    using Step = std::function<user::InputEvent()>;
-    explicit StepInput(std::vector<Step> steps) : m_steps(std::move(steps)) {}
-    std::optional<user::InputEvent> next_event(user::WaitKind wait) override {
-        if (wait != user::WaitKind::Idle || m_next >= m_steps.size()) {
-            return std::nullopt;
-        }
-        return m_steps[m_next++]();
-    }
-    size_t steps_run() const { return m_next; }
-
-  private:
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-};
 
 std::string item_text(HWND dialog, int id) {
     char text[256] = {};
@@ -50,7 +33,8 @@ TEST(ControlsSample, ShowsEveryControlAndEndsOnExit) {
                           quillex_resources_sample_controls_size});
     gdi::Gdi gdi(640, 480, 16);
     HWND dialog = 0;
-    std::vector<StepInput::Step> steps = {
+    // Each idle point runs the next step; a step may check the screen and answers the input.
+    std::vector<std::function<user::InputEvent()>> steps = {
         [&] {
             dialog = user::active_target();
             char caption[64] = {};
@@ -107,11 +91,13 @@ TEST(ControlsSample, ShowsEveryControlAndEndsOnExit) {
         [&] { return mouse(user::InputKind::MouseDown, dialog, 2); },
         [&] { return mouse(user::InputKind::MouseUp, dialog, 2); },
     };
-    StepInput input(std::move(steps));
+    test_support::ScriptedInput input;
+    for (auto& step : steps)
+        input.look(step);
     user::HeadlessFrontEnd front_end;
     user::Session session(kernel, gdi, input, front_end);
     EXPECT_EQ(session.run_module("CONTROLS", "D:\\CONTROLS.EXE"), 0);
-    EXPECT_EQ(input.steps_run(), 20u) << "ended by Exit, not by running out of input";
+    EXPECT_EQ(input.steps_taken(), 20) << "ended by Exit, not by running out of input";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The page's input lines as session events.
 #include "display/browser_input.h"
+#include "list_double_clicks.h"
 
 #include "win16/user.h"
 
@@ -19,15 +20,15 @@ struct Case {
     int virtual_key;
     uint8_t modifiers;
     char character;
+    DWORD time = 0;
 };
 
 TEST(BrowserInput, EachLineKind) {
     const Case cases[] = {
         {"move 10 20 0", InputKind::MouseMove, 10, 20, MouseButton::Left, 0, 0, 0},
-        {"down 5 6 0 1", InputKind::MouseDown, 5, 6, MouseButton::Left, 0, 1, 0},
-        {"down 5 6 2 0", InputKind::MouseDown, 5, 6, MouseButton::Right, 0, 0, 0},
-        {"dblclick 7 8 0 0", InputKind::DoubleClick, 7, 8, MouseButton::Left, 0, 0, 0},
-        {"up 7 8 0 2", InputKind::MouseUp, 7, 8, MouseButton::Left, 0, 2, 0},
+        {"down 5 6 0 1 1500", InputKind::MouseDown, 5, 6, MouseButton::Left, 0, 1, 0, 1500},
+        {"down 5 6 2 0 7", InputKind::MouseDown, 5, 6, MouseButton::Right, 0, 0, 0, 7},
+        {"up 7 8 0 2 4294967295", InputKind::MouseUp, 7, 8, MouseButton::Left, 0, 2, 0, 0xFFFFFFFF},
         {"move -5 9999 0", InputKind::MouseMove, 0, 479, MouseButton::Left, 0, 0, 0},
         {"keydown 65 0 97", InputKind::KeyDown, 0, 0, MouseButton::Left, 'A', 0, 'a'},
         {"keydown 65 1 65", InputKind::KeyDown, 0, 0, MouseButton::Left, 'A', 1, 'A'},
@@ -50,25 +51,38 @@ TEST(BrowserInput, EachLineKind) {
         EXPECT_EQ(e.virtual_key, c.virtual_key) << c.line;
         EXPECT_EQ(e.modifiers, c.modifiers) << c.line;
         EXPECT_EQ(e.character, c.character) << c.line;
+        EXPECT_EQ(e.time, c.time) << c.line;
     }
 }
 
 TEST(BrowserInput, LinesThatDoNotParseAreDropped) {
-    for (const char* line :
-         {"", "move", "move 1", "move 1 2", "move 1 2 3 4", "move a 2 0", "move 1x 2 0",
-          "down 1 2 1 0", "keydown 300 0 0", "keydown -1 0 0", "keydown 0 0 0", "keyup 0 0",
-          "keyup 65", "click 1 2 0 0", "MOVE 1 2 0"})
+    for (const char* line : {"", "move", "move 1", "move 1 2", "move 1 2 3 4", "move a 2 0",
+                             "move 1x 2 0", "down 1 2 1 0 5", "down 1 2 0 0", "dblclick 7 8 0 0 5",
+                             "up 7 8 0 0", "keydown 300 0 0", "keydown -1 0 0", "keydown 0 0 0",
+                             "keyup 0 0", "keyup 65", "click 1 2 0 0", "MOVE 1 2 0"})
         EXPECT_TRUE(display::parse_browser_input(line, 640, 480).empty()) << '"' << line << '"';
 }
 
 TEST(BrowserInput, KeepsTheOrderOfABatch) {
     auto events = display::parse_browser_input(
-        "move 1 1 0\ndown 1 1 0 0\nbogus\nup 1 1 0 0\nkeydown 9 1 0\n", 640, 480);
+        "move 1 1 0\ndown 1 1 0 0 10\nbogus\nup 1 1 0 0 20\nkeydown 9 1 0\n", 640, 480);
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].kind, InputKind::MouseMove);
     EXPECT_EQ(events[1].kind, InputKind::MouseDown);
     EXPECT_EQ(events[2].kind, InputKind::MouseUp);
     EXPECT_EQ(events[3].virtual_key, VK_TAB);
+}
+
+// The page sends presses with its own times and USER decides: four quick presses are two
+// double clicks, as in the window, whatever the browser's own click count says.
+TEST(BrowserInput, FourQuickPressesAreTwoDoubleClicks) {
+    std::string lines;
+    for (int press = 0; press < 4; ++press) {
+        const int t = 80000 + 120 * press;
+        lines += "down 30 15 0 0 " + std::to_string(t) + "\n";
+        lines += "up 30 15 0 0 " + std::to_string(t + 40) + "\n";
+    }
+    EXPECT_EQ(display_test::list_double_clicks(display::parse_browser_input(lines, 640, 480)), 2);
 }
 
 } // namespace

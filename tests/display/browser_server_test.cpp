@@ -153,7 +153,7 @@ TEST_F(BrowserServer, PageCarriesTheTokenAndTheScreenSize) {
 }
 
 TEST_F(BrowserServer, InputPostsBecomeEventsInOrder) {
-    ASSERT_TRUE(post_input("move 3 4 0\ndown 3 4 0 0\nup 3 4 0 0"));
+    ASSERT_TRUE(post_input("move 3 4 0\ndown 3 4 0 0 100\nup 3 4 0 0 150"));
     ASSERT_TRUE(post_input("keydown 65 1 65\nkeyup 65 1\nmove 9 9 0\nmove 10 11 0"));
     const std::pair<InputKind, int> expected[] = {
         {InputKind::MouseMove, 3}, {InputKind::MouseDown, 3},
@@ -182,6 +182,25 @@ TEST_F(BrowserServer, AnIdleWaitEndsWhenInputArrives) {
     ASSERT_TRUE(event);
     EXPECT_EQ(event->kind, InputKind::KeyDown);
     EXPECT_EQ(event->virtual_key, VK_RETURN);
+}
+
+// A program waiting for a moment (a timer's) with a person at the page: the wait ends with
+// the page's input, or with nothing once the moment has come, never before it.
+TEST_F(BrowserServer, AWaitForAMomentEndsWithInputOrAtTheMoment) {
+    const auto moment = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    EXPECT_FALSE(m_front_end->next_event_before(moment));
+    EXPECT_GE(std::chrono::steady_clock::now(), moment);
+
+    std::thread page([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        post_input("keydown 27 0 0");
+    });
+    auto event =
+        m_front_end->next_event_before(std::chrono::steady_clock::now() + std::chrono::minutes(1));
+    page.join();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->virtual_key, VK_ESCAPE);
+    EXPECT_EQ(m_front_end->time(), user::SessionTime::Host) << "a person keeps the host's time";
 }
 
 TEST_F(BrowserServer, AFrameIsServedAsPngAfterPresent) {

@@ -1,6 +1,7 @@
 // The window front-end on a private X server: a frame reaches the window, SDL's events come
 // out as session input in screen coordinates.
 #include "display/window_front_end.h"
+#include "list_double_clicks.h"
 #include "xvfb_server.h"
 
 #include "win16/user.h"
@@ -97,11 +98,13 @@ TEST_F(WindowOnXvfb, DeliversInjectedEventsAsSessionInput) {
     std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xC3\xA9"); // é, from the layout
     ASSERT_EQ(SDL_PushEvent(&text), 1);
 
+    // SDL's count of clicks is not passed on: a press is a press, with SDL's time.
     auto click = m_window->next_event(WaitKind::Busy);
     ASSERT_TRUE(click);
-    EXPECT_EQ(click->kind, InputKind::DoubleClick);
+    EXPECT_EQ(click->kind, InputKind::MouseDown);
     EXPECT_EQ(click->point.x, 30);
     EXPECT_EQ(click->point.y, 40);
+    EXPECT_NE(click->time, 0u) << "the time SDL stamped on it";
 
     auto tab = m_window->next_event(WaitKind::Busy);
     ASSERT_TRUE(tab);
@@ -115,6 +118,28 @@ TEST_F(WindowOnXvfb, DeliversInjectedEventsAsSessionInput) {
     EXPECT_EQ(typed->character, '\xE9');
 
     EXPECT_FALSE(m_window->next_event(WaitKind::Busy));
+}
+
+// SDL counts the clicks of a run itself (1, 2, 3, 4); the window passes on presses with SDL's
+// time only, so USER finds two double clicks in four quick presses, as in the browser.
+TEST_F(WindowOnXvfb, FourQuickPressesAreTwoDoubleClicks) {
+    for (Uint8 clicks = 1; clicks <= 4; ++clicks)
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = m_window->window_id();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = clicks;
+            event.button.x = window_coordinate(display_test::kListItem.x);
+            event.button.y = window_coordinate(display_test::kListItem.y);
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+    std::vector<user::InputEvent> events;
+    while (auto event = m_window->next_event(WaitKind::Busy))
+        events.push_back(*event);
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(display_test::list_double_clicks(events), 2);
 }
 
 TEST_F(WindowOnXvfb, MovesInARowComeAsTheLastOne) {

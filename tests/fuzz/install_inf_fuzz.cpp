@@ -12,7 +12,7 @@
 #include "kestrim.h"
 #include "program_group.h"
 #include "shell/command_parser.h"
-#include "user/input_source.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 #include "win16/win16.h"
 
@@ -33,16 +33,11 @@ extern HWND DdeClientWindow;
 
 namespace {
 
-class NoInput final : public user::InputSource {
-  public:
-    std::optional<user::InputEvent> next_event(user::WaitKind) override { return std::nullopt; }
-};
-
 struct World {
     fuzz::FuzzMachine machine;
     kernel::Kernel kernel{machine.config()};
     gdi::Gdi gdi{640, 480, 16};
-    NoInput input;
+    test_support::ScriptedInput input; // nobody plays: no steps
     user::HeadlessFrontEnd front_end;
     user::Session session{kernel, gdi, input, front_end};
 

@@ -6,12 +6,15 @@
 #include "gdi/gdi.h"
 #include "rc/compiled_resources.h"
 #include "support/machine_fixture.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -20,49 +23,6 @@ QUILLEX_RESOURCES(test_install_pages_without_country);
 QUILLEX_RESOURCES(test_install_pages_without_readme);
 
 namespace {
-
-// Plays the user: at each idle point the next step looks at the screen and gives an event.
-class Steps : public user::InputSource {
-  public:
-    using Step = std::function<std::optional<user::InputEvent>()>;
-    void add(Step step) { m_steps.push_back(std::move(step)); }
-    // A click on the active window's control with this id.
-    void click(int id) {
-        add([id]() -> std::optional<user::InputEvent> {
-            HWND control = GetDlgItem(user::active_target(), id);
-            if (control == 0)
-                return std::nullopt;
-            m_pending_up =
-                user::mouse_event(user::InputKind::MouseUp, user::window_center(control));
-            return user::mouse_event(user::InputKind::MouseDown, user::window_center(control));
-        });
-    }
-    void look(std::function<void()> check) {
-        add([check]() -> std::optional<user::InputEvent> {
-            check();
-            return user::mouse_event(user::InputKind::MouseMove, POINT{639, 479});
-        });
-    }
-    std::optional<user::InputEvent> next_event(user::WaitKind wait) override {
-        if (wait == user::WaitKind::Busy)
-            return std::nullopt;
-        if (m_pending_up) {
-            auto up = *m_pending_up;
-            m_pending_up.reset();
-            return up;
-        }
-        if (m_steps.empty())
-            return std::nullopt;
-        Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        return step();
-    }
-    bool done() const { return m_steps.empty(); }
-
-  private:
-    std::deque<Step> m_steps;
-    static inline std::optional<user::InputEvent> m_pending_up;
-};
 
 std::string active_text() {
     HWND active = user::active_target();
@@ -95,52 +55,56 @@ class ControllerTest : public test_support::MachineFixture {
         m_gdi.reset();
         MachineFixture::TearDown();
     }
+    // A click on the active window's control with this id.
+    void click(int id) {
+        m_steps.click_on([id] { return GetDlgItem(user::active_target(), id); });
+    }
     std::optional<int> run(const unsigned char* resources, size_t size) {
         m_kernel->modules().add({"INSTALL", install::INSTALL_WinMain, resources, size});
         return m_session->run_module("INSTALL", "D:\\INSTALL.EXE");
     }
 
     std::unique_ptr<gdi::Gdi> m_gdi;
-    Steps m_steps;
+    test_support::ScriptedInput m_steps;
     user::HeadlessFrontEnd m_front;
     std::unique_ptr<user::Session> m_session;
 };
 
 TEST_F(ControllerTest, APageThatCannotBeMadeGoesBackToThePreviousPage) {
-    m_steps.click(101);
-    m_steps.look([] {
+    click(101);
+    m_steps.then([] {
         EXPECT_EQ(user::dialog_resource(user::active_target()), 160);
         char text[200];
         GetDlgItemText(user::active_target(), 500, text, sizeof text);
         EXPECT_STREQ(text, "This text fills its resource exactly.\r\nNothing follows it.")
             << "the whole text and nothing beyond the resource";
     });
-    m_steps.click(200);
-    m_steps.look([] { EXPECT_EQ(active_text(), "Installation failure."); });
-    m_steps.click(IDOK);
-    m_steps.look([] { EXPECT_EQ(user::dialog_resource(user::active_target()), 160); });
-    m_steps.click(IDCANCEL);
-    m_steps.click(IDYES);
+    click(200);
+    m_steps.then([] { EXPECT_EQ(active_text(), "Installation failure."); });
+    click(IDOK);
+    m_steps.then([] { EXPECT_EQ(user::dialog_resource(user::active_target()), 160); });
+    click(IDCANCEL);
+    click(IDYES);
     EXPECT_EQ(run(quillex_resources_test_install_pages_without_country,
                   quillex_resources_test_install_pages_without_country_size),
               0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 TEST_F(ControllerTest, NoFirstPageEndsTheInstaller) {
-    m_steps.click(101);
-    m_steps.look([] { EXPECT_EQ(active_text(), "Installation failure."); });
-    m_steps.click(IDOK);
+    click(101);
+    m_steps.then([] { EXPECT_EQ(active_text(), "Installation failure."); });
+    click(IDOK);
     EXPECT_EQ(run(quillex_resources_test_install_pages_without_readme,
                   quillex_resources_test_install_pages_without_readme_size),
               0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 TEST_F(ControllerTest, OtherNumbersGoToTheDefaultProcedure) {
     // 585 and 670 change nothing: the read-me page stays and its step with it.
-    m_steps.click(101);
-    m_steps.look([] {
+    click(101);
+    m_steps.then([] {
         const int16_t step = install::CurrentStep;
         const HWND page = install::CurrentPage;
         for (WPARAM command : {585, 670, 620}) {
@@ -150,15 +114,15 @@ TEST_F(ControllerTest, OtherNumbersGoToTheDefaultProcedure) {
         }
         EXPECT_TRUE(IsWindow(install::CurrentPage));
     });
-    m_steps.click(IDCANCEL);
-    m_steps.click(IDYES);
+    click(IDCANCEL);
+    click(IDYES);
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 TEST_F(ControllerTest, ProgressDialogNests) {
-    m_steps.click(101);
-    m_steps.look([] {
+    click(101);
+    m_steps.then([] {
         HWND first = install::OpenProgress(install::MainWindow, 0);
         ASSERT_NE(first, 0);
         EXPECT_EQ(install::OpenProgress(install::MainWindow, 0), first) << "the same dialog";
@@ -170,22 +134,22 @@ TEST_F(ControllerTest, ProgressDialogNests) {
         install::CloseProgress();
         EXPECT_EQ(install::ProgressNesting, 0) << "never below 0";
     });
-    m_steps.click(IDCANCEL);
-    m_steps.click(IDYES);
+    click(IDCANCEL);
+    click(IDYES);
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 // This session has no Program Manager: the group cannot be made, and the success dialog says
 // where the programs are started from instead, in the chosen language.
 TEST_F(ControllerTest, WithoutAProgramGroupTheSuccessDialogPointsToTheCd) {
-    m_steps.click(102);
-    m_steps.click(200);
-    m_steps.click(IDOK);
-    m_steps.click(200);
-    m_steps.look([] { SetDlgItemText(user::active_target(), 301, "Zo\xE9"); });
-    m_steps.click(200);
-    m_steps.look([] {
+    click(102);
+    click(200);
+    click(IDOK);
+    click(200);
+    m_steps.then([] { SetDlgItemText(user::active_target(), 301, "Zo\xE9"); });
+    click(200);
+    m_steps.then([] {
         HWND dialog = user::active_target();
         ASSERT_EQ(user::dialog_resource(dialog), 181);
         char advice[256] = "";
@@ -194,11 +158,54 @@ TEST_F(ControllerTest, WithoutAProgramGroupTheSuccessDialogPointsToTheCd) {
                              "Gestionnaire de programmes. Pour commencer, lancez Korvu "
                              "Purchaser (QLX.EXE) depuis le CD-ROM.");
     });
-    m_steps.click(IDOK);
-    m_steps.click(IDCANCEL);
+    click(IDOK);
+    click(IDCANCEL);
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
     EXPECT_TRUE(std::filesystem::exists(m_dir / "C/WINDOWS/QLX4.INI")) << "installed all the same";
+}
+
+// A Program Manager that answers the initiate and never a command: the installer's wait for
+// the first one sleeps until its bound, once, and then it goes on as without a group.
+LRESULT SilentProgmanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DDE_INITIATE) {
+        SendMessage(static_cast<HWND>(wParam), WM_DDE_ACK, hwnd,
+                    MAKELPARAM(GlobalAddAtom("PROGMAN"), GlobalAddAtom("PROGMAN")));
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(ControllerTest, ASilentProgramManagerHoldsTheInstallerOnlyUntilTheBoundOfOneWait) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = SilentProgmanProc;
+    wc.lpszClassName = "SilentProgman";
+    RegisterClass(&wc);
+    ASSERT_NE(
+        CreateWindow("SilentProgman", "Program Manager", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr),
+        0);
+    click(101);
+    click(200);
+    click(IDOK);
+    click(200);
+    m_steps.then([] { SetDlgItemText(user::active_target(), 301, "Ann"); });
+    click(200);
+    int waits_for_a_moment = -1;
+    m_steps.then([&] {
+        HWND dialog = user::active_target();
+        ASSERT_EQ(user::dialog_resource(dialog), 180);
+        char advice[256] = "";
+        GetDlgItemText(dialog, 190, advice, sizeof advice);
+        EXPECT_STREQ(advice, "The program group could not be made in Program Manager. To begin, "
+                             "start Korvu Purchaser (QLX.EXE) from the CD-ROM.");
+        waits_for_a_moment = m_steps.timed_waits();
+    });
+    click(IDOK);
+    click(IDCANCEL);
+    EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
+    EXPECT_TRUE(m_steps.empty());
+    EXPECT_EQ(waits_for_a_moment, 1);
+    EXPECT_GE(GetTickCount(), 5000u) << "the session's clock passed the 5 s bound";
 }
 
 struct LanguageCase {
@@ -213,19 +220,19 @@ class LanguageDetection : public ControllerTest,
 TEST_P(LanguageDetection, SystemIniProposesTheLanguage) {
     std::ofstream(m_dir / "C/WINDOWS/SYSTEM.INI", std::ios::binary)
         << "[boot.description]\r\nlanguage.dll=" << GetParam().system_ini_value << "\r\n";
-    m_steps.look([] {
+    m_steps.then([] {
         HWND page = user::active_target();
         EXPECT_EQ(user::dialog_resource(page), 100);
         EXPECT_EQ(GetFocus(), GetDlgItem(page, GetParam().button));
         EXPECT_EQ(install::LanguageOffset, GetParam().offset);
     });
     // Escape ends the dialog with 0, which ends the installer, whatever was detected.
-    m_steps.add([] {
+    m_steps.look([] {
         return std::optional<user::InputEvent>(
             user::key_event(user::InputKind::KeyDown, VK_ESCAPE));
     });
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,9 +270,9 @@ TEST_F(ControllerTest, TheCountryListAndTheLicenceOfARow) {
                                             "Sverige",
                                             "Suomi/Finland",
                                             "United Kingdom"};
-    m_steps.click(102);
-    m_steps.click(200);
-    m_steps.look([] {
+    click(102);
+    click(200);
+    m_steps.then([] {
         HWND page = user::active_target();
         ASSERT_EQ(user::dialog_resource(page), 171);
         ASSERT_EQ(SendDlgItemMessage(page, 580, LB_GETCOUNT, 0, 0), 21);
@@ -278,8 +285,8 @@ TEST_F(ControllerTest, TheCountryListAndTheLicenceOfARow) {
         EXPECT_EQ(SendDlgItemMessage(page, 580, LB_GETCURSEL, 0, 0), 0);
         SendDlgItemMessage(page, 580, LB_SETCURSEL, 16, 0);
     });
-    m_steps.click(IDOK);
-    m_steps.look([] {
+    click(IDOK);
+    m_steps.then([] {
         HWND page = user::active_target();
         ASSERT_EQ(user::dialog_resource(page), 121);
         EXPECT_EQ(install::CountryIndex, 16);
@@ -288,26 +295,26 @@ TEST_F(ControllerTest, TheCountryListAndTheLicenceOfARow) {
         EXPECT_NE(std::string(text).find("droit suisse"), std::string::npos)
             << "licence 21016, whatever the language";
     });
-    m_steps.click(IDCANCEL);
-    m_steps.click(IDYES);
+    click(IDCANCEL);
+    click(IDYES);
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 // Every page with a Continue button takes command 1 (Enter, where no button is the default) as
 // Continue, and its Exit asks the stop question, which No answers by staying on the page.
 TEST_F(ControllerTest, EveryPageTakesCommandOneAsContinueAndExitAsTheStopQuestion) {
     const auto leave_and_stay = [this](int page) {
-        m_steps.look([page] { EXPECT_EQ(user::dialog_resource(user::active_target()), page); });
-        m_steps.click(IDCANCEL);
-        m_steps.look([page] {
+        m_steps.then([page] { EXPECT_EQ(user::dialog_resource(user::active_target()), page); });
+        click(IDCANCEL);
+        m_steps.then([page] {
             EXPECT_EQ(active_text(), "Installation of Quillex is not finished.\nStop installation?")
                 << page;
         });
-        m_steps.click(IDNO);
+        click(IDNO);
     };
     const auto go_on_with_command_one = [this](int page) {
-        m_steps.look([page] {
+        m_steps.then([page] {
             HWND active = user::active_target();
             ASSERT_EQ(user::dialog_resource(active), page);
             if (page == 110)
@@ -315,21 +322,21 @@ TEST_F(ControllerTest, EveryPageTakesCommandOneAsContinueAndExitAsTheStopQuestio
             PostMessage(active, WM_COMMAND, IDOK, 0);
         });
     };
-    m_steps.click(101);
+    click(101);
     leave_and_stay(160);
     go_on_with_command_one(160);
     leave_and_stay(170);
-    m_steps.click(IDOK);
+    click(IDOK);
     leave_and_stay(120);
     go_on_with_command_one(120);
     leave_and_stay(110);
     go_on_with_command_one(110);
     // The installation runs without Program Manager and ends with its success dialog.
-    m_steps.look([] { EXPECT_EQ(user::dialog_resource(user::active_target()), 180); });
-    m_steps.click(IDOK);
-    m_steps.click(IDCANCEL);
+    m_steps.then([] { EXPECT_EQ(user::dialog_resource(user::active_target()), 180); });
+    click(IDOK);
+    click(IDCANCEL);
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 // The read-me's list of programs lines its second column up with tabs: in the page's
@@ -367,8 +374,8 @@ int second_column_x(HWND edit, int top, int height) {
 }
 
 TEST_P(ReadMeColumns, TheProgramListsSecondColumnStartsAtOneX) {
-    m_steps.click(GetParam());
-    m_steps.look([] {
+    click(GetParam());
+    m_steps.then([] {
         HWND edit = GetDlgItem(user::active_target(), 500);
         ASSERT_NE(edit, 0);
         char buffer[8000] = "";
@@ -403,10 +410,10 @@ TEST_P(ReadMeColumns, TheProgramListsSecondColumnStartsAtOneX) {
         EXPECT_EQ(starts[1], starts[0]) << "Korvu Type Browser";
         EXPECT_EQ(starts[2], starts[0]) << "Instructions";
     });
-    m_steps.click(IDCANCEL);
-    m_steps.click(IDYES);
+    click(IDCANCEL);
+    click(IDYES);
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReadMeColumns, ::testing::Values(101, 102, 103));
@@ -424,7 +431,7 @@ TEST_F(ControllerTest, TheSplashPictureHasTheShapeOfItsFrame) {
     ASSERT_GT(width, 0);
     ASSERT_NE(height, 0);
     const double picture = static_cast<double>(width) / std::abs(height);
-    m_steps.look([picture] {
+    m_steps.then([picture] {
         HWND dialog = user::active_target();
         ASSERT_EQ(user::dialog_resource(dialog), 100);
         RECT frame;
@@ -434,11 +441,11 @@ TEST_F(ControllerTest, TheSplashPictureHasTheShapeOfItsFrame) {
         EXPECT_NEAR(picture / shape, 1.0, 0.02)
             << "picture " << picture << ", frame " << frame.right << "x" << frame.bottom;
     });
-    m_steps.click(101);
-    m_steps.click(IDCANCEL);
-    m_steps.click(IDYES);
+    click(101);
+    click(IDCANCEL);
+    click(IDYES);
     EXPECT_EQ(run(quillex_resources_installer, quillex_resources_installer_size), 0);
-    EXPECT_TRUE(m_steps.done());
+    EXPECT_TRUE(m_steps.empty());
 }
 
 } // namespace

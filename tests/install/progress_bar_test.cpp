@@ -3,6 +3,7 @@
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@ extern const unsigned char quillex_resources_installer[];
 extern const size_t quillex_resources_installer_size;
 
 namespace {
-
-class NoInput : public user::InputSource {
-  public:
-    std::optional<user::InputEvent> next_event(user::WaitKind) override { return std::nullopt; }
-};
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlue = 0x0000FF;
@@ -61,7 +57,7 @@ class ProgressBarTest : public ::testing::TestWithParam<int> {
 
     kernel::Kernel m_kernel;
     std::unique_ptr<gdi::Gdi> m_gdi;
-    NoInput m_input;
+    test_support::ScriptedInput m_input; // nobody plays: no steps
     user::HeadlessFrontEnd m_front;
     std::unique_ptr<user::Session> m_session;
     HWND m_parent = 0;

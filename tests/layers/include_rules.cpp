@@ -134,10 +134,7 @@ std::string uses_text(const Part& part) {
 } // namespace
 
 const std::vector<Exception>& current_exceptions() {
-    static const std::vector<Exception> table = {
-        {"platform/shell/progman_dde.cpp", "kernel/trace.h",
-         "Program Manager writes its DDE trace lines until USER traces every conversation"},
-    };
+    static const std::vector<Exception> table = {};
     return table;
 }
 

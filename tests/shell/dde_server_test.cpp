@@ -355,8 +355,9 @@ TEST_F(DdeServerTest, ADoubleClickOnAGroupCaptionRestoresOrMaximisesIt) {
             return std::optional(user::mouse_event(user::InputKind::MouseDown, *point));
         });
         then([=] { return std::optional(user::mouse_event(user::InputKind::MouseUp, *point)); });
-        then(
-            [=] { return std::optional(user::mouse_event(user::InputKind::DoubleClick, *point)); });
+        m_input.look(
+            [=] { return std::optional(user::mouse_event(user::InputKind::MouseDown, *point)); },
+            test_support::At::Idle, test_support::Pace::Press::Second);
         then([=] { return std::optional(user::mouse_event(user::InputKind::MouseUp, *point)); });
     };
     RECT b_restored{}, a_maximized{}, client{};

@@ -1,4 +1,4 @@
-// A headless session on a small machine, driven by a list of steps: each time the session
+// A headless session on a small machine, driven by the scripted user: each time the session
 // waits for input, the next step runs (it may look at the screen's windows) and gives the
 // event to deliver. When the steps run out the session ends.
 #pragma once
@@ -8,11 +8,10 @@
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "kernel/trace.h"
-#include "user/input_source.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 #include "win16/win16.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,25 +20,7 @@
 
 namespace session_test {
 
-using Step = std::function<std::optional<user::InputEvent>()>;
-
-class StepInput final : public user::InputSource {
-  public:
-    std::deque<Step> steps;
-    std::optional<user::InputEvent> next_event(user::WaitKind wait) override {
-        if (wait == user::WaitKind::Busy || steps.empty())
-            return std::nullopt;
-        Step step = std::move(steps.front());
-        steps.pop_front();
-        auto event = step();
-        if (!event) {
-            user::InputEvent end;
-            end.kind = user::InputKind::EndSession;
-            return end;
-        }
-        return event;
-    }
-};
+using Step = test_support::ScriptedInput::Look;
 
 inline user::InputEvent start_event(const std::string& command_line) {
     user::InputEvent e;
@@ -70,23 +51,11 @@ class SessionFixture : public test_support::MachineFixture {
     }
 
     // Queues the steps: a step that only delivers an event, or one that looks first.
-    void then(Step step) { m_input.steps.push_back(std::move(step)); }
-    void then_event(user::InputEvent event) {
-        then([event] { return std::optional<user::InputEvent>(event); });
-    }
+    void then(Step step) { m_input.look(std::move(step)); }
+    void then_event(user::InputEvent event) { m_input.event(event); }
     // A double click in the middle of a window, as the mouse gives it.
     void then_double_click(std::function<HWND()> target) {
-        auto point = std::make_shared<POINT>();
-        then([target, point]() -> std::optional<user::InputEvent> {
-            HWND hwnd = target();
-            if (!hwnd)
-                return std::nullopt;
-            *point = user::window_center(hwnd);
-            return user::mouse_event(user::InputKind::MouseDown, *point);
-        });
-        then([point] { return user::mouse_event(user::InputKind::MouseUp, *point); });
-        then([point] { return user::mouse_event(user::InputKind::DoubleClick, *point); });
-        then([point] { return user::mouse_event(user::InputKind::MouseUp, *point); });
+        m_input.double_click_on(std::move(target));
     }
 
     bool traced(const std::string& line) const {
@@ -102,7 +71,7 @@ class SessionFixture : public test_support::MachineFixture {
         return all;
     }
 
-    StepInput m_input;
+    test_support::ScriptedInput m_input;
     user::HeadlessFrontEnd m_front_end;
     std::unique_ptr<gdi::Gdi> m_gdi;
     std::unique_ptr<user::Session> m_session;

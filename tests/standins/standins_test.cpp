@@ -53,7 +53,7 @@ TEST_F(StandinsTest, WindowedStandInsShowTheirClassAndTitleUntilClosed) {
         EXPECT_TRUE(active_is_it);
         EXPECT_FALSE(IsWindow(found)) << "the window goes with the program";
         EXPECT_EQ(FindWindow(c.class_name, nullptr), 0);
-        m_input.steps.clear();
+        m_input.clear();
     }
 }
 

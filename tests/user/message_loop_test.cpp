@@ -95,7 +95,7 @@ class PumpTest : public SessionTest {
 };
 
 TEST_F(PumpTest, ABusyStepPressesCancelDuringThePump) {
-    m_input.click(center_of(m_cancel), true);
+    m_input.click(center_of(m_cancel), test_support::At::Busy);
     run_loop();
     EXPECT_TRUE(m_stop);
     EXPECT_LT(m_rounds, 5);
@@ -105,7 +105,7 @@ TEST_F(PumpTest, ABusyStepPressesCancelDuringThePump) {
 TEST_F(PumpTest, APlainStepWaitsUntilThePumpIsOver) {
     int rounds_seen = -1;
     m_input.then([&] { rounds_seen = m_rounds; });
-    m_input.click(center_of(m_cancel), true);
+    m_input.click(center_of(m_cancel), test_support::At::Busy);
     run_loop();
     EXPECT_EQ(m_rounds, 200) << "the plain step ahead kept the busy click from running";
     EXPECT_FALSE(m_stop);

@@ -1,6 +1,7 @@
 // ExitWindows: every top-level window is asked; one refusal keeps the session, agreement ends
 // it for every program.
 #include "session_fixture.h"
+#include "user/session_end.h"
 
 #include <string>
 #include <vector>

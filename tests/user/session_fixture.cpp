@@ -9,44 +9,6 @@ QUILLEX_RESOURCES(test_user);
 
 namespace user_test {
 
-std::optional<user::InputEvent> ScriptedInput::next_event(user::WaitKind wait) {
-    if (wait == user::WaitKind::Idle)
-        ++m_idle_waits;
-    else
-        ++m_busy_waits;
-    while (!m_steps.empty()) {
-        if (wait == user::WaitKind::Busy && !m_steps.front().busy)
-            return std::nullopt;
-        Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        if (step.action)
-            step.action();
-        if (step.event)
-            return step.event;
-    }
-    return std::nullopt;
-}
-
-void ScriptedInput::key(int vk, uint8_t modifiers, bool busy) {
-    event(user::key_event(user::InputKind::KeyDown, vk, modifiers), busy);
-    event(user::key_event(user::InputKind::KeyUp, vk, modifiers), busy);
-}
-
-void ScriptedInput::click(POINT p, bool busy) {
-    event(user::mouse_event(user::InputKind::MouseDown, p), busy);
-    event(user::mouse_event(user::InputKind::MouseUp, p), busy);
-}
-
-void ScriptedInput::then(std::function<void()> action, bool busy) {
-    // A move to where the mouse already is: an event that changes nothing.
-    add({std::move(action), user::mouse_event(user::InputKind::MouseMove, POINT{639, 479}), busy});
-}
-
-void ScriptedInput::quit() {
-    add({[] { PostQuitMessage(0); }, user::mouse_event(user::InputKind::MouseMove, POINT{639, 479}),
-         false});
-}
-
 SessionTest::SessionTest() : m_gdi(640, 480, 16) {
     auto trace = m_trace;
     m_kernel.set_trace(kernel::TraceSink::to_function(

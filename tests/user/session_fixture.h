@@ -1,10 +1,9 @@
-// A headless session driven by a scripted input source, with a small test module whose
+// A headless session driven by the scripted user, with a small test module whose
 // resources (tests/user/data/test_dialogs.rc) hold the dialogs the tests use.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,42 +12,11 @@
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 #include "win16/win16.h"
 
 namespace user_test {
-
-// Plays the user: each step runs an optional check at the moment the session asks for input,
-// then hands over its event. Busy steps wait for a program's PeekMessage pump.
-class ScriptedInput : public user::InputSource {
-  public:
-    struct Step {
-        std::function<void()> action;
-        std::optional<user::InputEvent> event;
-        bool busy = false;
-    };
-
-    std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
-
-    void add(Step step) { m_steps.push_back(std::move(step)); }
-    void event(user::InputEvent e, bool busy = false) { add({nullptr, e, busy}); }
-    void key(int vk, uint8_t modifiers = 0, bool busy = false);
-    void click(POINT screen_point, bool busy = false);
-    // Runs at the next idle point (or at the next pump, when busy); the idle point after it
-    // is the next step's.
-    void then(std::function<void()> action, bool busy = false);
-    // Ends the calling task's loop: PostQuitMessage at the next idle point.
-    void quit();
-
-    bool empty() const { return m_steps.empty(); }
-    int idle_waits() const { return m_idle_waits; }
-    int busy_waits() const { return m_busy_waits; }
-
-  private:
-    std::deque<Step> m_steps;
-    int m_idle_waits = 0;
-    int m_busy_waits = 0;
-};
 
 class SessionTest : public ::testing::Test {
   protected:
@@ -73,7 +41,7 @@ class SessionTest : public ::testing::Test {
 
     kernel::Kernel m_kernel;
     gdi::Gdi m_gdi;
-    ScriptedInput m_input;
+    test_support::ScriptedInput m_input;
     user::HeadlessFrontEnd m_front;
     std::shared_ptr<std::vector<std::string>> m_trace =
         std::make_shared<std::vector<std::string>>();

@@ -61,7 +61,9 @@ TEST_F(SessionTest, ClicksGoToTheChildUnderTheMouseOrToTheCapture) {
     POINT c = center_of(child);
     recorder().entries.clear();
     m_input.click(c);
-    m_input.event(user::mouse_event(user::InputKind::DoubleClick, c));
+    // The second press, quick after the first: a double click.
+    m_input.look([c] { return std::optional(user::mouse_event(user::InputKind::MouseDown, c)); },
+                 test_support::At::Idle, test_support::Pace::Press::Second);
     m_input.then([&] { SetCapture(child); });
     m_input.click(POINT{280, 220});
     m_input.quit();

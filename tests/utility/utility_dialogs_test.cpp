@@ -56,7 +56,7 @@ TEST_F(UtilityDialogs, WithoutAConfigurationFileTheUtilityIsEnglish) {
 }
 
 TEST_F(UtilityDialogs, CloseOnTheSystemMenuEndsTheUtility) {
-    m_script.add([]() -> std::optional<user::InputEvent> {
+    m_script.look([]() -> std::optional<user::InputEvent> {
         user::InputEvent close;
         close.kind = user::InputKind::SystemClose;
         return close;
@@ -85,7 +85,7 @@ int MainDialogsShown() {
 TEST_F(UtilityDialogs, SecondStartShowsNothingAndTheFirstGoesOn) {
     install();
     put("D/KESTRIM.EXE", "QUILLEX PROGRAM KESTRIM\r\n");
-    m_script.add([]() -> std::optional<user::InputEvent> {
+    m_script.look([]() -> std::optional<user::InputEvent> {
         user::InputEvent start;
         start.kind = user::InputKind::StartProgram;
         start.command_line = "D:\\KESTRIM.EXE";

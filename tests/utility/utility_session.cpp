@@ -7,18 +7,6 @@ QUILLEX_RESOURCES(kestrim);
 
 namespace utility_test {
 
-std::optional<user::InputEvent> UtilityScript::next_event(user::WaitKind wait) {
-    if (wait != user::WaitKind::Idle)
-        return std::nullopt;
-    while (!m_steps.empty()) {
-        Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        if (auto event = step())
-            return event;
-    }
-    return std::nullopt;
-}
-
 void UtilitySession::SetUp() {
     MachineFixture::SetUp();
     ProgmanCommands().clear();
@@ -44,7 +32,7 @@ std::optional<int> UtilitySession::run() {
 
 void UtilitySession::check(std::function<void(HWND)> action) {
     ++m_checks_given;
-    m_script.add(
+    m_script.look(
         [action = std::move(action), ran = m_checks_run]() -> std::optional<user::InputEvent> {
             ++*ran;
             action(user::active_target());
@@ -54,22 +42,22 @@ void UtilitySession::check(std::function<void(HWND)> action) {
 
 void UtilitySession::click(int control_id) {
     auto point = std::make_shared<POINT>();
-    m_script.add([point, control_id]() -> std::optional<user::InputEvent> {
+    m_script.look([point, control_id]() -> std::optional<user::InputEvent> {
         HWND control = GetDlgItem(user::active_target(), control_id);
         EXPECT_NE(control, 0) << "no control " << control_id;
         *point = user::window_center(control);
         return user::mouse_event(user::InputKind::MouseDown, *point);
     });
-    m_script.add([point]() -> std::optional<user::InputEvent> {
+    m_script.look([point]() -> std::optional<user::InputEvent> {
         return user::mouse_event(user::InputKind::MouseUp, *point);
     });
 }
 
 void UtilitySession::key(int virtual_key) {
-    m_script.add([virtual_key]() -> std::optional<user::InputEvent> {
+    m_script.look([virtual_key]() -> std::optional<user::InputEvent> {
         return user::key_event(user::InputKind::KeyDown, virtual_key);
     });
-    m_script.add([virtual_key]() -> std::optional<user::InputEvent> {
+    m_script.look([virtual_key]() -> std::optional<user::InputEvent> {
         return user::key_event(user::InputKind::KeyUp, virtual_key);
     });
 }
@@ -77,10 +65,10 @@ void UtilitySession::key(int virtual_key) {
 void UtilitySession::type(const std::string& text) {
     for (char c : text) {
         const int vk = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : static_cast<unsigned char>(c);
-        m_script.add([vk, c]() -> std::optional<user::InputEvent> {
+        m_script.look([vk, c]() -> std::optional<user::InputEvent> {
             return user::key_event(user::InputKind::KeyDown, vk, 0, c);
         });
-        m_script.add([vk]() -> std::optional<user::InputEvent> {
+        m_script.look([vk]() -> std::optional<user::InputEvent> {
             return user::key_event(user::InputKind::KeyUp, vk);
         });
     }

@@ -6,10 +6,10 @@
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "support/machine_fixture.h"
+#include "support/scripted_input.h"
 #include "user/session.h"
 #include "win16/win16.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,19 +17,6 @@
 #include <vector>
 
 namespace utility_test {
-
-// Each step runs when the session is idle; a step that gives no event lets the next one run
-// at the same moment.
-class UtilityScript final : public user::InputSource {
-  public:
-    using Step = std::function<std::optional<user::InputEvent>()>;
-    std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
-    void add(Step step) { m_steps.push_back(std::move(step)); }
-    bool finished() const { return m_steps.empty(); }
-
-  private:
-    std::deque<Step> m_steps;
-};
 
 // The commands the stand-in Program Manager was sent, in order.
 std::vector<std::string>& ProgmanCommands();
@@ -66,7 +53,7 @@ class UtilitySession : public test_support::MachineFixture {
     static void register_progman_class();
 
     gdi::Gdi m_gdi{640, 480, 16};
-    UtilityScript m_script;
+    test_support::ScriptedInput m_script;
     user::HeadlessFrontEnd m_front;
     std::unique_ptr<user::Session> m_session;
     int m_checks_given = 0;

@@ -108,6 +108,7 @@ constexpr UINT WM_DDE_DATA = 0x03E5;
 constexpr UINT WM_DDE_REQUEST = 0x03E6;
 constexpr UINT WM_DDE_POKE = 0x03E7;
 constexpr UINT WM_DDE_EXECUTE = 0x03E8;
+constexpr UINT WM_DDE_LAST = 0x03E8;
 
 // WM_CTLCOLOR kinds.
 constexpr UINT CTLCOLOR_MSGBOX = 0;
@@ -386,6 +387,15 @@ constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
 
+// ---- Timers ----
+// A timer counts on the session's clock (GetTickCount). WM_TIMER (wParam the timer's id) comes
+// when the queue holds nothing else, one at a time, then again each interval; with a proc,
+// DispatchMessage calls the proc instead of the window. hwnd 0: a timer of the task, whose
+// WM_TIMER has no window; SetTimer then chooses the id.
+using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, TIMERPROC proc); // the id, 0 on failure
+BOOL KillTimer(HWND hwnd, UINT id);
+
 // Key state: bit 15 set while the key is down, bit 0 toggles with each press.
 int GetKeyState(int virtual_key);
 int GetAsyncKeyState(int virtual_key);
@@ -428,6 +438,11 @@ void ShowCaret(HWND hwnd); // hides count down; shown when it reaches zero
 void HideCaret(HWND hwnd);
 void SetCaretBlinkTime(UINT milliseconds);
 UINT GetCaretBlinkTime();
+
+// The longest time between the presses of a double click (500 ms unless set); they must also
+// lie within SM_CXDOUBLECLK x SM_CYDOUBLECLK of each other.
+void SetDoubleClickTime(UINT milliseconds); // 0: the default
+UINT GetDoubleClickTime();
 
 // ---- Cursors and icons ----
 #define IDC_ARROW MAKEINTRESOURCE(32512)

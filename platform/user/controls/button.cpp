@@ -17,6 +17,7 @@
 #include <win16/styles.h>
 #include <win16/user.h>
 
+#include "gdi/rect.h"
 #include "gdi/style_painter.h"
 #include "user/controls/check_marks.h"
 #include "user/controls/control_procs.h"
@@ -118,7 +119,7 @@ void click(HWND hwnd, ButtonState& s) {
 }
 
 bool inside_client(HWND hwnd, LPARAM lparam) {
-    return point_in(client_rect(hwnd), point_from(lparam));
+    return gdi::contains(client_rect(hwnd), point_from(lparam));
 }
 
 void paint_push_button(HWND hwnd, HDC dc, const ButtonState& s) {

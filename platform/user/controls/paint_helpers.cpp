@@ -39,8 +39,4 @@ POINT point_from(LPARAM lparam) {
     return POINT{static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam))};
 }
 
-bool point_in(const RECT& rect, POINT pt) {
-    return pt.x >= rect.left && pt.x < rect.right && pt.y >= rect.top && pt.y < rect.bottom;
-}
-
 } // namespace controls

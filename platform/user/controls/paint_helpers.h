@@ -18,9 +18,8 @@ inline HBRUSH control_background(HWND hwnd, HDC dc) {
 // Sends a WM_COMMAND notification to the parent, in the Win16 form.
 void notify_parent(HWND hwnd, UINT code);
 
-// Text, client rectangle and mouse-position shorthands.
+// Client rectangle and mouse-position shorthands.
 RECT client_rect(HWND hwnd);
 POINT point_from(LPARAM lparam);
-bool point_in(const RECT& rect, POINT pt);
 
 } // namespace controls

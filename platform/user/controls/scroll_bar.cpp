@@ -1,22 +1,14 @@
 // Scroll bar geometry and hit testing.
 #include "user/controls/scroll_bar.h"
 
+#include "gdi/rect.h"
+
 #include <algorithm>
 
 namespace controls {
 
-namespace {
-
-bool inside(const RECT& r, POINT pt) {
-    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
-RECT make_rect(int left, int top, int right, int bottom) {
-    return RECT{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                static_cast<int16_t>(bottom)};
-}
-
-} // namespace
+using gdi::contains;
+using gdi::make_rect;
 
 void VScrollBar::set_range(int max) {
     m_max = std::max(0, max);
@@ -61,20 +53,20 @@ RECT VScrollBar::thumb() const {
 }
 
 ScrollPart VScrollBar::hit(POINT pt) const {
-    if (!inside(m_rect, pt)) {
+    if (!contains(m_rect, pt)) {
         return ScrollPart::None;
     }
-    if (inside(up_arrow(), pt)) {
+    if (contains(up_arrow(), pt)) {
         return ScrollPart::LineUp;
     }
-    if (inside(down_arrow(), pt)) {
+    if (contains(down_arrow(), pt)) {
         return ScrollPart::LineDown;
     }
     const RECT t = thumb();
     if (t.bottom <= t.top) {
         return ScrollPart::None;
     }
-    if (inside(t, pt)) {
+    if (contains(t, pt)) {
         return ScrollPart::Thumb;
     }
     return pt.y < t.top ? ScrollPart::PageUp : ScrollPart::PageDown;
