@@ -346,9 +346,10 @@ std::string group_problems(const fs::path& machine, const GroupExpectation& expe
         return error + "; ";
     std::string problems;
     for (const auto& [group, bytes] : expected.user_groups) {
-        auto found = std::find_if(left->begin(), left->end(), [&](const shell::ProgramGroup& g) {
-            return g.name == group.name;
-        });
+        // A lambda may not capture a structured binding before C++20's later compilers.
+        const std::string& name = group.name;
+        auto found = std::find_if(left->begin(), left->end(),
+                                  [&name](const shell::ProgramGroup& g) { return g.name == name; });
         if (found == left->end())
             problems += "the user's group " + group.name + " is gone; ";
         else if (*found != group)
