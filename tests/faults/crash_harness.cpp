@@ -346,7 +346,7 @@ std::string group_problems(const fs::path& machine, const GroupExpectation& expe
         return error + "; ";
     std::string problems;
     for (const auto& [group, bytes] : expected.user_groups) {
-        // A lambda may not capture a structured binding before C++20's later compilers.
+        // Clang 14 cannot capture a structured binding in a lambda.
         const std::string& name = group.name;
         auto found = std::find_if(left->begin(), left->end(),
                                   [&name](const shell::ProgramGroup& g) { return g.name == name; });
