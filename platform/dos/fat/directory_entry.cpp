@@ -2,6 +2,7 @@
 
 #include "dos/dos_name.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dos::fat {
@@ -22,8 +23,8 @@ std::optional<ShortName> short_name_of(std::string_view name) {
         dot == std::string::npos ? std::string_view() : std::string_view(upper).substr(dot + 1);
     ShortName form;
     form.fill(' ');
-    std::memcpy(form.data(), base.data(), base.size());
-    std::memcpy(form.data() + 8, ext.data(), ext.size());
+    std::copy(base.begin(), base.end(), form.begin());
+    std::copy(ext.begin(), ext.end(), form.begin() + 8);
     return form;
 }
 
@@ -63,6 +64,14 @@ ShortName DirectoryEntry::name() const {
     if (name[0] == kanji_lead)
         name[0] = deleted_marker;
     return name;
+}
+
+ShortName DirectoryEntry::folded_name() const {
+    ShortName folded = name();
+    for (uint8_t& byte : folded)
+        if (byte >= 'a' && byte <= 'z')
+            byte = static_cast<uint8_t>(byte - ('a' - 'A'));
+    return folded;
 }
 
 void DirectoryEntry::set_name(const ShortName& name) {

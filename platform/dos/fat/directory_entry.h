@@ -57,7 +57,8 @@ class DirectoryEntry {
     bool is_file_or_folder() const { return !is_free() && !is_long_name() && !is_volume_label(); }
     bool is_directory() const { return (m_bytes[11] & entry_attr::directory) != 0; }
 
-    ShortName name() const; // with the 0x05 that stands for a leading 0xE5 turned back
+    ShortName name() const;        // with the 0x05 that stands for a leading 0xE5 turned back
+    ShortName folded_name() const; // the same in upper case, as lookups compare names
     void set_name(const ShortName& name);
     uint8_t attributes() const { return m_bytes[11]; }
     void set_attributes(uint8_t attributes) { m_bytes[11] = attributes; }

@@ -227,11 +227,7 @@ bool Volume::Impl::find(const Directory& dir, const ShortName& name, Located* ou
         in_run = false;
         if (!entry->is_file_or_folder() || entry->is_dot())
             continue;
-        ShortName stored = entry->name();
-        for (uint8_t& byte : stored)
-            if (byte >= 'a' && byte <= 'z')
-                byte = static_cast<uint8_t>(byte - 32);
-        if (stored != name)
+        if (entry->folded_name() != name)
             continue;
         out->folder = dir.first_cluster();
         out->slot = slot;
@@ -338,9 +334,14 @@ DosError Volume::list(std::string_view folder_path, std::vector<EntryInfo>* entr
         if (!entry->is_file_or_folder())
             continue;
         EntryInfo info = entry_info(*entry);
-        // Names no DOS path could reach (written by other systems) are not listed.
-        if (entry->is_dot() ? (info.name != "." && info.name != "..") : !short_name_of(info.name))
+        // Names no DOS path could reach (written by other systems: a blank or a dot inside,
+        // characters DOS refuses) are not listed.
+        if (entry->is_dot()) {
+            if (info.name != "." && info.name != "..")
+                continue;
+        } else if (short_name_of(info.name) != entry->folded_name()) {
             continue;
+        }
         entries->push_back(std::move(info));
     }
     return DosError::None;
