@@ -48,9 +48,15 @@ ImageDevice::ImageDevice(int fd, uint32_t sector_bytes, uint32_t total_sectors,
 }
 
 ImageDevice::Slot* ImageDevice::cached(uint32_t sector) {
-    for (Slot& slot : m_cache)
-        if (slot.used != 0 && slot.sector == sector)
+    // A folder is read entry by entry: the sector asked for is most often the last one.
+    if (m_recent && m_recent->used != 0 && m_recent->sector == sector)
+        return m_recent;
+    for (Slot& slot : m_cache) {
+        if (slot.used != 0 && slot.sector == sector) {
+            m_recent = &slot;
             return &slot;
+        }
+    }
     return nullptr;
 }
 
@@ -74,6 +80,7 @@ const uint8_t* ImageDevice::sector(uint32_t sector) {
         return nullptr;
     slot.sector = sector;
     slot.used = ++m_clock;
+    m_recent = &slot;
     return slot.bytes.data();
 }
 

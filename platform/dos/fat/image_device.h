@@ -50,6 +50,7 @@ class ImageDevice {
     uint32_t m_total_sectors;
     WriteHook m_hook;
     std::vector<Slot> m_cache;
+    Slot* m_recent = nullptr;
     std::vector<uint8_t> m_scratch; // the one sector read when the cache is off
     uint64_t m_clock = 0;
     uint64_t m_writes = 0;
