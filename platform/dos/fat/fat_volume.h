@@ -37,8 +37,9 @@
 //   is written beside its place, in clusters no entry names, and put there in one step at
 //   close or when the volume is closed; discard gives it up, leaving no file or the old one.
 //   Any other use of its folder (a lookup, a listing, a change, removing the folder) first
-//   puts it in place, and its handle then writes the file itself; discarding it later still
-//   brings the old one back, whose clusters were kept. An emptied file keeps its attributes.
+//   puts it in place, and its handle then writes the file itself (a crash from then on leaves
+//   what was written so far, as DOS shows it); discarding it later still brings the old one
+//   back, whose clusters were kept. An emptied file keeps its attributes.
 //   Its old clusters count as free at once, as DOS reports them; when a write needs them, the
 //   old file is given up first (its entry emptied in one write), and discard then answers
 //   AccessDenied.
