@@ -332,6 +332,7 @@ FileId Volume::open(std::string_view path, const OpenRequest& request, DosError*
                            request.creation == Creation::TruncateExisting;
     const FileId id = s.next_id++;
     std::shared_ptr<Node> node;
+    bool emptied_in_place = false;
     if (lookup.found) {
         const DirectoryEntry& entry = lookup.found->entry;
         if (entry.is_directory())
@@ -367,6 +368,9 @@ FileId Volume::open(std::string_view path, const OpenRequest& request, DosError*
                 if (node->handles == 0)
                     s.forget_node(node);
                 return fail(result);
+            } else {
+                // Emptied in place, as another open shares the file: that cannot be undone.
+                emptied_in_place = true;
             }
         }
     } else {
@@ -404,6 +408,7 @@ FileId Volume::open(std::string_view path, const OpenRequest& request, DosError*
     handle.readable = request.access != Access::Write;
     handle.writable = writes;
     handle.append = request.append;
+    handle.wrote = emptied_in_place;
     s.handles.emplace(id, std::move(handle));
     if (error)
         *error = DosError::None;

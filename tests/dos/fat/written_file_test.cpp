@@ -175,10 +175,15 @@ TEST_F(WrittenFile, WhatCannotBeTakenBack) {
     write_text(*volume, writer, " more");
     EXPECT_EQ(volume->read(reader, bytes, sizeof bytes, &error), 5);
     EXPECT_EQ(volume->discard(writer), DosError::AccessDenied);
+
+    // Emptied while another handle has it open, a file is emptied in place, for good.
+    const FileId emptier = open_for(*volume, "DIR\\NEW.TXT", dos::Creation::TruncateExisting);
+    EXPECT_EQ(volume->length(reader, &error), 0);
+    EXPECT_EQ(volume->discard(emptier), DosError::AccessDenied);
     EXPECT_EQ(volume->close(reader), DosError::None);
     volume.unmount();
     EXPECT_TRUE(fattest::fsck_clean(m_image));
-    EXPECT_EQ(fattest::tool_read(m_image, "/DIR/NEW.TXT"), "shared more");
+    EXPECT_EQ(fattest::tool_read(m_image, "/DIR/NEW.TXT"), "");
     EXPECT_EQ(fattest::tool_read(m_image, "/DIR/OLD.TXT"), "in place" + m_old.substr(8));
 }
 
