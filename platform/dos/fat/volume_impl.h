@@ -106,20 +106,30 @@ struct Volume::Impl {
     // Links clusters into one chain ending with an end mark, and writes the FAT.
     bool write_chain(const std::vector<uint32_t>& chain);
 
-    // --- Clusters and data (volume_files.cpp).
+    // --- Clusters and data (volume_data.cpp).
+    // A free cluster held for this volume's own use; a kept old content is given up for one
+    // when no other is left.
     std::optional<uint32_t> claim_cluster();
     void unclaim(uint32_t cluster);
-    uint32_t kept_clusters() const;
+    uint32_t kept_clusters() const; // the old contents' clusters, which count as free
     bool give_up_kept_content();
     bool read_data(const std::vector<uint32_t>& chain, uint64_t position, uint8_t* out,
                    size_t count);
+    // The bytes, and zeros from the old size up to position, into the node's clusters, of
+    // which those from first_new on are new.
     bool write_data(Node& node, size_t first_new, uint64_t position, const uint8_t* bytes,
                     size_t count, uint32_t old_size);
+    // A write: clusters claimed, data written and, for a file in place, its chain and entry.
     int64_t write_node(Node& node, uint64_t position, const uint8_t* bytes, size_t count,
                        DosError* error);
     DosError resize_node(Node& node, uint32_t size);
+
+    // --- Files (volume_files.cpp).
     enum class Placing { AtClose, Early };
+    // Puts a file written beside its place there: its chain, then its entry; at close the
+    // old content's chain is freed, early it is kept for discard.
     bool place(Node& node, Placing placing);
+    // The node's first cluster, size and archive bit in its entry (and the time, stamped).
     bool update_entry(const Node& node, bool stamp);
     void forget_node(const std::shared_ptr<Node>& node);
     Handle* handle(FileId file);
