@@ -219,10 +219,10 @@ DosError Volume::rename(std::string_view from, std::string_view to) {
     const Directory to_dir = s.folder(target.parent);
     DirectoryEntry moved = located.entry;
     moved.set_name(target.name);
-    const AllocationTable::Chain old_chain =
-        s.table.chain(located.entry.first_cluster(), s.layout.cluster_count);
-    const std::vector<uint32_t>& old_clusters =
-        located.entry.first_cluster() != 0 ? old_chain.clusters : std::vector<uint32_t>();
+    std::vector<uint32_t> old_clusters;
+    if (located.entry.first_cluster() != 0)
+        old_clusters =
+            s.table.chain(located.entry.first_cluster(), s.layout.cluster_count).clusters;
 
     // The file is copied to clusters of its own under its new entry before the old entry
     // goes, so that a cut leaves it in one place or in both, never two entries on one chain.
