@@ -79,11 +79,14 @@ bool insert_text(EditState& s, std::string insert) {
 }
 
 // The clipboard's messages; a read-only control only copies.
+std::string_view selected_text(const EditState& s) {
+    return std::string_view(s.text.text())
+        .substr(s.text.sel_start(), s.text.sel_end() - s.text.sel_start());
+}
+
 void copy(EditState& s) {
     if (s.text.has_selection()) {
-        const size_t start = s.text.sel_start();
-        copy_to_clipboard(s.hwnd,
-                          std::string_view(s.text.text()).substr(start, s.text.sel_end() - start));
+        copy_to_clipboard(s.hwnd, selected_text(s));
     }
 }
 
@@ -98,10 +101,8 @@ void cut(EditState& s) {
     if (is_read_only(s) || !s.text.has_selection()) {
         return;
     }
-    const size_t start = s.text.sel_start();
     // The text goes only once it is on the clipboard.
-    if (copy_to_clipboard(
-            s.hwnd, std::string_view(s.text.text()).substr(start, s.text.sel_end() - start))) {
+    if (copy_to_clipboard(s.hwnd, selected_text(s))) {
         clear(s);
     }
 }
