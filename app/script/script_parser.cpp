@@ -126,10 +126,11 @@ Action read_key(Arguments& args) {
     args.finish();
     auto key = parse_key(name);
     if (!key)
-        throw LineError{"unknown key \"" + name +
-                        "\" (keys: Enter, Escape, Tab, Up, Down, Left, Right, Home, End, PageUp, "
-                        "PageDown, Backspace, Delete, Space, F1 to F12, a letter or digit, after "
-                        "Alt+, Ctrl+ or Shift+)"};
+        throw LineError{
+            "unknown key \"" + name +
+            "\" (keys: Enter, Escape, Tab, Up, Down, Left, Right, Home, End, PageUp, "
+            "PageDown, Backspace, Insert, Delete, Space, F1 to F12, a letter or digit, after "
+            "Alt+, Ctrl+ or Shift+)"};
     return Key{*key};
 }
 

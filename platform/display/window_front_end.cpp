@@ -339,4 +339,23 @@ WindowFrontEnd::wait_for_event(std::optional<std::chrono::steady_clock::time_poi
     }
 }
 
+void WindowFrontEnd::clipboard_changed(const std::string& text) {
+    m_clipboard_seen = text;
+    SDL_SetClipboardText(text.c_str());
+}
+
+std::optional<std::string> WindowFrontEnd::newer_host_text() {
+    // Asked only when a program reaches for the clipboard, so a copy made elsewhere costs the
+    // session nothing until then.
+    char* raw = SDL_GetClipboardText();
+    if (!raw)
+        return std::nullopt;
+    std::string text(raw);
+    SDL_free(raw);
+    if (text.empty() || text == m_clipboard_seen)
+        return std::nullopt;
+    m_clipboard_seen = text;
+    return text;
+}
+
 } // namespace display

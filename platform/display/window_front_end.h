@@ -1,5 +1,6 @@
 // The session in a desktop window (SDL2): the screen scaled by a whole factor so that it
-// stays crisp, the mouse and the keyboard delivered as the session's input events.
+// stays crisp, the mouse and the keyboard delivered as the session's input events, and the
+// session's clipboard tied to the desktop's.
 #pragma once
 
 #include "display/frame_pacer.h"
@@ -27,6 +28,8 @@ class WindowFrontEnd final : public SessionDisplay {
     std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
     std::optional<user::InputEvent>
     next_event_before(std::chrono::steady_clock::time_point deadline) override;
+    void clipboard_changed(const std::string& text) override;
+    std::optional<std::string> newer_host_text() override;
 
     int scale() const { return m_scale; }
     // SDL's number of the window, for events made up by tests and tools.
@@ -56,6 +59,8 @@ class WindowFrontEnd final : public SessionDisplay {
     int m_key_awaiting_text = 0; // a printable key whose character comes as text input
     bool m_closed = false;
     uint8_t m_modifiers = 0; // held at the last event given to the session
+    // The desktop's clipboard text as the session last gave or took it: other text is newer.
+    std::string m_clipboard_seen;
 };
 
 } // namespace display

@@ -6,6 +6,7 @@
 
 #include "user/accelerator_tables.h"
 #include "user/class_table.h"
+#include "user/clipboard.h"
 #include "user/controls/controls.h"
 #include "user/dde_monitor.h"
 #include "user/icon_table.h"
@@ -46,12 +47,14 @@ struct Session::Parts {
     Installed<TimerTable> timers;
     Installed<DdeMonitor> dde;
     Installed<SessionEnd> end;
+    Installed<Clipboard> clipboard;
 };
 
 Session::Session(kernel::Kernel& kernel, gdi::Gdi& gdi, InputSource& input, FrontEnd& front_end,
                  StandardClasses classes)
     : m_parts(std::make_unique<Parts>(*this)), m_input(input), m_front_end(front_end),
       m_kernel(kernel), m_gdi(gdi), m_kernel_scope(kernel), m_gdi_scope(gdi) {
+    m_parts->clipboard.part.tie_to_host(&front_end);
     m_kernel.clock().set_kind(input.time() == SessionTime::Host
                                   ? kernel::SessionClock::Kind::Host
                                   : kernel::SessionClock::Kind::Virtual);
@@ -139,6 +142,7 @@ std::optional<int> Session::run_task(std::string_view module_name, std::string_v
     --m_run_depth;
     m_parts->queues.part.drop_task(instance);
     m_parts->timers.part.drop_task(instance);
+    m_parts->clipboard.part.task_ended(instance);
     if (unwound) {
         // A program cut off by the end of the session has no exit code to trace.
         m_kernel.tasks().end(instance, -1);

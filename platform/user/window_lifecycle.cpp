@@ -1,6 +1,7 @@
 // Making, showing, moving, enabling and destroying windows.
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "user/clipboard.h"
 #include "user/input_state.h"
 #include "user/message_queues.h"
 #include "user/timers.h"
@@ -215,6 +216,7 @@ BOOL DestroyWindow(HWND hwnd) {
     });
     message_queues().drop_window(hwnd);
     timer_table().drop_window(hwnd);
+    clipboard().window_destroyed(hwnd);
     tree.erase(hwnd);
     return TRUE;
 }

@@ -95,6 +95,12 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MOUSELAST = 0x0209;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
+constexpr UINT WM_CUT = 0x0300; // to an edit: the selection to the clipboard, then removed
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302; // to an edit: the clipboard's text in place of the selection
+constexpr UINT WM_CLEAR = 0x0303; // to an edit: the selection removed
+constexpr UINT WM_UNDO = 0x0304;
+constexpr UINT WM_DESTROYCLIPBOARD = 0x0307; // to the owner, when the clipboard is emptied
 constexpr UINT WM_USER = 0x0400;
 
 // Dynamic data exchange.
@@ -505,6 +511,25 @@ int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int size, UINT flags);
 // Accelerators send WM_COMMAND (id, MAKELPARAM(0, 1)) to the window.
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg); // non-zero when translated
+
+// ---- Clipboard (one for the session, tied to the host's where the front-end has one) ----
+// A window opens it, and while it is open no other window can; the calls below that take data
+// in or out work only for the task that opened it. EmptyClipboard frees what it held, makes the
+// opening window its owner and sends WM_DESTROYCLIPBOARD to the owner before. A global memory
+// block given to SetClipboardData belongs to the clipboard from then on: the program neither
+// frees nor changes it, and reads the one GetClipboardData answers only until CloseClipboard.
+// CF_TEXT is the one format kept: cp1252 text ended by a NUL, lines ending in CR LF.
+constexpr UINT CF_TEXT = 1;
+BOOL OpenClipboard(HWND hwnd); // FALSE while another window holds it open
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data); // data, or 0 when refused (0 as data too)
+HANDLE GetClipboardData(UINT format);              // 0 when the format is not there
+BOOL IsClipboardFormatAvailable(UINT format);      // the clipboard need not be open
+int CountClipboardFormats();                       // the same
+UINT EnumClipboardFormats(UINT format);            // 0 gives the first; 0 after the last
+HWND GetClipboardOwner();
+HWND GetOpenClipboardWindow();
 
 // ---- Strings (LoadString is in win16/resource.h) ----
 // Formats at most 1024 characters, as the original did; the caller's buffer must hold them.
