@@ -154,9 +154,10 @@ TEST_F(GdiTest, SampleShowsEachPartInItsColoursWhereItIsDrawn) {
         {"the caption left of its centred title", {40, 15, 95, 33}, {sys(COLOR_ACTIVECAPTION)}},
         {"the system menu box", {14, 14, 34, 33}, {face, black, white}},
         {"the client area where nothing is drawn", {300, 205, 400, 240}, {face}},
+        // No dot falls on the label: the mnemonic's underline stays black, never inverted.
         {"the default button's label with the focus dots",
          {38, 55, 97, 68},
-         {face, sys(COLOR_BTNTEXT), face_dots, sys(COLOR_BTNHIGHLIGHT)}},
+         {face, sys(COLOR_BTNTEXT), face_dots}},
         {"the default button's double frame line", {30, 50, 32, 73}, {black, face}},
         {"a plain button's frame line and highlight",
          {115, 50, 117, 73},
