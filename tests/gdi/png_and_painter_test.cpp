@@ -108,8 +108,8 @@ TEST_F(PainterTest, PushButtonStates) {
     EXPECT_EQ(count_pixels(0x000000, {20, 6, 40, 18}), 0);
     EXPECT_GT(count_pixels(0x808080, {20, 6, 40, 18}), 0) << "grey text";
     draw(ButtonLook::Focused);
-    // The dots invert the face around the text.
-    EXPECT_GT(count_pixels(0x3F3F3F, {3, 3, 57, 21}), 8) << "dotted focus";
+    // The dots invert the face around the text, as the display inverts it.
+    EXPECT_GT(count_pixels(m_gdi.colors().invert(0xC0C0C0), {3, 3, 57, 21}), 8) << "dotted focus";
 }
 
 // The dots go round the label, its descenders and its mnemonic's underline, and touch none

@@ -138,8 +138,9 @@ TEST_F(GdiTest, SampleShowsEachPartInItsColoursWhereItIsDrawn) {
     draw_sample(surface);
     const auto sys = [this](int index) { return m_gdi.to_pixel(GetSysColor(index)); };
     const uint32_t face = sys(COLOR_BTNFACE), black = 0x000000, white = 0xFFFFFF;
-    // The dotted focus inverts what lies under it.
-    const uint32_t face_dots = ~face & 0xFFFFFF, highlight_dots = ~sys(COLOR_HIGHLIGHT) & 0xFFFFFF;
+    // The dotted focus inverts what lies under it, as the display inverts it.
+    const uint32_t face_dots = m_gdi.colors().invert(face),
+                   highlight_dots = m_gdi.colors().invert(sys(COLOR_HIGHLIGHT));
     struct Part {
         const char* what;
         RECT where;
