@@ -49,11 +49,14 @@ void compose_screen() {
     gdi::Surface& screen = g.screen();
     // The desktop is painted with its brush: dithered where the display lacks its colour.
     const gdi::BrushInk desktop = g.brush_ink(g.sys_color(COLOR_BACKGROUND));
-    for (int y = 0; y < screen.height(); ++y) {
-        uint32_t* row = screen.row(y);
-        for (int x = 0; x < screen.width(); ++x)
-            row[x] = desktop.at(x, y);
-    }
+    if (desktop.solid)
+        screen.fill(desktop.cells[0]);
+    else
+        for (int y = 0; y < screen.height(); ++y) {
+            uint32_t* row = screen.row(y);
+            for (int x = 0; x < screen.width(); ++x)
+                row[x] = desktop.at(x, y);
+        }
     const std::vector<HWND>& z = window_tree().z_order();
     for (auto it = z.rbegin(); it != z.rend(); ++it) {
         Window* w = find_window(*it);
