@@ -128,7 +128,10 @@ void draw_push_button(HDC dc, const RECT& rect, const char* text, ButtonLook loo
             for (int x = placed.left + ((y + placed.left) & 1); x < placed.right; x += 2)
                 SetPixel(dc, x, y, sys(COLOR_BTNFACE));
     if (has(look, ButtonLook::Focused) && *text) {
-        RECT focus = make_rect(placed.left - 2, placed.top, placed.right + 2, placed.bottom);
+        // Outside the text's cell, which holds its descenders and the mnemonic's underline
+        // (its last row), so that the dots fall on neither.
+        RECT focus =
+            make_rect(placed.left - 2, placed.top - 1, placed.right + 2, placed.bottom + 1);
         focus = gdi::intersect(focus, inset(face, 1));
         draw_focus_rect(dc, focus);
     }

@@ -23,6 +23,7 @@ constexpr int group_word_index = 0;  // group windows: the group's index
 constexpr int group_word_scroll = 2; // and how many rows of items are scrolled away
 constexpr int item_word_group = 0;   // item windows: the group's index, then the item's
 constexpr int item_word_item = 2;
+constexpr int item_word_icon = 4; // and its program's icon, or 0
 
 // An item is as tall as its icon and a title of item_title_lines lines in the system font.
 int item_height() {
@@ -48,7 +49,9 @@ void paint_item(HWND hwnd) {
     RECT client;
     GetClientRect(hwnd, &client);
     if (const shell::ProgramItem* item = item_of(hwnd)) {
-        draw_item_icon(dc, (client.right - icon_size) / 2, 2, icon_kind(item->command_line));
+        draw_item_icon(dc, (client.right - icon_size) / 2, 2,
+                       static_cast<HICON>(GetWindowWord(hwnd, item_word_icon)),
+                       icon_kind(item->command_line));
         RECT text{0, static_cast<int16_t>(item_title_top), client.right, client.bottom};
         const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
         SetBkMode(dc, TRANSPARENT);
@@ -78,6 +81,10 @@ LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        return 0;
+    case WM_DESTROY:
+        if (HICON icon = static_cast<HICON>(GetWindowWord(hwnd, item_word_icon)))
+            DestroyIcon(icon);
         return 0;
     case WM_SETFOCUS:
         // The group of the item the keyboard is on is the one on top.
@@ -358,7 +365,7 @@ BOOL register_window_classes(HINSTANCE instance) {
     WNDCLASS item{};
     item.style = CS_DBLCLKS;
     item.lpfnWndProc = item_proc;
-    item.cbWndExtra = 4;
+    item.cbWndExtra = 6;
     item.hInstance = instance;
     item.hCursor = LoadCursor(0, IDC_ARROW);
     item.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -408,6 +415,8 @@ void rebuild_group_windows() {
                 continue;
             SetWindowWord(item, item_word_group, static_cast<WORD>(g));
             SetWindowWord(item, item_word_item, static_cast<WORD>(i));
+            // Read once from the program file, as the item is shown, not at every paint.
+            SetWindowWord(item, item_word_icon, load_item_icon(groups[g].items[i]));
         }
         p.group_windows.push_back(window);
     }

@@ -1,8 +1,12 @@
-// Cursors (the system's arrow, hourglass and I-beam) and icons.
+// Cursors (the system's arrow, hourglass and I-beam) and icons: a running module's own, and
+// those of a program file, as Program Manager shows them.
 #include "gdi/gdi.h"
 #include "gdi/style_painter.h"
+#include "kernel/modules.h"
+#include "kernel/program_file.h"
 #include "rc/icon_image.h"
 #include "rc/module_resources.h"
+#include "rc/resource_table.h"
 #include "user/icon_table.h"
 #include "user/input_state.h"
 
@@ -21,6 +25,17 @@ bool system_name(LPCSTR name, uintptr_t* number) {
         return false;
     *number = reinterpret_cast<uintptr_t>(name);
     return true;
+}
+
+// An icon resource's picture in the look that fits the display: a two-colour one takes the
+// icon's own black-and-white look where it has one.
+HICON add_icon(IconTable& icons, const rc::IconImage& image) {
+    IconPicture picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    const bool monochrome = gdi::has_gdi() && gdi::gdi().monochrome();
+    picture.pixels = monochrome && !image.monochrome.empty() ? image.monochrome : image.pixels;
+    return icons.add(std::move(picture));
 }
 
 } // namespace
@@ -89,11 +104,31 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     auto image = rc::IconImage::parse(found->resource.data);
     if (!image)
         return 0;
-    IconPicture picture;
-    picture.width = image->width;
-    picture.height = image->height;
-    picture.pixels = image->pixels;
-    return icons->add(std::move(picture));
+    return add_icon(*icons, *image);
+}
+
+HICON ExtractIcon(HINSTANCE, LPCSTR file, UINT index) {
+    IconTable* icons = Current<IconTable>::find();
+    if (!icons || !file)
+        return 0;
+    const kernel::ProgramLookup program = kernel::read_program_file(file);
+    if (program.error != 0)
+        return program.error == kernel::exec_invalid_program ? static_cast<HICON>(1) : 0;
+    std::vector<rc::IconImage> found;
+    if (program.image->resources) {
+        auto table =
+            rc::ResourceTable::parse({program.image->resources, program.image->resources_size});
+        if (table)
+            for (const rc::Resource& r : table->resources())
+                if (r.type == rc::ResourceId(rt_icon))
+                    if (auto image = rc::IconImage::parse(r.data))
+                        found.push_back(std::move(*image));
+    }
+    if (index == static_cast<UINT>(-1))
+        return static_cast<HICON>(found.size());
+    if (index >= found.size())
+        return 0;
+    return add_icon(*icons, found[index]);
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {

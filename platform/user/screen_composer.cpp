@@ -22,7 +22,7 @@ void blit(gdi::Surface& screen, const gdi::Surface& source, int x, int y) {
         std::copy(source.row(row) + x0, source.row(row) + x1, screen.row(row + y) + x + x0);
 }
 
-void draw_caret(gdi::Surface& screen) {
+void draw_caret(gdi::Surface& screen, const gdi::DisplayColors& colors) {
     const Caret& caret = input_state().caret;
     Window* owner = find_window(caret.owner);
     if (!owner || caret.hide_count > 0 || !is_visible(*owner))
@@ -38,7 +38,7 @@ void draw_caret(gdi::Surface& screen) {
         for (int x = left; x < right; ++x) {
             int sx = x + top->rect.left, sy = y + top->rect.top;
             if (screen.contains(sx, sy))
-                screen.set_pixel(sx, sy, screen.pixel(sx, sy) ^ 0xFFFFFF);
+                screen.set_pixel(sx, sy, colors.invert(screen.pixel(sx, sy)));
         }
 }
 
@@ -47,7 +47,16 @@ void draw_caret(gdi::Surface& screen) {
 void compose_screen() {
     gdi::Gdi& g = gdi::gdi();
     gdi::Surface& screen = g.screen();
-    screen.fill(g.to_pixel(g.sys_color(COLOR_BACKGROUND)));
+    // The desktop is painted with its brush: dithered where the display lacks its colour.
+    const gdi::BrushInk desktop = g.brush_ink(g.sys_color(COLOR_BACKGROUND));
+    if (desktop.solid)
+        screen.fill(desktop.cells[0]);
+    else
+        for (int y = 0; y < screen.height(); ++y) {
+            uint32_t* row = screen.row(y);
+            for (int x = 0; x < screen.width(); ++x)
+                row[x] = desktop.at(x, y);
+        }
     const std::vector<HWND>& z = window_tree().z_order();
     for (auto it = z.rbegin(); it != z.rend(); ++it) {
         Window* w = find_window(*it);
@@ -55,7 +64,7 @@ void compose_screen() {
             continue;
         blit(screen, *w->surface, w->rect.left, w->rect.top);
     }
-    draw_caret(screen);
+    draw_caret(screen, g.colors());
     const InputState& s = input_state();
     if (s.cursor_show_count >= 0 && s.cursor != 0) {
         auto shape = s.cursor == static_cast<HCURSOR>(SystemCursor::Wait)

@@ -36,10 +36,12 @@ TEST_F(StandinsTest, WindowedStandInsShowTheirClassAndTitleUntilClosed) {
     for (const WindowCase& c : window_cases) {
         SCOPED_TRACE(c.module);
         HWND found = 0, by_class = 0;
+        HICON icon = 0;
         bool active_is_it = false;
         then([&]() -> std::optional<user::InputEvent> {
             found = FindWindow(c.class_name, c.title);
             by_class = FindWindow(c.class_name, nullptr);
+            icon = found ? static_cast<HICON>(GetClassWord(found, GCW_HICON)) : 0;
             active_is_it = found != 0 && user::active_target() == found;
             return close_event(); // Close from the system menu
         });
@@ -51,6 +53,7 @@ TEST_F(StandinsTest, WindowedStandInsShowTheirClassAndTitleUntilClosed) {
         EXPECT_NE(found, 0);
         EXPECT_EQ(by_class, found);
         EXPECT_TRUE(active_is_it);
+        EXPECT_NE(icon, 0) << "the class has the program's icon, for its window minimised";
         EXPECT_FALSE(IsWindow(found)) << "the window goes with the program";
         EXPECT_EQ(FindWindow(c.class_name, nullptr), 0);
         m_input.clear();
