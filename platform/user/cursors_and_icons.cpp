@@ -1,4 +1,5 @@
-// Cursors (the system's arrow, hourglass and I-beam) and icons.
+// Cursors (the system's: the arrow, the hourglass, the I-beam, the sizing arrows, the cross)
+// and icons.
 #include "gdi/gdi.h"
 #include "gdi/style_painter.h"
 #include "rc/icon_image.h"
@@ -28,14 +29,20 @@ bool system_name(LPCSTR name, uintptr_t* number) {
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     uintptr_t number = 0;
     if (instance == 0 && system_name(name, &number)) {
-        switch (number) {
-        case 32514:
-            return static_cast<HCURSOR>(SystemCursor::Wait);
-        case 32513:
-            return static_cast<HCURSOR>(SystemCursor::IBeam);
-        default:
-            return static_cast<HCURSOR>(SystemCursor::Arrow);
-        }
+        struct Named {
+            uintptr_t id;
+            SystemCursor cursor;
+        };
+        static constexpr Named cursors[] = {
+            {32513, SystemCursor::IBeam},    {32514, SystemCursor::Wait},
+            {32515, SystemCursor::Cross},    {32640, SystemCursor::SizeAll},
+            {32642, SystemCursor::SizeNWSE}, {32643, SystemCursor::SizeNESW},
+            {32644, SystemCursor::SizeWE},   {32645, SystemCursor::SizeNS},
+        };
+        for (const Named& named : cursors)
+            if (named.id == number)
+                return static_cast<HCURSOR>(named.cursor);
+        return static_cast<HCURSOR>(SystemCursor::Arrow);
     }
     // Programs' own cursors are shown as the arrow.
     return static_cast<HCURSOR>(SystemCursor::Arrow);
