@@ -1,5 +1,5 @@
-// Cursors (the system's arrow, hourglass and I-beam) and icons: a running module's own, and
-// those of a program file, as Program Manager shows them.
+// Cursors (the system's: the arrow, the hourglass, the I-beam, the sizing arrows, the cross)
+// and icons: a running module's own, and those of a program file, as Program Manager shows them.
 #include "gdi/gdi.h"
 #include "gdi/style_painter.h"
 #include "kernel/modules.h"
@@ -43,14 +43,20 @@ HICON add_icon(IconTable& icons, const rc::IconImage& image) {
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     uintptr_t number = 0;
     if (instance == 0 && system_name(name, &number)) {
-        switch (number) {
-        case 32514:
-            return static_cast<HCURSOR>(SystemCursor::Wait);
-        case 32513:
-            return static_cast<HCURSOR>(SystemCursor::IBeam);
-        default:
-            return static_cast<HCURSOR>(SystemCursor::Arrow);
-        }
+        struct Named {
+            uintptr_t id;
+            SystemCursor cursor;
+        };
+        static constexpr Named cursors[] = {
+            {32513, SystemCursor::IBeam},    {32514, SystemCursor::Wait},
+            {32515, SystemCursor::Cross},    {32640, SystemCursor::SizeAll},
+            {32642, SystemCursor::SizeNWSE}, {32643, SystemCursor::SizeNESW},
+            {32644, SystemCursor::SizeWE},   {32645, SystemCursor::SizeNS},
+        };
+        for (const Named& named : cursors)
+            if (named.id == number)
+                return static_cast<HCURSOR>(named.cursor);
+        return static_cast<HCURSOR>(SystemCursor::Arrow);
     }
     // Programs' own cursors are shown as the arrow.
     return static_cast<HCURSOR>(SystemCursor::Arrow);

@@ -16,6 +16,7 @@
 #include "user/proc_tokens.h"
 #include "user/session_end.h"
 #include "user/timers.h"
+#include "user/tracking.h"
 #include "user/window_manager.h"
 #include "user/window_tree.h"
 
@@ -48,6 +49,7 @@ struct Session::Parts {
     Installed<DdeMonitor> dde;
     Installed<SessionEnd> end;
     Installed<Clipboard> clipboard;
+    Installed<Tracking> tracking;
 };
 
 Session::Session(kernel::Kernel& kernel, gdi::Gdi& gdi, InputSource& input, FrontEnd& front_end,

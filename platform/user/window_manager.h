@@ -39,6 +39,11 @@ bool has_vscroll(const Window& window);
 bool has_hscroll(const Window& window);
 HBRUSH class_brush(const Window& window);
 void ensure_surface(Window& window);
+// Whether the window's caption shows it active: the active top-level window, and within it
+// the child with a caption that lies on top of its siblings.
+bool looks_active(const Window& window);
+// WM_SIZE (of the state it is in) and WM_MOVE, after its rectangle changed.
+void send_size_and_move(Window& window);
 
 // ---- Messages ----
 // TranslateMessage finds the character a key press produces in the bits above the Win16
@@ -81,6 +86,12 @@ extern const char* const dialog_class_name;
 // ---- Input ----
 void process_input(const InputEvent& event);
 UINT mouse_key_flags();
+// A key message's lParam carries this bit on the release of an Alt or F10 that went down and
+// up with no other key between: the key that enters a menu bar.
+constexpr LPARAM key_alone = LPARAM{1} << 41;
+// The Task List, as Ctrl+Esc, a double click on the desktop and Switch To... ask for it: the
+// shell's program that SYSTEM.INI names (taskman.exe= in [boot]), TASKMAN.EXE unless it says.
+void request_task_list();
 
 // ---- Composition ----
 void compose_screen();
