@@ -249,15 +249,23 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     else
         run_program();
 
-    if (shown) {
-        // The last picture a page or window keeps is the final screen.
+    // The last picture a page or window keeps is the final screen; a page still open is told
+    // how the session ended, with the status quillex ends with.
+    if (shown)
         shown->present(session.compose());
-        shown->mark_ended();
-    }
+    const auto told = [&](int status) {
+        if (shown)
+            shown->mark_ended(status, runner && runner->failure()
+                                          ? "the script failed: " + runner->failure()->reason
+                                          : why_it_ended(options.program, with_shell,
+                                                         program.module_name == progman_module,
+                                                         exit_code, session));
+        return status;
+    };
     if (!started) {
         std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
                      options.program.c_str());
-        return exit_failure;
+        return told(exit_failure);
     }
     if (runner && !runner->failure())
         runner->session_ended(why_it_ended(options.program, with_shell,
@@ -268,17 +276,17 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         std::fprintf(err, "quillex: %s\n", failure.to_string(script_name).c_str());
         if (!failure.picture.empty())
             std::fprintf(err, "The screen at that moment:\n%s", failure.picture.c_str());
-        return exit_script_failed;
+        return told(exit_script_failed);
     }
     if (exit_code)
-        return *exit_code;
+        return told(*exit_code);
     if (session.ended_by_user())
-        return exit_ok; // the user ended Windows, as asked, with the program still running
+        return told(exit_ok); // the user ended Windows, as asked, with the program still running
     if (shown && !runner) {
         // The user closed the window (or the page, or pressed Ctrl+C) while it ran.
         std::fprintf(err, "quillex: the session was closed before %s ended\n",
                      options.program.c_str());
-        return exit_failure;
+        return told(exit_failure);
     }
     std::fprintf(err,
                  "quillex: %s waits for input, and the headless display has no user to give it; "
@@ -286,7 +294,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                  options.program.c_str());
     if (!no_user.picture().empty())
         std::fprintf(err, "The screen at that moment:\n%s", no_user.picture().c_str());
-    return exit_failure;
+    return told(exit_failure);
 }
 
 } // namespace
