@@ -159,7 +159,9 @@ button { font: inherit; padding: 3px 12px; }
     notice("");
     $("copybar").hidden = true;
     canvas.classList.add("dim");
-    $("ended-summary").textContent = news.summary;
+    const summary = news.summary || "";
+    $("ended-summary").textContent =
+      summary && summary[0].toUpperCase() + summary.slice(1) + (/[.!?]$/.test(summary) ? "" : ".");
     $("ended-status").textContent = String(news.status);
     $("ended").hidden = false;
     say("The session has ended (exit status " + news.status + ").");
