@@ -2,6 +2,7 @@
 
 #include "display/open_front_end.h"
 
+#include "app/close_through_shell.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
 #include "app/script/runner.h"
@@ -190,7 +191,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                                    : options.display == Display::Browser ? display::Mode::Browser
                                                                          : display::Mode::Auto;
         shown = display::open_front_end(mode, gdi->screen().width(), gdi->screen().height(),
-                                        options.port, &error, err);
+                                        {options.port, options.scale}, &error, err);
         if (!shown) {
             std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
                          display_name(options.display), error.c_str());
@@ -215,13 +216,16 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                             kernel.modules().find(progman_module) != nullptr;
     std::unique_ptr<script::ScriptRunner> runner;
     NoUser no_user;
+    std::optional<CloseThroughShell> person;
+    if (shown)
+        person.emplace(*shown);
     if (parsed)
         runner = std::make_unique<script::ScriptRunner>(
             std::move(parsed->steps),
             script::RunnerSettings{options.screenshots, std::move(on_step)});
-    user::InputSource& played = runner  ? static_cast<user::InputSource&>(*runner)
-                                : shown ? static_cast<user::InputSource&>(*shown)
-                                        : no_user;
+    user::InputSource& played = runner   ? static_cast<user::InputSource&>(*runner)
+                                : person ? static_cast<user::InputSource&>(*person)
+                                         : no_user;
 
     std::optional<int> exit_code;
     bool started = false;
@@ -283,7 +287,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     if (session.ended_by_user())
         return told(exit_ok); // the user ended Windows, as asked, with the program still running
     if (shown && !runner) {
-        // The user closed the window (or the page, or pressed Ctrl+C) while it ran.
+        // Closed from outside (Ctrl+C, say) while it ran.
         std::fprintf(err, "quillex: the session was closed before %s ended\n",
                      options.program.c_str());
         return told(exit_failure);
