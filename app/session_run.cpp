@@ -2,6 +2,7 @@
 
 #include "display/open_front_end.h"
 
+#include "app/close_through_shell.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
 #include "app/script/runner.h"
@@ -190,7 +191,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                                    : options.display == Display::Browser ? display::Mode::Browser
                                                                          : display::Mode::Auto;
         shown = display::open_front_end(mode, gdi->screen().width(), gdi->screen().height(),
-                                        options.port, &error, err);
+                                        {options.port, options.scale}, &error, err);
         if (!shown) {
             std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
                          display_name(options.display), error.c_str());
@@ -215,13 +216,16 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                             kernel.modules().find(progman_module) != nullptr;
     std::unique_ptr<script::ScriptRunner> runner;
     NoUser no_user;
+    std::optional<CloseThroughShell> person;
+    if (shown)
+        person.emplace(*shown);
     if (parsed)
         runner = std::make_unique<script::ScriptRunner>(
             std::move(parsed->steps),
             script::RunnerSettings{options.screenshots, std::move(on_step)});
-    user::InputSource& played = runner  ? static_cast<user::InputSource&>(*runner)
-                                : shown ? static_cast<user::InputSource&>(*shown)
-                                        : no_user;
+    user::InputSource& played = runner   ? static_cast<user::InputSource&>(*runner)
+                                : person ? static_cast<user::InputSource&>(*person)
+                                         : no_user;
 
     std::optional<int> exit_code;
     bool started = false;
@@ -249,15 +253,23 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     else
         run_program();
 
-    if (shown) {
-        // The last picture a page or window keeps is the final screen.
+    // The last picture a page or window keeps is the final screen; a page still open is told
+    // how the session ended, with the status quillex ends with.
+    if (shown)
         shown->present(session.compose());
-        shown->mark_ended();
-    }
+    const auto told = [&](int status) {
+        if (shown)
+            shown->mark_ended(status, runner && runner->failure()
+                                          ? "the script failed: " + runner->failure()->reason
+                                          : why_it_ended(options.program, with_shell,
+                                                         program.module_name == progman_module,
+                                                         exit_code, session));
+        return status;
+    };
     if (!started) {
         std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
                      options.program.c_str());
-        return exit_failure;
+        return told(exit_failure);
     }
     if (runner && !runner->failure())
         runner->session_ended(why_it_ended(options.program, with_shell,
@@ -268,17 +280,17 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         std::fprintf(err, "quillex: %s\n", failure.to_string(script_name).c_str());
         if (!failure.picture.empty())
             std::fprintf(err, "The screen at that moment:\n%s", failure.picture.c_str());
-        return exit_script_failed;
+        return told(exit_script_failed);
     }
     if (exit_code)
-        return *exit_code;
+        return told(*exit_code);
     if (session.ended_by_user())
-        return exit_ok; // the user ended Windows, as asked, with the program still running
+        return told(exit_ok); // the user ended Windows, as asked, with the program still running
     if (shown && !runner) {
-        // The user closed the window (or the page, or pressed Ctrl+C) while it ran.
+        // Closed from outside (Ctrl+C, say) while it ran.
         std::fprintf(err, "quillex: the session was closed before %s ended\n",
                      options.program.c_str());
-        return exit_failure;
+        return told(exit_failure);
     }
     std::fprintf(err,
                  "quillex: %s waits for input, and the headless display has no user to give it; "
@@ -286,7 +298,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                  options.program.c_str());
     if (!no_user.picture().empty())
         std::fprintf(err, "The screen at that moment:\n%s", no_user.picture().c_str());
-    return exit_failure;
+    return told(exit_failure);
 }
 
 } // namespace

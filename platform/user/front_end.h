@@ -15,6 +15,9 @@ class FrontEnd {
     virtual bool wants_frame() = 0;
     virtual void present(const gdi::Surface& frame) = 0;
 
+    // The session beeped (MessageBeep): a display lets the person hear or see it.
+    virtual void beep() {}
+
     // The host's clipboard, tied to the session's. Texts here are the host's: UTF-8, lines
     // ending in LF; the session converts. A front-end without a clipboard keeps the defaults.
     //

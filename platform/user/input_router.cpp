@@ -392,6 +392,7 @@ void process_input(const InputEvent& e) {
         WinExec(e.command_line.c_str(), SW_SHOWNORMAL);
         break;
     case InputKind::SystemClose:
+    case InputKind::CloseDisplay:
         if (HWND active = input_state().active)
             PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;

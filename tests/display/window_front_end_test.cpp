@@ -49,7 +49,7 @@ class WindowOnXvfb : public ::testing::Test {
         // Xvfb has no GPU; SDL's own renderer draws exactly what the GL one would.
         m_renderer.emplace("SDL_RENDER_DRIVER", "software");
         std::string error;
-        m_window = WindowFrontEnd::open(kWidth, kHeight, "test", &error);
+        m_window = WindowFrontEnd::open(kWidth, kHeight, "test", 0, &error);
         ASSERT_NE(m_window, nullptr) << error;
         // The X server's own events (the pointer entering the new window) go first.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
@@ -174,7 +174,19 @@ TEST_F(WindowOnXvfb, MovesInARowComeAsTheLastOne) {
     EXPECT_FALSE(m_window->next_event(WaitKind::Busy));
 }
 
-TEST_F(WindowOnXvfb, ClosingTheWindowEndsTheSession) {
+// The close button asks the session to end (the launcher takes it to Program Manager); only
+// SDL's own quit, which stands for a signal, ends the session at once.
+TEST_F(WindowOnXvfb, TheCloseButtonAsksAndOnlyAQuitEnds) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = m_window->window_id();
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    auto asked = m_window->next_event(WaitKind::Idle);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->kind, InputKind::CloseDisplay);
+    EXPECT_FALSE(m_window->next_event(WaitKind::Busy)) << "and no quit of its own after it";
+
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
@@ -318,6 +330,81 @@ TEST_F(ClipboardOnXvfb, TheSessionPastesWhatAnotherProgramCopied) {
     SendMessage(m_edit, WM_PASTE, 0, 0);
     EXPECT_EQ(edit_text(), "Copied elsewhere: 5 \x80  done") << "the check mark has no cp1252 byte";
     EXPECT_EQ(m_window->newer_host_text(), std::nullopt) << "taken once";
+}
+
+TEST_F(WindowOnXvfb, AltEnterIsTheWindowsOwnFullScreenAndNotPassedOn) {
+    ASSERT_FALSE(m_window->full_screen());
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event key{};
+        key.type = type;
+        key.key.windowID = m_window->window_id();
+        key.key.keysym.sym = SDLK_RETURN;
+        key.key.keysym.mod = KMOD_LALT;
+        ASSERT_EQ(SDL_PushEvent(&key), 1);
+    }
+    EXPECT_FALSE(m_window->next_event(WaitKind::Busy));
+    EXPECT_TRUE(m_window->full_screen());
+    m_window->toggle_full_screen();
+    EXPECT_FALSE(m_window->full_screen());
+}
+
+// Resized, the window shows the screen at the largest whole factor that fits, centred, and
+// a point in it still comes out as the screen pixel under it.
+TEST_F(WindowOnXvfb, AResizedWindowKeepsAWholeFactorAndTheMouseExact) {
+    gdi::Surface frame(kWidth, kHeight, 0x000080);
+    frame.set_pixel(37, 21, 0xFFFF00);
+    m_window->present(frame);
+    SDL_Window* window = SDL_GetWindowFromID(m_window->window_id());
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, kWidth * 3 + 54, kHeight * 3 + 18);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (m_window->scale() != 3 && std::chrono::steady_clock::now() < until) {
+        while (m_window->next_event(WaitKind::Busy)) {
+        }
+        SDL_Delay(10);
+    }
+    ASSERT_EQ(m_window->scale(), 3);
+    gdi::Surface shown;
+    ASSERT_TRUE(m_window->read_back(shown));
+    EXPECT_EQ(shown.pixel(37, 21), 0xFFFF00u);
+    EXPECT_EQ(shown.pixel(36, 21), 0x000080u);
+
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = m_window->window_id();
+    move.motion.x = 27 + 37 * 3 + 1; // the bars are 27 and 9 pixels wide
+    move.motion.y = 9 + 21 * 3 + 1;
+    ASSERT_EQ(SDL_PushEvent(&move), 1);
+    auto event = m_window->next_event(WaitKind::Busy);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->point.x, 37);
+    EXPECT_EQ(event->point.y, 21);
+}
+
+// Typed text arrives character by character; one that cp1252 lacks is dropped (with a
+// beep), not the whole text with it.
+TEST_F(WindowOnXvfb, TextOutsideCp1252LosesOnlyThatCharacter) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xC3\xA9\xE2\x98\x83x"); // é☃x
+    ASSERT_EQ(SDL_PushEvent(&text), 1);
+    std::string typed;
+    while (auto event = m_window->next_event(WaitKind::Busy))
+        typed.push_back(event->character);
+    EXPECT_EQ(typed, "\xE9x");
+}
+
+TEST(WindowScale, TheFactorAskedForIsTheOneAtStart) {
+    XvfbServer xvfb;
+    if (xvfb.display().empty())
+        GTEST_SKIP() << "no X server for the window test: " << xvfb.why();
+    ScopedEnv display("DISPLAY", xvfb.display().c_str());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv renderer("SDL_RENDER_DRIVER", "software");
+    std::string error;
+    auto window = WindowFrontEnd::open(kWidth, kHeight, "test", 2, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_EQ(window->scale(), 2);
 }
 
 } // namespace
