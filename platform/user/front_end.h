@@ -11,6 +11,10 @@ class FrontEnd {
     // Whether a frame should be composed now (a display paces itself; headless never asks).
     virtual bool wants_frame() = 0;
     virtual void present(const gdi::Surface& frame) = 0;
+    // Whether it (and the input source that comes with it) may only be reached from the
+    // thread that made the session, as a window system's may; the tasks' threads then ask
+    // there.
+    virtual bool bound_to_its_thread() const { return false; }
 };
 
 class HeadlessFrontEnd final : public FrontEnd {
