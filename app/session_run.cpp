@@ -48,8 +48,8 @@ class NoUser final : public user::InputSource {
 };
 
 // With Program Manager as the session's first task, the program starts from within its loop
-// the first time it waits, as if the user had started it from there; the input after that is
-// the script's or nobody's.
+// the first time it waits, as if the user had started it from there, and runs beside it; the
+// input after that is the script's or nobody's.
 class AfterShell final : public user::InputSource {
   public:
     AfterShell(user::InputSource& inner, std::function<void()> start)
@@ -60,8 +60,8 @@ class AfterShell final : public user::InputSource {
             std::function<void()> start = std::move(m_start);
             m_start = nullptr;
             start();
-            // The shell may have work queued by the program meanwhile: a mouse move that
-            // changes nothing lets it do that work before the script looks at the screen.
+            // The shell and the program may have work queued meanwhile: a mouse move that
+            // changes nothing lets them do it before the script looks at the screen.
             POINT mouse{};
             GetCursorPos(&mouse);
             return user::mouse_event(user::InputKind::MouseMove, mouse);
@@ -230,16 +230,18 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     std::optional<int> exit_code;
     bool started = false;
     user::Session* session_ptr = nullptr;
-    auto run_program = [&] {
-        started = true;
-        exit_code = session_ptr->run_module(program.module_name, program.module_file);
-        if (exit_code) {
-            if (runner)
-                runner->program_ended(*exit_code);
-            no_user.program_ended();
-        }
+    auto program_ended = [&](int code) {
+        exit_code = code;
+        if (runner)
+            runner->program_ended(code);
+        no_user.program_ended();
     };
-    AfterShell after_shell(played, run_program);
+    // Beside the shell the program runs as any program started from it would.
+    auto start_program = [&] {
+        started = true;
+        session_ptr->start_module(program.module_name, program.module_file, {}, 1, program_ended);
+    };
+    AfterShell after_shell(played, start_program);
     user::HeadlessFrontEnd headless;
     user::FrontEnd& front_end = shown ? static_cast<user::FrontEnd&>(*shown) : headless;
     user::Session session(kernel, *gdi, with_shell ? after_shell : played, front_end);
@@ -248,10 +250,13 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         runner->attach(&session);
     no_user.attach(&session);
 
-    if (with_shell)
+    if (with_shell) {
         session.run_module(progman_module, progman_file);
-    else
-        run_program();
+    } else {
+        started = true;
+        if (std::optional<int> code = session.run_module(program.module_name, program.module_file))
+            program_ended(*code);
+    }
 
     // The last picture a page or window keeps is the final screen; a page still open is told
     // how the session ended, with the status quillex ends with.

@@ -29,6 +29,8 @@ class WindowFrontEnd final : public SessionDisplay {
 
     bool wants_frame() override;
     void present(const gdi::Surface& frame) override;
+    // SDL's video calls belong to the thread that opened the window.
+    bool bound_to_its_thread() const override { return true; }
     std::optional<user::InputEvent> next_event(user::WaitKind wait) override;
     std::optional<user::InputEvent>
     next_event_before(std::chrono::steady_clock::time_point deadline) override;

@@ -28,6 +28,10 @@ class FrontEnd {
     // in place of its own. Nothing when there is no newer text; asked only when a program
     // opens the clipboard or asks what it holds, never polled.
     virtual std::optional<std::string> newer_host_text() { return std::nullopt; }
+    // Whether it (and the input source that comes with it) may only be reached from the
+    // thread that made the session, as a window system's may; the tasks' threads then ask
+    // there.
+    virtual bool bound_to_its_thread() const { return false; }
 };
 
 class HeadlessFrontEnd final : public FrontEnd {

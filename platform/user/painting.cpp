@@ -275,7 +275,7 @@ void paint_other_tasks(HINSTANCE task) {
         paint_frames();
         HWND found = 0;
         walk_visible([&](Window& w) {
-            if (w.invalid && w.task != task) {
+            if (w.invalid && w.task != task && paints_on_the_way(w.task)) {
                 found = w.handle;
                 return true;
             }

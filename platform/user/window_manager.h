@@ -57,13 +57,18 @@ HINSTANCE current_task_instance();
 // The session's wait: answers a message for the calling task, dispatching others' posted
 // messages and painting on the way. Peek answers false when nothing is there.
 bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool peek);
+// Yield: the other tasks that have something to do run first.
+void yield_to_others();
+// Whether a task's windows are painted by whichever task waits: it has no loop of its own
+// that would paint them (no thread, no parked loop).
+bool paints_on_the_way(HINSTANCE task);
 
 // ---- Painting ----
 void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool children);
 void invalidate_parent_area(Window& window); // the part of the parent a child covers
 void paint_frames();                         // every dirty non-client area
 HWND find_invalid_window(HINSTANCE task);    // a visible window of the task needing WM_PAINT
-void paint_other_tasks(HINSTANCE task);      // WM_PAINT to other tasks' windows
+void paint_other_tasks(HINSTANCE task);      // WM_PAINT to others' windows painted on the way
 void paint_all();                            // both, for the idle point
 void validate_after_paint(HWND hwnd);
 // WM_ERASEBKGND now to the window and its children that wait for an erase, as a window being

@@ -75,22 +75,24 @@ TEST_F(StandinsTest, ReaderSetupSaysThatItRanAndEnds) {
         << trace_text();
 }
 
+HWND g_purchaser_found = 0;
+
 TEST_F(StandinsTest, ProgramFilesOnTheCdStartThem) {
     put("D/QLX.EXE", "QUILLEX PROGRAM QLX\r\n");
     UINT result = 0;
-    HWND found = 0;
-    // The session's first program starts the purchaser as a user's WinExec would.
+    // The session's first program starts the purchaser as a user's WinExec would; WinExec
+    // returns once the purchaser waits for input, its window up.
     kernel::ModuleImage starter;
     starter.name = "STARTER";
     starter.entry = [](HINSTANCE, HINSTANCE, LPSTR, int) {
-        return static_cast<int>(WinExec("D:\\QLX.EXE", SW_SHOWNORMAL));
+        UINT started = WinExec("D:\\QLX.EXE", SW_SHOWNORMAL);
+        g_purchaser_found = FindWindow("KorvuPurchaser", "Korvu Purchaser");
+        return static_cast<int>(started);
     };
     m_kernel->modules().add(starter);
-    then([&]() -> std::optional<user::InputEvent> {
-        found = FindWindow("KorvuPurchaser", "Korvu Purchaser");
-        return close_event();
-    });
+    g_purchaser_found = 0;
     auto code = m_session->run_module("STARTER", "C:\\STARTER.EXE");
+    const HWND found = g_purchaser_found;
     ASSERT_TRUE(code);
     result = static_cast<UINT>(*code);
     EXPECT_GE(result, 32u);
