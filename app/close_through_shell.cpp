@@ -12,6 +12,8 @@ std::optional<user::InputEvent> CloseThroughShell::route(std::optional<user::Inp
     const HWND shell = progman::main_window();
     if (!shell)
         return event;
+    if (m_told)
+        m_told();
     // A disabled Program Manager is asking already (or showing another box): a second close
     // must not stack a second question on the first.
     if (IsWindowEnabled(shell))

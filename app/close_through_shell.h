@@ -5,6 +5,8 @@
 
 #include "user/input_source.h"
 
+#include <functional>
+
 namespace launcher {
 
 class CloseThroughShell final : public user::InputSource {
@@ -20,10 +22,14 @@ class CloseThroughShell final : public user::InputSource {
     }
     user::SessionTime time() const override { return m_inner.time(); }
 
+    // Told when a close is handed to Program Manager, before it is.
+    void on_close(std::function<void()> told) { m_told = std::move(told); }
+
   private:
     std::optional<user::InputEvent> route(std::optional<user::InputEvent> event);
 
     user::InputSource& m_inner;
+    std::function<void()> m_told;
 };
 
 } // namespace launcher

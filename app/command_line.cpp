@@ -65,6 +65,11 @@ std::string set_trace(RunOptions& options, std::string_view value) {
     return {};
 }
 
+std::string set_record(RunOptions& options, std::string_view value) {
+    options.record = value;
+    return {};
+}
+
 std::string set_screenshots(RunOptions& options, std::string_view value) {
     options.screenshots = value;
     return {};
@@ -75,12 +80,13 @@ std::string set_no_progman(RunOptions& options, std::string_view) {
     return {};
 }
 
-constexpr std::array<OptionEntry, 8> run_options{{
+constexpr std::array<OptionEntry, 9> run_options{{
     {"--machine", true, set_machine},
     {"--display", true, set_display},
     {"--port", true, set_port},
     {"--scale", true, set_scale},
     {"--script", true, set_script},
+    {"--record", true, set_record},
     {"--trace", true, set_trace},
     {"--screenshots", true, set_screenshots},
     {"--no-progman", false, set_no_progman},
@@ -148,9 +154,9 @@ std::string parse_option(std::span<const std::string_view> args, size_t& i, RunO
     return entry->apply(options, value);
 }
 
-constexpr std::array<std::string_view, 8> all_run_options{"--machine",     "--display",   "--port",
-                                                          "--scale",       "--script",    "--trace",
-                                                          "--screenshots", "--no-progman"};
+constexpr std::array<std::string_view, 9> all_run_options{
+    "--machine", "--display", "--port",        "--scale",     "--script",
+    "--record",  "--trace",   "--screenshots", "--no-progman"};
 constexpr std::array<std::string_view, 1> groups_options{"--machine"};
 
 // command_named tells whether "run" was written, so that a mistyped command is named as such.
@@ -266,6 +272,8 @@ constexpr std::string_view run_help =
     "  --scale N           the window's whole factor at start (1 to 8; default: the\n"
     "                      largest that fits the desktop)\n"
     "  --script FILE       play FILE's steps instead of waiting for a user\n"
+    "  --record FILE       write what the user (or the script) did to FILE as a script\n"
+    "                      that plays it again\n"
     "  --trace FILE        write one line per platform event to FILE (- = standard output)\n"
     "  --screenshots DIR   where a script's screenshot steps save their pictures\n"
     "                      (default ./screenshots)\n"

@@ -35,6 +35,7 @@ struct RunOptions {
     std::optional<uint16_t> port; // browser front-end; none = any free
     int scale = 0;                // the window's whole factor at start; 0: the largest that fits
     std::string script;           // host path; empty: a user plays
+    std::string record;           // host path of the recording; empty: none
     std::string trace;            // host path, "-" stdout; empty: none
     std::string screenshots;      // host folder; empty: none
     bool progman = true;          // false with --no-progman

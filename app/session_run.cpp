@@ -5,6 +5,7 @@
 #include "app/close_through_shell.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
+#include "app/recording/start_recording.h"
 #include "app/script/runner.h"
 #include "app/script/script_parser.h"
 #include "dos/file_system.h"
@@ -175,6 +176,12 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         }
         kernel.set_trace(std::move(sink));
     }
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!options.record.empty() && !(recorder = start_recording(options, &error))) {
+        std::fprintf(err, "quillex: cannot write the recording to %s: %s\n", options.record.c_str(),
+                     error.c_str());
+        return exit_cannot_run;
+    }
     registration(kernel);
     std::unique_ptr<gdi::Gdi> gdi;
     try {
@@ -219,6 +226,8 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     std::optional<CloseThroughShell> person;
     if (shown)
         person.emplace(*shown);
+    if (person && recorder)
+        person->on_close([&] { recorder->display_closed(); });
     if (parsed)
         runner = std::make_unique<script::ScriptRunner>(
             std::move(parsed->steps),
@@ -249,6 +258,8 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     if (runner)
         runner->attach(&session);
     no_user.attach(&session);
+    if (recorder)
+        session.observe_input(recorder.get());
 
     if (with_shell) {
         session.run_module(progman_module, progman_file);
@@ -263,6 +274,12 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     if (shown)
         shown->present(session.compose());
     const auto told = [&](int status) {
+        if (recorder) {
+            recorder->finish(exit_code);
+            if (!recorder->error().empty())
+                std::fprintf(err, "quillex: the recording in %s is incomplete: %s\n",
+                             options.record.c_str(), recorder->error().c_str());
+        }
         if (shown)
             shown->mark_ended(status, runner && runner->failure()
                                           ? "the script failed: " + runner->failure()->reason

@@ -9,18 +9,18 @@ namespace script {
 namespace {
 
 struct NamedKey {
-    std::string_view name; // lower case
+    std::string_view name; // as a script writes it
     uint16_t virtual_key;
 };
 
 // Windows virtual-key numbers of the named keys; letters and digits are their ASCII capitals.
 constexpr std::array named_keys{
-    NamedKey{"backspace", 0x08}, NamedKey{"tab", 0x09},    NamedKey{"enter", 0x0D},
-    NamedKey{"escape", 0x1B},    NamedKey{"space", 0x20},  NamedKey{"pageup", 0x21},
-    NamedKey{"pagedown", 0x22},  NamedKey{"end", 0x23},    NamedKey{"home", 0x24},
-    NamedKey{"left", 0x25},      NamedKey{"up", 0x26},     NamedKey{"right", 0x27},
-    NamedKey{"down", 0x28},      NamedKey{"insert", 0x2D}, NamedKey{"delete", 0x2E},
-    NamedKey{"alt", 0x12},       NamedKey{"-", 0xBD},
+    NamedKey{"Backspace", 0x08}, NamedKey{"Tab", 0x09},    NamedKey{"Enter", 0x0D},
+    NamedKey{"Escape", 0x1B},    NamedKey{"Space", 0x20},  NamedKey{"PageUp", 0x21},
+    NamedKey{"PageDown", 0x22},  NamedKey{"End", 0x23},    NamedKey{"Home", 0x24},
+    NamedKey{"Left", 0x25},      NamedKey{"Up", 0x26},     NamedKey{"Right", 0x27},
+    NamedKey{"Down", 0x28},      NamedKey{"Insert", 0x2D}, NamedKey{"Delete", 0x2E},
+    NamedKey{"Alt", 0x12},       NamedKey{"-", 0xBD},
 };
 
 constexpr uint16_t vk_f1 = 0x70;
@@ -37,7 +37,7 @@ std::optional<uint16_t> key_number(std::string_view name) {
         return static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(name[0])));
     std::string key = lower(name);
     for (const auto& entry : named_keys)
-        if (key == entry.name)
+        if (key == lower(entry.name))
             return entry.virtual_key;
     if (key.size() >= 2 && key.size() <= 3 && key[0] == 'f' && key[1] != '0') {
         int number = 0;
@@ -74,6 +74,22 @@ std::optional<KeyPress> parse_key(std::string_view name) {
         return std::nullopt;
     press.virtual_key = *key;
     return press;
+}
+
+std::optional<std::string> key_name(const KeyPress& key) {
+    std::string name;
+    const uint16_t vk = key.virtual_key;
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        name = std::string(1, static_cast<char>(vk));
+    else if (vk >= vk_f1 && vk < vk_f1 + 12)
+        name = "F" + std::to_string(vk - vk_f1 + 1);
+    for (const auto& entry : named_keys)
+        if (entry.virtual_key == vk)
+            name = entry.name;
+    if (name.empty())
+        return std::nullopt;
+    return std::string(key.alt ? "Alt+" : "") + (key.ctrl ? "Ctrl+" : "") +
+           (key.shift ? "Shift+" : "") + name;
 }
 
 } // namespace script

@@ -4,6 +4,7 @@
 #include "app/script/step.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace script {
@@ -13,5 +14,9 @@ namespace script {
 // key), a letter or a digit, each after any of Alt+, Ctrl+ and Shift+. Names are matched
 // without regard to case; a letter names the key, so "a" and "A" are the same key.
 std::optional<KeyPress> parse_key(std::string_view name);
+
+// The name a script gives the key ("Alt+F4", "Shift+Tab", "A"), which parse_key reads back as
+// the same key; nothing for a key that has no name there.
+std::optional<std::string> key_name(const KeyPress& key);
 
 } // namespace script

@@ -17,6 +17,15 @@ void collect(HWND parent, std::vector<HWND>& out) {
     }
 }
 
+bool is_static(HWND hwnd) {
+    std::string name = user::class_name_of(hwnd);
+    for (char& c : name)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name == "static";
+}
+
+} // namespace
+
 std::string without_mnemonics(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -29,15 +38,6 @@ std::string without_mnemonics(std::string_view text) {
     }
     return out;
 }
-
-bool is_static(HWND hwnd) {
-    std::string name = user::class_name_of(hwnd);
-    for (char& c : name)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return name == "static";
-}
-
-} // namespace
 
 std::vector<HWND> visible_controls(HWND window) {
     std::vector<HWND> out;

@@ -24,6 +24,9 @@ std::string window_text(HWND hwnd);
 // "&&" as "&").
 bool text_names_control(std::string_view shown, std::string_view wanted);
 
+// A control's text as it shows: "&Continue" is "Continue", "&&" is "&".
+std::string without_mnemonics(std::string_view text);
+
 // The text as a user reads it: CR LF line ends become LF.
 std::string normalise_line_ends(std::string_view text);
 

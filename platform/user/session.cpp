@@ -315,7 +315,7 @@ bool Session::pump_here(WaitKind wait) {
         end.ending = true;
         throw SessionEnded{};
     }
-    deliver(*event);
+    deliver(*event, wait);
     return true;
 }
 
@@ -326,12 +326,14 @@ void Session::pump_here_until(DWORD moment) {
         m_front_end.present(compose());
     kernel::SessionClock& clock = m_kernel.clock();
     if (std::optional<InputEvent> event = m_input.next_event_before(clock.host_time(moment)))
-        deliver(*event);
+        deliver(*event, WaitKind::Busy); // as a script's busy steps see a timed wait
     else
         clock.waited_until(moment);
 }
 
-void Session::deliver(const InputEvent& event) {
+void Session::deliver(const InputEvent& event, WaitKind wait) {
+    if (m_observer)
+        m_observer->input_arrives(event, wait);
     process_input(event);
     m_parts->end.part.throw_if_ending();
 }

@@ -6,6 +6,7 @@
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "user/front_end.h"
+#include "user/input_observer.h"
 #include "user/input_source.h"
 #include "user/inspection.h"
 
@@ -62,6 +63,8 @@ class Session {
     std::string text_picture();
 
     InputSource& input() { return m_input; }
+    // Told of every input event before it is routed; null: nobody.
+    void observe_input(InputObserver* observer) { m_observer = observer; }
     FrontEnd& front_end() { return m_front_end; }
 
     // The session's side of a wait: paints, shows a frame, asks for input and routes it.
@@ -91,12 +94,13 @@ class Session {
     void at_front_end(const std::function<void()>& call);
     void destroy_task_windows(HINSTANCE task);
     void make_desktop_window();
-    void deliver(const InputEvent& event);
+    void deliver(const InputEvent& event, WaitKind wait);
 
     struct Parts;
     std::unique_ptr<Parts> m_parts;
     InputSource& m_input;
     FrontEnd& m_front_end;
+    InputObserver* m_observer = nullptr;
     // The clipboard's way to the front-end, from whichever task's thread asks.
     std::unique_ptr<FrontEnd> m_clipboard_tie;
     kernel::Kernel& m_kernel;

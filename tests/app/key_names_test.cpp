@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using script::KeyPress;
@@ -50,6 +52,30 @@ TEST(KeyNames, UnknownNamesAreRefused) {
     for (std::string_view name : {"", "Return", "F0", "F13", "F1x", "Ctrl+", "+A", "Meta+A",
                                   "Ctrl+Foo", "AB", "Alt++", "é", "Ctrl A"})
         EXPECT_FALSE(parse_key(name)) << "\"" << name << "\"";
+}
+
+// Every key a script can name is written back under a name that reads as the same key.
+TEST(KeyNames, EveryNamedKeyIsWrittenAsANameThatReadsBack) {
+    std::vector<uint16_t> keys = {0x08, 0x09, 0x0D, 0x1B, 0x12, 0xBD, 0x20, 0x21, 0x22,
+                                  0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2D, 0x2E};
+    for (uint16_t vk = 0x70; vk <= 0x7B; ++vk)
+        keys.push_back(vk);
+    for (char c : std::string_view("AZ09"))
+        keys.push_back(static_cast<uint16_t>(c));
+    for (uint16_t vk : keys)
+        for (int held = 0; held < 8; ++held) {
+            const KeyPress press{vk, (held & 1) != 0, (held & 2) != 0, (held & 4) != 0};
+            const auto name = script::key_name(press);
+            ASSERT_TRUE(name) << "virtual key " << vk;
+            EXPECT_EQ(parse_key(*name), press) << *name;
+        }
+    EXPECT_EQ(script::key_name({0x0D, false, false, true}), "Alt+Enter");
+    EXPECT_EQ(script::key_name({'N', true, true, false}), "Ctrl+Shift+N");
+}
+
+TEST(KeyNames, KeysWithoutANameHaveNone) {
+    for (uint16_t vk : {0x10, 0x11, 0x14, 0x60, 0x7C, 0xBA, 0})
+        EXPECT_FALSE(script::key_name({vk})) << "virtual key " << vk;
 }
 
 } // namespace

@@ -298,6 +298,16 @@ TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
         {"trace", [&](launcher::RunOptions& o) { o.trace = (root / "no" / "t.txt").string(); },
          "cannot write the trace to " + (root / "no" / "t.txt").string() +
              ": No such file or directory\n"},
+        {"recording", [&](launcher::RunOptions& o) { o.record = (root / "no" / "r.txt").string(); },
+         "cannot write the recording to " + (root / "no" / "r.txt").string() +
+             ": No such file or directory\n"},
+        {"recording over the script",
+         [&](launcher::RunOptions& o) {
+             std::ofstream(root / "s.txt") << "expect ended 7\n";
+             o.script = o.record = (root / "s.txt").string();
+         },
+         "cannot write the recording to " + (root / "s.txt").string() +
+             ": it is the script being played\n"},
         // Last: the machine stays spoilt.
         {"machine.ini",
          [&](launcher::RunOptions& o) {

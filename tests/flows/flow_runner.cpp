@@ -1,9 +1,11 @@
 // flow_runner: plays one flow. It makes a fresh machine in WORK/machine, runs the launcher on
 // it headless with the flow's script and a trace, and checks the exit status, the trace and
-// what the launcher said on standard error.
+// what the launcher said on standard error. With --replay it records the run as well, plays
+// the recording on another fresh machine (WORK/replay) and checks that it ends the same: the
+// same status, the same trace, and every file of the drives it writes the same, byte for byte.
 //
 //   flow_runner --work DIR --script FILE [--program P] [--status N] [--trace EXPECTED]
-//               [--failure EXPECTED]
+//               [--failure EXPECTED] [--replay yes]
 #include "app/captured_output.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,10 +37,70 @@ std::string without_folder(std::string text, const std::string& script) {
     return text;
 }
 
+// The files of a machine's writable drives, by path below the machine folder.
+std::map<std::string, std::string> drive_files(const std::filesystem::path& machine) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    for (const char* drive : {"A", "C"}) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(machine / drive, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = fs::relative(it->path(), machine).generic_string();
+            files[name] = it->is_directory() ? std::string("(folder)") : read_file(it->path());
+        }
+    }
+    return files;
+}
+
+// What differs between the drives of two machines, one line per file.
+std::string drives_differ(const std::filesystem::path& played,
+                          const std::filesystem::path& replayed) {
+    const auto want = drive_files(played);
+    const auto got = drive_files(replayed);
+    std::string out;
+    for (const auto& [name, content] : want) {
+        auto it = got.find(name);
+        if (it == got.end())
+            out += "  " + name + ": missing after the replay\n";
+        else if (it->second != content)
+            out += "  " + name + ": differs after the replay\n";
+    }
+    for (const auto& [name, content] : got)
+        if (!want.contains(name))
+            out += "  " + name + ": made only by the replay\n";
+    return out;
+}
+
+int run_launcher(std::vector<std::string> args, std::string* said) {
+    std::vector<char*> argv_run;
+    for (auto& arg : args)
+        argv_run.push_back(arg.data());
+    std::FILE* err = std::tmpfile();
+    int result = launcher::launcher_main(static_cast<int>(argv_run.size()), argv_run.data(), stdout,
+                                         err ? err : stderr);
+    *said = err ? apptest::read_and_close(err) : std::string();
+    std::fputs(said->c_str(), stderr);
+    return result;
+}
+
+// A fresh machine in folder, with the flow's setup; empty on success, else why not.
+std::string fresh_machine(const std::string& folder, const std::string& setup) {
+    auto made = launcher::create_machine(folder);
+    if (made.status != launcher::MachineStatus::Created)
+        return "cannot make the machine: " + made.error + "\n";
+    if (!setup.empty()) {
+        const std::string failed = flows::apply_setup(folder, read_file(setup));
+        if (!failed.empty())
+            return "setup " + setup + "\n" + failed;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string work, script, program = "install", expected_trace, setup, check, failure;
+    bool replay = false;
     std::vector<std::string> extra;
     int status = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -61,6 +124,8 @@ int main(int argc, char** argv) {
             failure = value;
         else if (option == "--arg")
             extra.push_back(value);
+        else if (option == "--replay")
+            replay = value == "yes";
     }
     if (work.empty() || script.empty()) {
         std::fputs("usage: flow_runner --work DIR --script FILE [--program P] [--status N] "
@@ -74,19 +139,12 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     const std::string machine = (fs::path(work) / "machine").string();
     const std::string trace = (fs::path(work) / "trace.txt").string();
-    auto made = launcher::create_machine(machine);
-    if (made.status != launcher::MachineStatus::Created) {
-        std::fprintf(stderr, "flow: cannot make the machine: %s\n", made.error.c_str());
+    if (const std::string failed = fresh_machine(machine, setup); !failed.empty()) {
+        std::fprintf(stderr, "flow: %s", failed.c_str());
         return 1;
     }
-    if (!setup.empty()) {
-        const std::string failed = flows::apply_setup(machine, read_file(setup));
-        if (!failed.empty()) {
-            std::fprintf(stderr, "flow: setup %s\n%s", setup.c_str(), failed.c_str());
-            return 1;
-        }
-    }
 
+    const std::string recording = (fs::path(work) / "recording.txt").string();
     std::vector<std::string> args = {"quillex",
                                      "run",
                                      program,
@@ -101,14 +159,12 @@ int main(int argc, char** argv) {
                                      "--screenshots",
                                      (fs::path(work) / "screenshots").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv_run;
-    for (auto& arg : args)
-        argv_run.push_back(arg.data());
-    std::FILE* err = std::tmpfile();
-    int result = launcher::launcher_main(static_cast<int>(argv_run.size()), argv_run.data(), stdout,
-                                         err ? err : stderr);
-    const std::string said = err ? apptest::read_and_close(err) : std::string();
-    std::fputs(said.c_str(), stderr);
+    if (replay) {
+        args.push_back("--record");
+        args.push_back(recording);
+    }
+    std::string said;
+    const int result = run_launcher(args, &said);
 
     int failures = 0;
     if (result != status) {
@@ -142,6 +198,35 @@ int main(int argc, char** argv) {
         const std::string failed = flows::check_machine(machine, read_file(check));
         if (!failed.empty()) {
             std::fprintf(stderr, "flow: machine after %s\n%s", script.c_str(), failed.c_str());
+            ++failures;
+        }
+    }
+    if (replay) {
+        const std::string again = (fs::path(work) / "replay").string();
+        if (const std::string failed = fresh_machine(again, setup); !failed.empty()) {
+            std::fprintf(stderr, "flow: %s", failed.c_str());
+            return 1;
+        }
+        const std::string replay_trace = (fs::path(work) / "replay-trace.txt").string();
+        std::vector<std::string> replay_args = {"quillex", "run",       program,     "--machine",
+                                                again,     "--display", "headless",  "--script",
+                                                recording, "--trace",   replay_trace};
+        replay_args.insert(replay_args.end(), extra.begin(), extra.end());
+        std::string replay_said;
+        const int replayed = run_launcher(replay_args, &replay_said);
+        if (replayed != result) {
+            std::fprintf(stderr, "flow: the replay of %s ended with status %d, the run with %d\n",
+                         recording.c_str(), replayed, result);
+            ++failures;
+        }
+        if (read_file(replay_trace) != read_file(trace)) {
+            std::fprintf(stderr, "flow: the replay's trace %s differs from the run's %s\n",
+                         replay_trace.c_str(), trace.c_str());
+            ++failures;
+        }
+        if (const std::string differ = drives_differ(machine, again); !differ.empty()) {
+            std::fprintf(stderr, "flow: the replay of %s left other files:\n%s", recording.c_str(),
+                         differ.c_str());
             ++failures;
         }
     }
