@@ -300,6 +300,18 @@ void SessionRecorder::mouse_down(const user::InputEvent& event, Timing timing) {
             if (contains(item.rect, event.point))
                 bar_item = item;
     const RECT box = active != 0 ? user::system_menu_box(active) : RECT{};
+    if (contains(box, event.point) && m_box_press &&
+        pairs(m_box_press->point, m_box_press->time, event)) {
+        // A double click on the system-menu box (Close) or on an icon (Restore): no menu
+        // item stands for it, so it is written where it was made.
+        write(script::ClickAt{m_box_press->point.x, m_box_press->point.y, true},
+              m_box_press->timing, m_box_press->identity);
+        m_box_press.reset();
+        press.kind = Press::Kind::Paired;
+        m_press = press;
+        return;
+    }
+    m_box_press.reset();
     if (menu_open || bar_item || contains(box, event.point)) {
         // The menus decide at the release what was chosen.
         finish_edit();
@@ -307,6 +319,8 @@ void SessionRecorder::mouse_down(const user::InputEvent& event, Timing timing) {
         press.kind = Press::Kind::Menu;
         if (bar_item && is_leaf(*bar_item) && !bar_item->system_box)
             press.bar_item = label_of(*bar_item);
+        if (!menu_open && contains(box, event.point))
+            m_box_press = press;
         m_press = press;
         return;
     }
@@ -408,13 +422,18 @@ std::optional<Action> SessionRecorder::menu_choice(POINT point) const {
 }
 
 bool SessionRecorder::pairs_with_last_click(const user::InputEvent& event, HWND under) const {
-    if (!m_last_click || m_last_click->under != under)
-        return false;
+    return m_last_click && m_last_click->under == under &&
+           pairs(m_last_click->point, m_last_click->time, event);
+}
+
+// Whether a press comes soon enough after an earlier one, and near enough, to make a double
+// click with it, as USER decides.
+bool SessionRecorder::pairs(POINT point, DWORD time, const user::InputEvent& event) {
     const int width = GetSystemMetrics(SM_CXDOUBLECLK);
     const int height = GetSystemMetrics(SM_CYDOUBLECLK);
-    return event.time - m_last_click->time <= GetDoubleClickTime() &&
-           std::abs(event.point.x - m_last_click->point.x) <= width / 2 &&
-           std::abs(event.point.y - m_last_click->point.y) <= height / 2;
+    return event.time - time <= GetDoubleClickTime() &&
+           std::abs(event.point.x - point.x) <= width / 2 &&
+           std::abs(event.point.y - point.y) <= height / 2;
 }
 
 void SessionRecorder::key_down(const user::InputEvent& event, Timing timing) {
@@ -426,6 +445,7 @@ void SessionRecorder::key_down(const user::InputEvent& event, Timing timing) {
     }
     m_alt_alone = false;
     m_last_click.reset();
+    m_box_press.reset();
     const char c = character_of(event);
     const bool text = types_text(event, c);
     const HWND active = user::active_target();

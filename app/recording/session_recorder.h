@@ -74,6 +74,7 @@ class SessionRecorder final : public user::InputObserver {
     void key_down(const user::InputEvent& event, script::Timing timing);
     std::optional<script::Action> menu_choice(POINT point) const;
     bool pairs_with_last_click(const user::InputEvent& event, HWND under) const;
+    static bool pairs(POINT point, DWORD time, const user::InputEvent& event);
     void finish_edit();
     void write(const script::Action& action, script::Timing timing,
                const std::optional<Identity>& identity);
@@ -82,6 +83,7 @@ class SessionRecorder final : public user::InputObserver {
     std::optional<Identity> m_identity_written;
     std::optional<Press> m_press;
     std::optional<WrittenClick> m_last_click;
+    std::optional<Press> m_box_press; // a press on the system-menu box or an icon
     std::optional<Edit> m_edit;
     bool m_alt_alone = false; // Alt went down and nothing else since
     bool m_finished = false;

@@ -5,7 +5,7 @@
 // same status, the same trace, and every file of the drives it writes the same, byte for byte.
 //
 //   flow_runner --work DIR --script FILE [--program P] [--status N] [--trace EXPECTED]
-//               [--failure EXPECTED] [--replay yes]
+//               [--failure EXPECTED] [--replay yes] [--recording EXPECTED]
 #include "app/captured_output.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
@@ -101,6 +101,7 @@ std::string fresh_machine(const std::string& folder, const std::string& setup) {
 int main(int argc, char** argv) {
     std::string work, script, program = "install", expected_trace, setup, check, failure;
     bool replay = false;
+    std::string expected_recording;
     std::vector<std::string> extra;
     int status = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
             extra.push_back(value);
         else if (option == "--replay")
             replay = value == "yes";
+        else if (option == "--recording")
+            expected_recording = value;
     }
     if (work.empty() || script.empty()) {
         std::fputs("usage: flow_runner --work DIR --script FILE [--program P] [--status N] "
@@ -159,6 +162,7 @@ int main(int argc, char** argv) {
                                      "--screenshots",
                                      (fs::path(work) / "screenshots").string()};
     args.insert(args.end(), extra.begin(), extra.end());
+    replay = replay || !expected_recording.empty();
     if (replay) {
         args.push_back("--record");
         args.push_back(recording);
@@ -198,6 +202,14 @@ int main(int argc, char** argv) {
         const std::string failed = flows::check_machine(machine, read_file(check));
         if (!failed.empty()) {
             std::fprintf(stderr, "flow: machine after %s\n%s", script.c_str(), failed.c_str());
+            ++failures;
+        }
+    }
+    if (!expected_recording.empty()) {
+        std::string mismatch = flows::match_trace(
+            read_file(recording), flows::expected_lines(read_file(expected_recording)));
+        if (!mismatch.empty()) {
+            std::fprintf(stderr, "flow: recording %s\n%s", recording.c_str(), mismatch.c_str());
             ++failures;
         }
     }
