@@ -8,6 +8,7 @@
 
 #include <win16/win16.h>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace launcher {
