@@ -6,7 +6,8 @@
 //      the name.
 //   2. At 500 x 400: the screen scaled down to fit, the same click still on "English", the
 //      name given with insertText (with a character cp1252 lacks, dropped with a beep), a
-//      resize to a whole factor again.
+//      resize to a whole factor again; the session recorded, and the recording replayed
+//      headless on a fresh machine to the same QLX4.INI.
 // Run through ./run, which installs playwright-core first; QUILLEX_BROWSER_KEEP=1 keeps the
 // screenshots of each step.
 import { spawn } from "node:child_process";
@@ -64,13 +65,13 @@ async function englishButton() {
 }
 
 // Starts a session on a fresh machine; its address once printed, and a promise of its status.
-function startSession(name, port) {
+function startSession(name, port, extra = []) {
   return new Promise(resolve => {
     // Without Program Manager the session ends with the installer.
     const machine = path.join(work, name);
     const child = spawn(quillex, ["run", "--display", "browser", "--port", String(port),
                                   "--no-progman", "--machine", machine,
-                                  "--trace", path.join(work, name + ".trace")],
+                                  "--trace", path.join(work, name + ".trace"), ...extra],
                         { stdio: ["ignore", "ignore", "pipe"] });
     children.push(child);
     let err = "";
@@ -270,7 +271,8 @@ try {
 
   // ---- 2. A small page, insertText, a resize ----
   {
-    const session = await startSession("small", await freePort());
+    const recording = path.join(work, "small.recording");
+    const session = await startSession("small", await freePort(), ["--record", recording]);
     const context = await browser.newContext({ viewport: { width: 500, height: 400 } });
     const page = await context.newPage();
     shownPage = page;
@@ -300,9 +302,20 @@ try {
     const beeps = fs.readFileSync(session.trace, "utf8").split("\n").filter(l => l === "beep");
     if (beeps.length !== 1) fail(`the snowman gave ${beeps.length} beeps, not 1`);
     await context.close();
+
+    // What the page did, recorded, plays headless on a fresh machine to the same QLX4.INI.
+    const again = path.join(work, "small-replayed");
+    const replay = await runToEnd(["run", "--display", "headless", "--no-progman", "--machine",
+                                   again, "--script", recording]);
+    const recorded = fs.readFileSync(recording, "utf8");
+    if (replay.code !== 0)
+      fail(`the page's recording replayed with status ${replay.code}:\n${replay.err}\n${recorded}`);
+    const ini = machine => fs.readFileSync(path.join(machine, "C", "WINDOWS", "QLX4.INI"));
+    if (!ini(session.machine).equals(ini(again)))
+      fail(`the page's recording replayed to another QLX4.INI:\n${recorded}`);
   }
   console.log(`ok: typed and inserted "${NAME}" into QLX4.INI, at 1920 x 1080 and 500 x 400; ` +
-              `a second tab took over; the end pages showed status 0`);
+              `a second tab took over; the end pages showed status 0; the page's recording replayed`);
 } finally {
   await browser.close();
   for (const child of children) child.kill("SIGTERM");
