@@ -5,6 +5,11 @@
 namespace launcher {
 
 std::unique_ptr<SessionRecorder> start_recording(const RunOptions& options, std::string* error) {
+    if (options.record == "-") {
+        // A click that becomes a double click takes its line back, which a stream cannot.
+        *error = "a recording is written to a file, not to standard output";
+        return nullptr;
+    }
     std::error_code ec;
     if (!options.script.empty() &&
         std::filesystem::equivalent(options.record, options.script, ec)) {

@@ -301,6 +301,8 @@ TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
         {"recording", [&](launcher::RunOptions& o) { o.record = (root / "no" / "r.txt").string(); },
          "cannot write the recording to " + (root / "no" / "r.txt").string() +
              ": No such file or directory\n"},
+        {"recording to standard output", [&](launcher::RunOptions& o) { o.record = "-"; },
+         "cannot write the recording to -: a recording is written to a file"},
         {"recording over the script",
          [&](launcher::RunOptions& o) {
              std::ofstream(root / "s.txt") << "expect ended 7\n";
