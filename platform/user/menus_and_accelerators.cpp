@@ -113,6 +113,35 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text) {
     return TRUE;
 }
 
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+    Menu* m = find_menu(menu);
+    if (!m)
+        return FALSE;
+    auto& items = m->items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool popup = (items[i].flags & MF_POPUP) != 0;
+        if ((flags & MF_BYPOSITION) ? i == item : !popup && items[i].id == item) {
+            const HMENU opened = popup ? items[i].popup : 0;
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+            if (opened)
+                DestroyMenu(opened);
+            return TRUE;
+        }
+        // By command, an item of a popup is found where it is.
+        if (popup && !(flags & MF_BYPOSITION) && DeleteMenu(items[i].popup, item, flags))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    Menu* m = find_menu(menu);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size())
+        return 0;
+    const Menu::Item& item = m->items[static_cast<size_t>(position)];
+    return (item.flags & MF_POPUP) ? item.popup : 0;
+}
+
 HMENU GetMenu(HWND hwnd) {
     Window* w = find_window(hwnd);
     return w && !w->is_child() ? w->menu : 0;

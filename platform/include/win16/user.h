@@ -492,6 +492,10 @@ HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text); // id: a popup for MF_POPUP
+// Takes the item (by command or, with MF_BYPOSITION, by place) out of the menu; a popup it
+// opens is destroyed with it.
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+HMENU GetSubMenu(HMENU menu, int position); // the popup at that place, 0 for none
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 void DrawMenuBar(HWND hwnd);
