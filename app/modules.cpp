@@ -40,7 +40,11 @@ kernel::ModuleImage progman_module() {
 std::vector<kernel::ModuleImage> standin_modules() {
     return {kernel::ModuleImage{"QLX", qlx::QLX_WinMain},
             kernel::ModuleImage{"BROWSER", browser::BROWSER_WinMain},
-            kernel::ModuleImage{"READERSETUP", readersetup::READERSETUP_WinMain}};
+            kernel::ModuleImage{"READERSETUP", readersetup::READERSETUP_WinMain},
+            kernel::ModuleImage{"WRITE", writer::WRITE_WinMain, quillex_resources_write,
+                                quillex_resources_write_size},
+            kernel::ModuleImage{"NOTEPAD", notepad::NOTEPAD_WinMain, quillex_resources_notepad,
+                                quillex_resources_notepad_size}};
 }
 
 void register_modules(kernel::Kernel& kernel) {

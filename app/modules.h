@@ -17,7 +17,7 @@ namespace launcher {
 void register_modules(kernel::Kernel& kernel);
 
 // The modules of the outside world, for the tests that run them alone: Program Manager
-// (PROGMAN) and the stand-ins (QLX, BROWSER, READERSETUP).
+// (PROGMAN) and the stand-ins (QLX, BROWSER, READERSETUP, WRITE, NOTEPAD).
 kernel::ModuleImage progman_module();
 std::vector<kernel::ModuleImage> standin_modules();
 
