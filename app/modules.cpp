@@ -11,6 +11,7 @@
 
 QUILLEX_RESOURCES(installer);
 QUILLEX_RESOURCES(kestrim);
+QUILLEX_RESOURCES(progman);
 
 namespace launcher {
 
@@ -34,7 +35,13 @@ kernel::ModuleImage utility() {
 } // namespace
 
 kernel::ModuleImage progman_module() {
-    return kernel::ModuleImage{"PROGMAN", progman::PROGMAN_WinMain};
+    return kernel::ModuleImage{"PROGMAN", progman::PROGMAN_WinMain, quillex_resources_progman,
+                               quillex_resources_progman_size};
+}
+
+kernel::ModuleImage task_list_module() {
+    return kernel::ModuleImage{"TASKMAN", progman::TASKMAN_WinMain, quillex_resources_progman,
+                               quillex_resources_progman_size};
 }
 
 std::vector<kernel::ModuleImage> standin_modules() {
@@ -52,6 +59,7 @@ void register_modules(kernel::Kernel& kernel) {
     modules.add(installer());
     modules.add(utility());
     modules.add(progman_module());
+    modules.add(task_list_module());
     for (kernel::ModuleImage& image : standin_modules())
         modules.add(std::move(image));
     modules.add(controls_sample());

@@ -129,6 +129,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
             return 0;
+        case SC_TASKLIST:
+            start_task_list();
+            return 0;
         default:
             return 0;
         }

@@ -164,7 +164,13 @@ void route_mouse(const InputEvent& e) {
             break;
         }
     }
-    if (!top || !top->enabled_flag()) {
+    // The desktop takes double clicks: one brings up the Task List.
+    if (!top) {
+        if (press && press_kind(e, 0, true, true) == Mouse::Double && e.button == MouseButton::Left)
+            ask_for_task_list();
+        return;
+    }
+    if (!top->enabled_flag()) {
         if (press)
             press_kind(e, 0, true, false);
         return;
@@ -287,6 +293,13 @@ void route_key(const InputEvent& e) {
         (e.virtual_key == VK_TAB || e.virtual_key == VK_ESCAPE)) {
         if (!up)
             switch_program_window(e.virtual_key == VK_ESCAPE);
+        return;
+    }
+    // Ctrl+Esc, which the system keeps for itself too: the Task List.
+    if ((e.modifiers & modifier::kControl) && !(e.modifiers & modifier::kAlt) &&
+        e.virtual_key == VK_ESCAPE) {
+        if (!up)
+            ask_for_task_list();
         return;
     }
     HWND target = s.focus ? s.focus : s.active;

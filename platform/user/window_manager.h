@@ -81,6 +81,10 @@ extern const char* const dialog_class_name;
 // ---- Input ----
 void process_input(const InputEvent& event);
 UINT mouse_key_flags();
+// The Task List program (task_list.cpp): started at once, or asked of the active window as
+// SC_TASKLIST, which its default processing turns into the start.
+void start_task_list();
+void ask_for_task_list();
 
 // ---- Composition ----
 void compose_screen();
