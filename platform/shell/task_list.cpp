@@ -3,8 +3,9 @@
 // arrangements of them (Cascade, Tile, Arrange Icons). It ends once it has done one of them,
 // or with Cancel.
 //
-// A program's window is a visible top-level window with a caption text that no visible
-// window owns: a program whose main window stays hidden is listed by the page it shows.
+// A program's window is a visible top-level window that no visible window owns: a program
+// whose main window stays hidden is listed by the page it shows. A window without a caption
+// is listed by its owner's caption, or else by its program's file name.
 #include "shell/group_windows.h"
 #include "shell/progman.h"
 #include "shell/progman_ids.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace progman {
@@ -33,8 +35,7 @@ struct Collect {
 
 BOOL collect_program_window(HWND hwnd, LPARAM param) {
     const Collect& c = *reinterpret_cast<const Collect*>(param);
-    if (hwnd != c.skip && IsWindowVisible(hwnd) && root_of(hwnd) == hwnd &&
-        GetWindowTextLength(hwnd) > 0)
+    if (hwnd != c.skip && IsWindowVisible(hwnd) && root_of(hwnd) == hwnd)
         c.found->push_back(hwnd);
     return TRUE;
 }
@@ -155,13 +156,29 @@ void arrange(HWND dialog) {
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+std::string name_of(HWND window) {
+    char text[256] = {};
+    for (HWND named = window; named && !text[0]; named = GetWindow(named, GW_OWNER))
+        GetWindowText(named, text, sizeof text);
+    if (text[0])
+        return text;
+    char path[260] = {};
+    GetModuleFileName(static_cast<HINSTANCE>(GetWindowWord(window, GWW_HINSTANCE)), path,
+                      sizeof path);
+    const char* file = path;
+    for (const char* at = path; *at; ++at)
+        if (*at == '\\' || *at == ':')
+            file = at + 1;
+    return file;
+}
+
 void fill_list(HWND dialog) {
     const HWND list = GetDlgItem(dialog, IDC_TASKS);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     for (HWND window : program_windows(dialog)) {
-        char text[256] = {};
-        GetWindowText(window, text, sizeof text);
-        const LRESULT row = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        const std::string text = name_of(window);
+        const LRESULT row =
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         if (row >= 0)
             SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(row), window);
     }
