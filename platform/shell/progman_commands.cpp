@@ -11,6 +11,7 @@
 //   Options  Minimize on Use, Save Settings on Exit: each checked while on
 //   Window   Cascade, Tile, Arrange Icons, then the groups, the active one checked
 //   Help     About Program Manager...
+//   Ctrl+F6 and Ctrl+Tab go to the next group.
 #include "shell/group_windows.h"
 #include "shell/progman_ids.h"
 
@@ -73,6 +74,18 @@ void edit_selection(HWND main) {
     properties_dialog(main, s->group, *s->item);
 }
 
+// The keyboard goes to the group after the active one, an icon included, round to the first.
+void next_group() {
+    const std::optional<Selection> s = selection();
+    const size_t count = program().groups.groups().size();
+    if (count == 0)
+        return;
+    const size_t next = s ? (s->group + 1) % count : 0;
+    program().groups.activate(next);
+    focus_group(next);
+    update_group_list();
+}
+
 void toggle(bool& option) {
     ProgramState& p = program();
     option = !option;
@@ -117,6 +130,9 @@ void on_command(HWND main, UINT command) {
         return;
     case IDM_ABOUT:
         about_dialog(main);
+        return;
+    case IDM_NEXT_GROUP:
+        next_group();
         return;
     default:
         break;

@@ -14,6 +14,7 @@
 #define IDM_TILE 302
 #define IDM_ARRANGE_ICONS 303
 #define IDM_ABOUT 401
+#define IDM_NEXT_GROUP 501 // Ctrl+F6, Ctrl+Tab: no menu item
 // The Window menu's list of groups: one command per group, by its place in the list.
 #define IDM_FIRST_GROUP 1000
 
