@@ -322,3 +322,70 @@ TEST_F(ProgmanMenuTest, MinimizeOnUse) {
 }
 
 } // namespace
+
+namespace {
+
+// Program Manager's own place comes from PROGMAN.INI's Window= and, with Save Settings on
+// Exit on, goes back there when Windows ends, with the group windows' places in their files;
+// with it off, the files stay as they were.
+struct SettingsCase {
+    const char* name;
+    const char* settings; // PROGMAN.INI's [Settings] lines at start
+    RECT at_start;        // the main window's rectangle once it shows
+    bool maximized;       // whether it shows maximised
+    bool saves;           // whether moving it and a group is written at the end
+};
+
+constexpr RECT fallback{40, 30, 600, 450}; // an eighth of the screen in from each side
+
+const SettingsCase settings_cases[] = {
+    {"NoSettings", "", fallback, false, true},
+    {"APlace", "Window=20 30 420 330 1\r\n", {20, 30, 420, 330}, false, true},
+    {"NotFourNumbers", "Window=20 30 420\r\n", fallback, false, true},
+    {"AnEmptyRectangle", "Window=20 30 20 330 1\r\n", fallback, false, true},
+    {"NotSaved", "Window=20 30 420 330 1\r\nSaveSettings=0\r\n", {20, 30, 420, 330}, false, false},
+};
+
+class ProgmanSettingsTest : public ProgmanFixture,
+                            public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(ProgmanSettingsTest, KeepTheWindowsPlaces) {
+    const SettingsCase& c = GetParam();
+    groups({{"Tools", {"Alpha=D:\\QLX.EXE"}}}, c.settings);
+    const std::string ini_before = get("C/WINDOWS/PROGMAN.INI");
+    const std::string group_before = get("C/WINDOWS/TOOLS.GRP");
+    RECT shown{};
+    bool zoomed = false;
+    then_do([&] {
+        const HWND main = progman::main_window();
+        zoomed = IsZoomed(main);
+        if (zoomed)
+            ShowWindow(main, SW_RESTORE);
+        GetWindowRect(main, &shown);
+        SetWindowPos(main, 0, 50, 60, 350, 250, SWP_NOZORDER);
+        SetWindowPos(group_window("Tools"), 0, 5, 6, 200, 100, SWP_NOZORDER);
+    });
+    then_command(IDM_EXIT_WINDOWS);
+    then_answer(nullptr, IDOK);
+    run_progman();
+    EXPECT_TRUE(m_session->ended());
+    EXPECT_EQ(zoomed, c.maximized);
+    EXPECT_EQ(shown.left, c.at_start.left);
+    EXPECT_EQ(shown.top, c.at_start.top);
+    EXPECT_EQ(shown.right, c.at_start.right);
+    EXPECT_EQ(shown.bottom, c.at_start.bottom);
+    const std::string ini = get("C/WINDOWS/PROGMAN.INI");
+    const std::string group = get("C/WINDOWS/TOOLS.GRP");
+    if (c.saves) {
+        EXPECT_NE(ini.find("Window=50 60 400 310 1\r\n"), std::string::npos) << ini;
+        EXPECT_NE(group.find("Placement=5,6,205,106\r\n"), std::string::npos) << group;
+    } else {
+        EXPECT_EQ(ini, ini_before);
+        EXPECT_EQ(group, group_before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ProgmanSettingsTest, ::testing::ValuesIn(settings_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
