@@ -12,6 +12,8 @@
 QUILLEX_RESOURCES(installer);
 QUILLEX_RESOURCES(kestrim);
 QUILLEX_RESOURCES(progman);
+QUILLEX_RESOURCES(purchaser);
+QUILLEX_RESOURCES(type_browser);
 
 namespace launcher {
 
@@ -45,8 +47,10 @@ kernel::ModuleImage task_list_module() {
 }
 
 std::vector<kernel::ModuleImage> standin_modules() {
-    return {kernel::ModuleImage{"QLX", qlx::QLX_WinMain},
-            kernel::ModuleImage{"BROWSER", browser::BROWSER_WinMain},
+    return {kernel::ModuleImage{"QLX", qlx::QLX_WinMain, quillex_resources_purchaser,
+                                quillex_resources_purchaser_size},
+            kernel::ModuleImage{"BROWSER", browser::BROWSER_WinMain, quillex_resources_type_browser,
+                                quillex_resources_type_browser_size},
             kernel::ModuleImage{"READERSETUP", readersetup::READERSETUP_WinMain},
             kernel::ModuleImage{"WRITE", writer::WRITE_WinMain, quillex_resources_write,
                                 quillex_resources_write_size},

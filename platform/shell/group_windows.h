@@ -14,6 +14,7 @@ constexpr int icon_spacing = 76;
 constexpr int group_word_scroll = 2; // group windows: how many rows of items are scrolled away
 constexpr int item_word_group = 0;   // item windows: the group's index, then the item's
 constexpr int item_word_item = 2;
+constexpr int item_word_icon = 4; // and its program's icon, or 0
 
 LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT group_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

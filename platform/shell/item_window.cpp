@@ -17,7 +17,9 @@ void paint_item(HWND hwnd) {
     RECT client;
     GetClientRect(hwnd, &client);
     if (const shell::ProgramItem* item = item_of(hwnd)) {
-        draw_item_icon(dc, (client.right - icon_size) / 2, 2, icon_kind(item->command_line));
+        draw_item_icon(dc, (client.right - icon_size) / 2, 2,
+                       static_cast<HICON>(GetWindowWord(hwnd, item_word_icon)),
+                       icon_kind(item->command_line));
         RECT text{0, static_cast<int16_t>(item_title_top), client.right, client.bottom};
         const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
         SetBkMode(dc, TRANSPARENT);
@@ -72,6 +74,10 @@ LRESULT item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        return 0;
+    case WM_DESTROY:
+        if (HICON icon = static_cast<HICON>(GetWindowWord(hwnd, item_word_icon)))
+            DestroyIcon(icon);
         return 0;
     case WM_SETFOCUS: {
         // The item the keyboard is on is its group's selection, and its group the active one,

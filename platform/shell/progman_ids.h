@@ -45,7 +45,6 @@
 // Strings.
 #define IDS_PROGRAM_MANAGER 1
 #define IDS_MAXIMIZED_CAPTION 2
-#define IDS_EXIT_WINDOWS 3
 #define IDS_END_SESSION 4
 #define IDS_DELETE 5
 #define IDS_DELETE_ITEM 6

@@ -3,6 +3,7 @@
 // of the session when it is closed.
 #include "shell/group_store.h"
 #include "shell/group_windows.h"
+#include "shell/item_icon.h"
 #include "shell/names.h"
 #include "shell/progman_ids.h"
 
@@ -62,7 +63,7 @@ bool has_keyboard() {
 } // namespace
 
 void ask_to_end_session(HWND hwnd) {
-    const std::string caption = load_text(IDS_EXIT_WINDOWS);
+    const std::string caption = load_text(IDS_PROGRAM_MANAGER);
     if (MessageBox(hwnd, load_text(IDS_END_SESSION).c_str(), caption.c_str(),
                    MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return;
@@ -160,7 +161,7 @@ BOOL register_window_classes(HINSTANCE instance) {
     WNDCLASS item{};
     item.style = CS_DBLCLKS;
     item.lpfnWndProc = item_proc;
-    item.cbWndExtra = 4;
+    item.cbWndExtra = 6;
     item.hInstance = instance;
     item.hCursor = LoadCursor(0, IDC_ARROW);
     item.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -214,6 +215,8 @@ void rebuild_group_windows() {
                 continue;
             SetWindowWord(item, item_word_group, static_cast<WORD>(g));
             SetWindowWord(item, item_word_item, static_cast<WORD>(i));
+            // Read once from the program file, as the item is shown, not at every paint.
+            SetWindowWord(item, item_word_icon, load_item_icon(groups[g].items[i]));
         }
     }
     p.arranging = false;

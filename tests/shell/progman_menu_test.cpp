@@ -177,7 +177,7 @@ TEST_F(ProgmanMenuTest, ExitWindowsAsksAndEndsEveryProgram) {
     });
     then_answer(&question, IDOK);
     EXPECT_EQ(run_progman(), std::nullopt) << "the session ended under it";
-    EXPECT_EQ(caption, "Exit Windows");
+    EXPECT_EQ(caption, "Program Manager");
     EXPECT_EQ(question, "This will end your Windows session.");
     EXPECT_TRUE(purchaser_after_cancel);
     EXPECT_TRUE(m_input.empty());
@@ -341,6 +341,7 @@ constexpr RECT fallback{40, 30, 600, 450}; // an eighth of the screen in from ea
 const SettingsCase settings_cases[] = {
     {"NoSettings", "", fallback, false, true},
     {"APlace", "Window=20 30 420 330 1\r\n", {20, 30, 420, 330}, false, true},
+    {"Maximized", "Window=20 30 420 330 3\r\n", {20, 30, 420, 330}, true, true},
     {"NotFourNumbers", "Window=20 30 420\r\n", fallback, false, true},
     {"AnEmptyRectangle", "Window=20 30 20 330 1\r\n", fallback, false, true},
     {"NotSaved", "Window=20 30 420 330 1\r\nSaveSettings=0\r\n", {20, 30, 420, 330}, false, false},

@@ -38,10 +38,12 @@ TEST_F(StandinsTest, WindowedStandInsShowTheirClassAndTitleUntilClosed) {
     for (const WindowCase& c : window_cases) {
         SCOPED_TRACE(c.module);
         HWND found = 0, by_class = 0;
+        HICON icon = 0;
         bool active_is_it = false;
         then([&]() -> std::optional<user::InputEvent> {
             found = FindWindow(c.class_name, c.title);
             by_class = FindWindow(c.class_name, nullptr);
+            icon = found ? static_cast<HICON>(GetClassWord(found, GCW_HICON)) : 0;
             active_is_it = found != 0 && user::active_target() == found;
             return close_event(); // Close from the system menu
         });
@@ -53,6 +55,7 @@ TEST_F(StandinsTest, WindowedStandInsShowTheirClassAndTitleUntilClosed) {
         EXPECT_NE(found, 0);
         EXPECT_EQ(by_class, found);
         EXPECT_TRUE(active_is_it);
+        EXPECT_NE(icon, 0) << "the class has the program's icon, for its window minimised";
         EXPECT_FALSE(IsWindow(found)) << "the window goes with the program";
         EXPECT_EQ(FindWindow(c.class_name, nullptr), 0);
         m_input.clear();
@@ -74,22 +77,24 @@ TEST_F(StandinsTest, ReaderSetupSaysThatItRanAndEnds) {
         << trace_text();
 }
 
+HWND g_purchaser_found = 0;
+
 TEST_F(StandinsTest, ProgramFilesOnTheCdStartThem) {
     put("D/QLX.EXE", "QUILLEX PROGRAM QLX\r\n");
     UINT result = 0;
-    HWND found = 0;
-    // The session's first program starts the purchaser as a user's WinExec would.
+    // The session's first program starts the purchaser as a user's WinExec would; WinExec
+    // returns once the purchaser waits for input, its window up.
     kernel::ModuleImage starter;
     starter.name = "STARTER";
     starter.entry = [](HINSTANCE, HINSTANCE, LPSTR, int) {
-        return static_cast<int>(WinExec("D:\\QLX.EXE", SW_SHOWNORMAL));
+        UINT started = WinExec("D:\\QLX.EXE", SW_SHOWNORMAL);
+        g_purchaser_found = FindWindow("KorvuPurchaser", "Korvu Purchaser");
+        return static_cast<int>(started);
     };
     m_kernel->modules().add(starter);
-    then([&]() -> std::optional<user::InputEvent> {
-        found = FindWindow("KorvuPurchaser", "Korvu Purchaser");
-        return close_event();
-    });
+    g_purchaser_found = 0;
     auto code = m_session->run_module("STARTER", "C:\\STARTER.EXE");
+    const HWND found = g_purchaser_found;
     ASSERT_TRUE(code);
     result = static_cast<UINT>(*code);
     EXPECT_GE(result, 32u);
