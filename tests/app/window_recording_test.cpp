@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -75,11 +76,18 @@ class WindowRecording : public ::testing::Test {
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        std::vector<std::string> env = {"DISPLAY=" + m_xvfb.display(), "SDL_VIDEODRIVER=x11",
-                                        "SDL_RENDER_DRIVER=software"};
+        // In the sanitizer build the window's X and D-Bus libraries keep allocations for the
+        // life of the process, which its leak check would count; the launcher's own code is
+        // checked for leaks where it runs in this process (the replay below).
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::vector<std::string> env = {
+            "DISPLAY=" + m_xvfb.display(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+            std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                "detect_leaks=0"};
         for (char** e = environ; *e; ++e)
             if (!std::string_view(*e).starts_with("DISPLAY=") &&
                 !std::string_view(*e).starts_with("WAYLAND_DISPLAY=") &&
+                !std::string_view(*e).starts_with("ASAN_OPTIONS=") &&
                 !std::string_view(*e).starts_with("SDL_"))
                 env.push_back(*e);
         std::vector<char*> envp;
