@@ -15,10 +15,12 @@
 
 #include <win16/win16.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +90,26 @@ int ShowsOddTexts(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return MessageBox(hwnd, "Ring\x07\x1b]0;title\x07", "Box\x1b[H", MB_OK);
 }
 
+// Closed from outside: signals itself, then works on in a PeekMessage loop (exit code 99 if
+// the session never ends it), or waits in a message box while a thread sends the signal.
+int SignalsWhileBusy(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    make_window(instance, "Busy");
+    ::kill(::getpid(), SIGTERM);
+    MSG msg;
+    for (int round = 0; round < 1000000; ++round)
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+    return 99;
+}
+
+int SignalledWhileWaiting(HINSTANCE, HINSTANCE, LPSTR, int) {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(::getpid(), SIGINT);
+    }).detach();
+    return MessageBox(0, "Waiting", "Wait", MB_OK);
+}
+
 // A stand-in shell: a window and a loop, until the session ends.
 int Shell(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     make_window(instance, "Shell");
@@ -101,7 +123,7 @@ class SessionRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(launcher::create_machine(machine()).status, launcher::MachineStatus::Created);
-        for (const char* name : {"SEVEN", "ASK", "BUSY", "ODD"})
+        for (const char* name : {"SEVEN", "ASK", "BUSY", "ODD", "SIGBUSY", "SIGWAIT"})
             std::ofstream(m_root / "m" / "C" / (std::string(name) + ".EXE"))
                 << "QUILLEX PROGRAM " << name << "\r\n";
     }
@@ -136,6 +158,8 @@ class SessionRunTest : public ::testing::Test {
         kernel.modules().add({"ASK", AsksAQuestion, nullptr, 0});
         kernel.modules().add({"BUSY", WorksThenWaits, nullptr, 0});
         kernel.modules().add({"ODD", ShowsOddTexts, nullptr, 0});
+        kernel.modules().add({"SIGBUSY", SignalsWhileBusy, nullptr, 0});
+        kernel.modules().add({"SIGWAIT", SignalledWhileWaiting, nullptr, 0});
         kernel.modules().add({"PROGMAN", Shell, nullptr, 0});
     }
 
@@ -328,6 +352,41 @@ TEST_F(SessionRunTest, TheBrowserDisplayShowsTheSessionOnTheLoopback) {
     EXPECT_EQ(outcome.status, 7) << outcome.err;
     EXPECT_NE(outcome.err.find("the session is at http://127.0.0.1:"), std::string::npos)
         << outcome.err;
+}
+
+// A signal closes the session from outside wherever the program is: the busy one at its next
+// PeekMessage, the waiting one in the browser's wait for a page. Programs unwind and the
+// status says so; afterwards the signals act as they did before.
+TEST_F(SessionRunTest, ASignalClosesTheSessionFromOutsideWithStatusFive) {
+    struct Case {
+        const char* program;
+        bool with_script;
+        launcher::Display display;
+        const char* signal;
+    };
+    const Case cases[] = {
+        {"C:\\SIGBUSY.EXE", false, launcher::Display::Headless, "SIGTERM"},
+        {"C:\\SIGBUSY.EXE", true, launcher::Display::Headless, "SIGTERM"},
+        {"C:\\SIGWAIT.EXE", false, launcher::Display::Browser, "SIGINT (Ctrl+C)"},
+    };
+    script("expect window \"Busy\"\nexpect ended 99\n");
+    for (const Case& c : cases) {
+        Outcome outcome = run(c.program, c.with_script, false, c.display);
+        EXPECT_EQ(outcome.status, launcher::exit_closed) << c.program << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("the session was closed from outside by ") +
+                                   c.signal + " before " + c.program + " ended"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find("t.txt"), std::string::npos)
+            << "the script's steps left are not its failure\n"
+            << outcome.err;
+        EXPECT_EQ(read_file(path("trace.txt")).find("end \""), std::string::npos)
+            << "the program was cut off, not ended";
+        EXPECT_TRUE(launcher::SessionLock::take(machine()).lock) << "the machine is free again";
+    }
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the launcher's handler is gone with its session";
 }
 
 TEST_F(SessionRunTest, WithoutAScriptNobodyAnswersAWaitingProgram) {
