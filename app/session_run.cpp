@@ -98,6 +98,15 @@ std::string_view exec_reason(UINT error) {
     }
 }
 
+// What to do when the display cannot be had, after the reason.
+const char* display_advice(const RunOptions& options) {
+    if (options.display == Display::Window)
+        return "; --display browser shows the session in a browser instead";
+    if (options.port)
+        return "; give another --port, or leave it out for any free one";
+    return "";
+}
+
 const char* display_name(Display display) {
     switch (display) {
     case Display::Window:
@@ -162,8 +171,8 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     const std::string root = std::filesystem::absolute(options.machine, ec).string();
     std::optional<base::MachineConfig> config = base::load_machine_config(root, &error);
     if (!config) {
-        std::fprintf(err, "quillex: the machine in %s: %s\n", options.machine.c_str(),
-                     error.c_str());
+        std::fprintf(err, "quillex: the machine in %s: %s; correct its machine.ini\n",
+                     options.machine.c_str(), error.c_str());
         return exit_cannot_run;
     }
 
@@ -173,8 +182,10 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     if (!options.trace.empty()) {
         auto sink = kernel::TraceSink::open(options.trace, &error);
         if (!sink) {
-            std::fprintf(err, "quillex: cannot write the trace to %s: %s\n", options.trace.c_str(),
-                         error.c_str());
+            std::fprintf(err,
+                         "quillex: cannot write the trace to %s: %s; --trace takes a file that "
+                         "can be written in a folder that exists, or - for standard output\n",
+                         options.trace.c_str(), error.c_str());
             return exit_cannot_run;
         }
         kernel.set_trace(std::move(sink));
@@ -197,8 +208,8 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         shown = display::open_front_end(mode, gdi->screen().width(), gdi->screen().height(),
                                         {options.port, options.scale}, &error, err);
         if (!shown) {
-            std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
-                         display_name(options.display), error.c_str());
+            std::fprintf(err, "quillex: cannot show the session (--display %s): %s%s\n",
+                         display_name(options.display), error.c_str(), display_advice(options));
             return exit_cannot_run;
         }
     }

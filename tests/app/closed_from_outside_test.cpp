@@ -75,6 +75,8 @@ class ClosedFromOutsideTest : public ::testing::Test {
         const int failed =
             posix_spawn(&m_child, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0)
+            m_child = -1;
         ASSERT_EQ(failed, 0) << "cannot start " << argv[0];
     }
 
@@ -84,10 +86,8 @@ class ClosedFromOutsideTest : public ::testing::Test {
         while (std::chrono::steady_clock::now() < until) {
             if (read_file(m_root / "err.txt").find(text) != std::string::npos)
                 return true;
-            if (::waitpid(m_child, nullptr, WNOHANG) == m_child) {
-                m_child = -1;
+            if (reaped())
                 return false;
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -111,22 +111,30 @@ class ClosedFromOutsideTest : public ::testing::Test {
                 done = (p.revents & POLLHUP) != 0;
                 continue;
             }
-            if (::waitpid(m_child, nullptr, WNOHANG) == m_child) {
-                m_child = -1;
+            if (reaped())
                 break;
-            }
         }
         ::close(fd);
         return done;
     }
 
+    // Whether the child has ended, its status kept for finish().
+    bool reaped() {
+        if (m_child <= 0 || ::waitpid(m_child, &m_status, WNOHANG) != m_child)
+            return false;
+        m_child = -1;
+        return true;
+    }
+
+    // The signal, to the child alone: never to a pid of 0 or below, which mean many.
+    bool send(int signal) { return m_child > 0 && ::kill(m_child, signal) == 0; }
+
     // The exit status (-1 for a death by signal).
     int finish() {
-        int status = 0;
-        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        while (m_child > 0 && ::waitpid(m_child, &m_status, 0) < 0 && errno == EINTR) {
         }
         m_child = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
     }
 
     // Files below dir whose names no session leaves when it ends properly.
@@ -141,6 +149,7 @@ class ClosedFromOutsideTest : public ::testing::Test {
     test_support::TestFolder m_folder{"closed"};
     const fs::path m_root = m_folder.path();
     pid_t m_child = -1;
+    int m_status = 0;
 };
 
 TEST_F(ClosedFromOutsideTest, ASignalInTheMiddleOfTheCopyUnwindsTheInstaller) {
@@ -169,7 +178,7 @@ TEST_F(ClosedFromOutsideTest, ASignalInTheMiddleOfTheCopyUnwindsTheInstaller) {
         spawn({"run", "--machine", "m", "--display", "headless", "--script", "copy.txt",
                "--screenshots", "shots", "--trace", "trace.txt"});
         ASSERT_TRUE(drain("ready")) << name << "\n" << read_file(m_root / "err.txt");
-        ASSERT_EQ(::kill(m_child, signal), 0);
+        ASSERT_TRUE(send(signal));
         drain("hold"); // it may have seen the signal before this step, and not write it
         const int status = finish();
         const std::string err = read_file(m_root / "err.txt");
@@ -204,7 +213,7 @@ TEST_F(ClosedFromOutsideTest, ASignalWhileThePageWaitsLeavesNoPageBehind) {
              read_file(m_root / "opened.txt").empty() && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_NE(read_file(m_root / "opened.txt").find("/session.html"), std::string::npos);
-        ASSERT_EQ(::kill(m_child, signal), 0);
+        ASSERT_TRUE(send(signal));
         const int status = finish();
         const std::string err = read_file(m_root / "err.txt");
         EXPECT_EQ(status, launcher::exit_closed) << name << "\n" << err;

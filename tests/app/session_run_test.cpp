@@ -20,8 +20,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -304,7 +307,8 @@ TEST_F(SessionRunTest, ErrorsBeforeTheSessionHaveTheirOwnStatus) {
     EXPECT_NE(outcome.err.find("(error 11)"), std::string::npos) << outcome.err;
 }
 
-// A session that cannot be set up says why with status 4, whatever stands in the way.
+// A session that cannot be set up says why, and what to do, with status 4, whatever stands in
+// the way.
 TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
     struct Case {
         const char* name;
@@ -312,23 +316,71 @@ TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
         std::string message;
     };
     const fs::path root = m_root;
-    const Case cases[] = {
+    std::ofstream(root / "plain.txt") << "a file\n";
+    std::ofstream(root / "read-only.txt") << "kept\n";
+    fs::permissions(root / "read-only.txt", fs::perms::owner_read);
+    // A port in use: bound and listening here for as long as the cases run.
+    const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+    ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const uint16_t port = ntohs(address.sin_port);
+    // The display server's names are given back for the tests after this one.
+    std::vector<std::pair<const char*, std::optional<std::string>>> names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        names.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    const std::string trace_advice = "; --trace takes a file that can be written in a folder "
+                                     "that exists, or - for standard output\n";
+    std::vector<Case> cases = {
         {"no machine",
          [&](launcher::RunOptions& o) {
              o.machine = (root / "other").string();
              std::ofstream(root / "other" / "notes.txt") << "mine\n";
          },
          "is not a machine (it has no machine.ini) and is not empty"},
-        {"trace", [&](launcher::RunOptions& o) { o.trace = (root / "no" / "t.txt").string(); },
+        {"trace in a missing folder",
+         [&](launcher::RunOptions& o) { o.trace = (root / "no" / "t.txt").string(); },
          "cannot write the trace to " + (root / "no" / "t.txt").string() +
-             ": No such file or directory\n"},
+             ": No such file or directory" + trace_advice},
+        {"trace below a file",
+         [&](launcher::RunOptions& o) { o.trace = (root / "plain.txt" / "t.txt").string(); },
+         "cannot write the trace to " + (root / "plain.txt" / "t.txt").string() +
+             ": Not a directory" + trace_advice},
+        {"port in use",
+         [&](launcher::RunOptions& o) {
+             o.display = launcher::Display::Browser;
+             o.port = port;
+         },
+         "cannot show the session (--display browser): 127.0.0.1 port " + std::to_string(port) +
+             " is in use; give another --port, or leave it out for any free one\n"},
+        {"no display server",
+         [&](launcher::RunOptions& o) {
+             o.display = launcher::Display::Window;
+             ::unsetenv("DISPLAY");
+             ::unsetenv("WAYLAND_DISPLAY");
+         },
+         "cannot show the session (--display window): no display server (neither DISPLAY nor "
+         "WAYLAND_DISPLAY is set); --display browser shows the session in a browser instead\n"},
         // Last: the machine stays spoilt.
         {"machine.ini",
          [&](launcher::RunOptions& o) {
-             std::ofstream(fs::path(o.machine) / "machine.ini", std::ios::app) << "[drives\r\n";
+             std::ofstream(fs::path(o.machine) / "machine.ini") << "[drives]\r\nA=tape\r\n";
          },
-         "machine.ini:"},
+         "machine.ini:2: bad value for A: tape; correct its machine.ini\n"},
     };
+    // The owner may write a read-only file when that owner is root.
+    if (::geteuid() != 0)
+        cases.insert(cases.begin(),
+                     {"read-only trace",
+                      [&](launcher::RunOptions& o) { o.trace = (root / "read-only.txt").string(); },
+                      "cannot write the trace to " + (root / "read-only.txt").string() +
+                          ": Permission denied" + trace_advice});
     for (const Case& c : cases) {
         fs::create_directories(m_root / "other");
         launcher::RunOptions options;
@@ -343,8 +395,13 @@ TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
         EXPECT_EQ(status, launcher::exit_cannot_run) << c.name << "\n" << messages;
         EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << "\n" << messages;
     }
+    ::close(taken);
+    for (const auto& [name, value] : names)
+        if (value)
+            ::setenv(name, value->c_str(), 1);
     EXPECT_FALSE(fs::exists(m_root / "other" / ".session.lock"))
         << "a folder that is no machine is left as it was";
+    EXPECT_EQ(read_file(root / "read-only.txt"), "kept\n");
 }
 
 TEST_F(SessionRunTest, TheBrowserDisplayShowsTheSessionOnTheLoopback) {
