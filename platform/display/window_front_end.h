@@ -72,6 +72,7 @@ class WindowFrontEnd final : public SessionDisplay {
     bool m_closed = false;
     std::atomic<bool> m_closed_from_outside{false}; // seen within one wait's poll
     uint8_t m_modifiers = 0;                        // held at the last event given to the session
+    uint16_t m_sdl_modifiers = 0; // SDL's, as the last key event taken reported them
     // The desktop's clipboard text as the session last gave or took it: other text is newer.
     std::string m_clipboard_seen;
 };
