@@ -34,7 +34,7 @@ int machine_create(const CommandLine& line, std::FILE* out, std::FILE* err) {
         break;
     }
     std::fprintf(err, "quillex: %s\n", result.error.c_str());
-    return exit_failure;
+    return exit_cannot_run;
 }
 
 int machine_reset(const CommandLine& line, std::FILE* out, std::FILE* err) {
@@ -53,7 +53,7 @@ int machine_reset(const CommandLine& line, std::FILE* out, std::FILE* err) {
         break;
     }
     std::fprintf(err, "quillex: %s\n", result.error.c_str());
-    return exit_failure;
+    return exit_cannot_run;
 }
 
 // Program Manager's own reader, so that the listing is what the running program would show.
@@ -81,7 +81,7 @@ int groups(const CommandLine& line, std::FILE* out, std::FILE* err) {
     std::fputs(listing.str().c_str(), out);
     if (status != 0) {
         std::fprintf(err, "quillex: %s\n", error.c_str());
-        return exit_failure;
+        return exit_cannot_run;
     }
     return exit_ok;
 }

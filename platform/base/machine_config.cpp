@@ -212,12 +212,13 @@ std::optional<MachineConfig> load_machine_config(const std::string& host_root, s
                     *error = "machine.ini:" + std::to_string(number) + ": expected key=value";
                 return std::nullopt;
             }
-            std::string key = lower(trim(line.substr(0, eq)));
+            // Matched in lower case, named in the message as the user wrote it.
+            const std::string written_key = trim(line.substr(0, eq));
             std::string value = trim(line.substr(eq + 1));
-            if (!parse_setting(config, section, key, value)) {
+            if (!parse_setting(config, section, lower(written_key), value)) {
                 if (error)
-                    *error = "machine.ini:" + std::to_string(number) + ": bad value for " + key +
-                             ": " + value;
+                    *error = "machine.ini:" + std::to_string(number) + ": bad value for " +
+                             written_key + ": " + value;
                 return std::nullopt;
             }
         }

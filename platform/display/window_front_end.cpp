@@ -128,6 +128,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     // Closing the window asks the session to end; it does not end the process by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Ctrl+C and SIGTERM are the launcher's to take: a close from outside is no window's quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = std::string("no display server answers (") + SDL_GetError() + ")";
@@ -269,8 +271,8 @@ void WindowFrontEnd::translate(const void* raw) {
     const uint8_t mods = modifiers_of(m_sdl_modifiers);
     switch (event.type) {
     case SDL_QUIT:
-        // Not the window's close button (that is SDL_WINDOWEVENT_CLOSE): SDL's word for a
-        // signal, the session closed from outside.
+        // Not the window's close button (that is SDL_WINDOWEVENT_CLOSE): the desktop asks
+        // every program to quit, the session closed from outside.
         m_closed = true;
         break;
     case SDL_MOUSEMOTION:
@@ -370,7 +372,7 @@ std::optional<user::InputEvent> WindowFrontEnd::take_pending() {
         m_modifiers = next.modifiers;
         return next;
     }
-    if (m_closed) {
+    if (m_closed || m_closed_from_outside) {
         user::InputEvent end;
         end.kind = user::InputKind::EndSession;
         return end;

@@ -53,7 +53,10 @@ TEST_F(MachineConfigTest, BadValuesAreReportedWithTheirLine) {
         const char* error;
     } cases[] = {
         {"[machine]\ndos=six\n", "machine.ini:2: bad value for dos: six"},
-        {"[drives]\nA=tape\n", "machine.ini:2: bad value for a: tape"},
+        // The key is named as written, whatever case it was matched in.
+        {"[drives]\nA=tape\n", "machine.ini:2: bad value for A: tape"},
+        {"[Machine]\nColors=Many\n", "machine.ini:2: bad value for Colors: Many"},
+        {"[FAULTS]\nOpen=\n", "machine.ini:2: bad value for Open: "},
         {"[machine\n", "machine.ini:1: unclosed section"},
         {"[machine]\nscreen\n", "machine.ini:2: expected key=value"},
         {"[machine]\nscreen=10x10\n", "machine.ini:2: bad value for screen: 10x10"},
