@@ -15,6 +15,8 @@
 
 #include <win16/win16.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -328,6 +330,16 @@ TEST_F(SessionRunTest, TheBrowserDisplayShowsTheSessionOnTheLoopback) {
     EXPECT_EQ(outcome.status, 7) << outcome.err;
     EXPECT_NE(outcome.err.find("the session is at http://127.0.0.1:"), std::string::npos)
         << outcome.err;
+}
+
+// SDL and the dozens of libraries it brings are the window's alone: a session shown anywhere
+// else neither loads nor starts them.
+TEST_F(SessionRunTest, OnlyTheWindowDisplayLoadsSdl) {
+    for (launcher::Display display : {launcher::Display::Headless, launcher::Display::Browser}) {
+        Outcome outcome = run("C:\\SEVEN.EXE", false, false, display);
+        EXPECT_EQ(outcome.status, 7) << outcome.err;
+    }
+    EXPECT_EQ(dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(SessionRunTest, WithoutAScriptNobodyAnswersAWaitingProgram) {
