@@ -10,7 +10,7 @@ namespace {
 // Each stage ends by leaving its screen, so that the next stage's expectations see where the
 // user has arrived. The copy's screenshot is a busy step: it is taken at the progress
 // dialog's own pump, in the middle of the copy, and the expectation before it proves that.
-constexpr std::array<DemoStage, 20> walkthrough{{
+constexpr std::array<DemoStage, 22> walkthrough{{
     {"language page", R"(start "D:\\INSTALL.EXE"
 expect dialog 100
 screenshot 01-language
@@ -74,6 +74,16 @@ click "OK")"},
     {"utility closed", R"(click "Exit"
 expect window "Program Manager"
 screenshot 19-end)"},
+    {"instructions in Write", R"(open "Instructions"
+expect window "Write - README.WRI"
+screenshot 20-instructions
+close
+expect window "Program Manager")"},
+    {"Task List", R"(key Ctrl+Escape
+expect window "Task List"
+screenshot 21-task-list
+click "Cancel"
+expect window "Program Manager")"},
     {"Program Manager closed", R"(close
 expect ended 0)"},
 }};

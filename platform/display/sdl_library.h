@@ -22,7 +22,6 @@ namespace display {
     X(GetCurrentVideoDriver)                                                                       \
     X(GetDisplayUsableBounds)                                                                      \
     X(GetError)                                                                                    \
-    X(GetModState)                                                                                 \
     X(GetRendererOutputSize)                                                                       \
     X(GetWindowFlags)                                                                              \
     X(GetWindowID)                                                                                 \

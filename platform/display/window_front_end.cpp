@@ -267,7 +267,11 @@ void WindowFrontEnd::translate(const void* raw) {
         return POINT{static_cast<int16_t>(std::clamp(x, 0, m_width - 1)),
                      static_cast<int16_t>(std::clamp(y, 0, m_height - 1))};
     };
-    const uint8_t mods = modifiers_of(static_cast<Uint16>(api->GetModState()));
+    // The modifiers as they stood at this event, not as they stand now: events taken in a burst
+    // (a fast typist, a busy session, a tool typing Alt+Tab) would otherwise lose them.
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+        m_sdl_modifiers = event.key.keysym.mod;
+    const uint8_t mods = modifiers_of(m_sdl_modifiers);
     switch (event.type) {
     case SDL_QUIT:
         // Not the window's close button (that is SDL_WINDOWEVENT_CLOSE): SDL's word for a

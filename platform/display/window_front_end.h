@@ -68,7 +68,8 @@ class WindowFrontEnd final : public SessionDisplay {
     int m_swallowed_key = 0;         // pressed for the window itself: its release is not passed on
     size_t m_dropped_characters = 0; // typed, but not in cp1252: each gets a beep
     bool m_closed = false;
-    uint8_t m_modifiers = 0; // held at the last event given to the session
+    uint8_t m_modifiers = 0;      // held at the last event given to the session
+    uint16_t m_sdl_modifiers = 0; // SDL's, as the last key event taken reported them
     // The desktop's clipboard text as the session last gave or took it: other text is newer.
     std::string m_clipboard_seen;
 };

@@ -88,11 +88,11 @@ TEST_F(DemoTest, TheWalkthroughEndsWellWithAScreenshotOfEachScreen) {
     }
 
     // One line per stage, in order, then where everything is.
-    EXPECT_NE(outcome.out.find("[ 1/20] language page\n[ 2/20] read-me page\n"), std::string::npos)
+    EXPECT_NE(outcome.out.find("[ 1/22] language page\n[ 2/22] read-me page\n"), std::string::npos)
         << outcome.out;
-    EXPECT_NE(outcome.out.find("[ 6/20] copying\n"), std::string::npos);
-    EXPECT_NE(outcome.out.find("[20/20] Program Manager closed\n"), std::string::npos);
-    EXPECT_NE(outcome.out.find((dir / "screenshots").string() + " (19 pictures)"),
+    EXPECT_NE(outcome.out.find("[ 6/22] copying\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("[22/22] Program Manager closed\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find((dir / "screenshots").string() + " (21 pictures)"),
               std::string::npos)
         << outcome.out;
     EXPECT_NE(outcome.out.find((dir / "trace.txt").string()), std::string::npos);

@@ -332,6 +332,47 @@ TEST_F(ClipboardOnXvfb, TheSessionPastesWhatAnotherProgramCopied) {
     EXPECT_EQ(m_window->newer_host_text(), std::nullopt) << "taken once";
 }
 
+// Events taken in one burst (a fast typist, a busy session, a tool typing Alt+Tab) each keep
+// the modifiers held when they happened, though every key is up by the time they are read.
+TEST_F(WindowOnXvfb, EachEventKeepsTheModifiersItHappenedWith) {
+    struct Step {
+        Uint32 type;
+        SDL_Keycode sym;
+        Uint16 mod;
+    };
+    const Step burst[] = {
+        {SDL_KEYDOWN, SDLK_LALT, KMOD_LALT},     {SDL_KEYDOWN, SDLK_TAB, KMOD_LALT},
+        {SDL_KEYUP, SDLK_TAB, KMOD_LALT},        {SDL_KEYUP, SDLK_LALT, KMOD_NONE},
+        {SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT}, {SDL_MOUSEBUTTONDOWN, 0, 0},
+        {SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE}};
+    for (const Step& step : burst) {
+        SDL_Event event{};
+        event.type = step.type;
+        if (step.type == SDL_MOUSEBUTTONDOWN) {
+            event.button.windowID = m_window->window_id();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = SDL_PRESSED;
+        } else {
+            event.key.windowID = m_window->window_id();
+            event.key.keysym.sym = step.sym;
+            event.key.keysym.mod = step.mod;
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    const uint8_t expected[] = {user::modifier::kAlt,
+                                user::modifier::kAlt,
+                                user::modifier::kAlt,
+                                0,
+                                user::modifier::kShift,
+                                user::modifier::kShift,
+                                0};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        auto event = m_window->next_event(WaitKind::Busy);
+        ASSERT_TRUE(event) << "event " << i;
+        EXPECT_EQ(event->modifiers, expected[i]) << "event " << i;
+    }
+}
+
 TEST_F(WindowOnXvfb, AltEnterIsTheWindowsOwnFullScreenAndNotPassedOn) {
     ASSERT_FALSE(m_window->full_screen());
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
