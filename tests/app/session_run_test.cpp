@@ -16,6 +16,8 @@
 #include <win16/win16.h>
 
 #include <csignal>
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -444,6 +446,16 @@ TEST_F(SessionRunTest, ASignalClosesTheSessionFromOutsideWithStatusFive) {
     struct sigaction now {};
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "the launcher's handler is gone with its session";
+}
+
+// SDL and the dozens of libraries it brings are the window's alone: a session shown anywhere
+// else neither loads nor starts them.
+TEST_F(SessionRunTest, OnlyTheWindowDisplayLoadsSdl) {
+    for (launcher::Display display : {launcher::Display::Headless, launcher::Display::Browser}) {
+        Outcome outcome = run("C:\\SEVEN.EXE", false, false, display);
+        EXPECT_EQ(outcome.status, 7) << outcome.err;
+    }
+    EXPECT_EQ(dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(SessionRunTest, WithoutAScriptNobodyAnswersAWaitingProgram) {
