@@ -5,6 +5,7 @@
 #include "dos/attribute_store.h"
 #include "dos/file_system_impl.h"
 #include "dos/host_folder_drive.h"
+#include "dos/image_drive.h"
 
 #include <algorithm>
 
@@ -14,13 +15,16 @@ namespace {
 
 FileSystem* g_current = nullptr;
 
-// The drive of one [drives] line: a host folder, whatever the device; none for a letter
-// that has no drive.
+// The drive of one [drives] line: a disk image where the line names one, else a host folder,
+// whatever the device; none for a letter that has no drive.
 std::unique_ptr<Drive> make_drive(const base::DriveConfig& config, HostFolders& host_folders,
                                   const FileSystemOptions& options, const std::string& machine_root,
                                   char letter) {
     if (config.kind == base::DriveKind::None)
         return nullptr;
+    if (config.is_image())
+        return std::make_unique<ImageDrive>(config, host_folders.host(), machine_root, letter,
+                                            options.images);
     return std::make_unique<HostFolderDrive>(config, host_folders, options.attributes, machine_root,
                                              letter);
 }
@@ -59,7 +63,7 @@ DosError FileSystem::Impl::check_drive(int drive) const {
     const auto& config = machine.drives[static_cast<size_t>(drive)];
     if (config.kind == base::DriveKind::None)
         return DosError::InvalidDrive;
-    if (config.absent)
+    if (config.absent || !drives[static_cast<size_t>(drive)].drive->ready())
         return DosError::NotReady;
     return DosError::None;
 }
@@ -86,6 +90,14 @@ FileSystem::~FileSystem() {
 
 const base::MachineConfig& FileSystem::machine() const {
     return m_impl->machine;
+}
+
+std::vector<std::string> FileSystem::drive_notices() const {
+    std::vector<std::string> notices;
+    for (const DriveState& state : m_impl->drives)
+        if (state.drive && !state.drive->notice().empty())
+            notices.push_back(state.drive->notice());
+    return notices;
 }
 
 std::string FileSystem::open_handles() const {
