@@ -95,6 +95,8 @@ constexpr std::string_view fault_services[] = {
 bool parse_fault(FaultConfig& faults, const std::string& key, const std::string& value) {
     if (key == "crash")
         return parse_uint(value, faults.crash_at) && faults.crash_at > 0;
+    if (key == "crash_write")
+        return parse_uint(value, faults.crash_at_write) && faults.crash_at_write > 0;
     if (key == "log_calls") {
         faults.log_calls = lower(value) == "yes";
         return faults.log_calls || lower(value) == "no";

@@ -39,6 +39,9 @@ struct DriveConfig {
 //                            The key may be given several times.
 //   crash=N                  the process ends at once (exit status 86) at the Nth DOS call
 //                            of any service; a write of that call stores half its bytes first
+//   crash_write=N            the process ends at once at the Nth write to a disk image drive
+//                            (counted from the session's start, its mount included), before
+//                            that write reaches the image
 //   log=FILE                 a host file in the machine folder: each fault that fires, and at
 //                            the session's end the count of DOS calls and the handles left open
 //   log_calls=yes            the log names every DOS call as well
@@ -52,11 +55,14 @@ struct FaultRule {
 
 struct FaultConfig {
     std::vector<FaultRule> rules;
-    uint64_t crash_at = 0; // 0: never
-    std::string log_file;  // relative to the machine folder; empty: no log
+    uint64_t crash_at = 0;       // 0: never
+    uint64_t crash_at_write = 0; // the Nth write to a disk image; 0: never
+    std::string log_file;        // relative to the machine folder; empty: no log
     bool log_calls = false;
 
-    bool any() const { return !rules.empty() || crash_at != 0 || !log_file.empty(); }
+    bool any() const {
+        return !rules.empty() || crash_at != 0 || crash_at_write != 0 || !log_file.empty();
+    }
 };
 
 struct MachineConfig {

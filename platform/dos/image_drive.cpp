@@ -63,7 +63,8 @@ class ImageListing final : public Listing {
 } // namespace
 
 ImageDrive::ImageDrive(base::DriveConfig config, const HostAccess& host,
-                       const std::string& machine_root, char letter, ImageUse use)
+                       const std::string& machine_root, char letter, ImageUse use,
+                       fat::WriteHook write_hook)
     : Drive(std::move(config)) {
     const std::string& name = this->config().image;
     const std::string drive = std::string(1, letter) + ":";
@@ -91,6 +92,7 @@ ImageDrive::ImageDrive(base::DriveConfig config, const HostAccess& host,
     }
     std::string reason;
     fat::MountOptions options;
+    options.write_hook = std::move(write_hook);
     if (use == ImageUse::ReadOnly)
         options.access = fat::VolumeAccess::ReadOnly;
     m_volume = fat::Volume::mount(m_fd.get(), options, &reason);

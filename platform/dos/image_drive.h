@@ -25,9 +25,10 @@ struct ImagePlace final : DrivePlace {
 class ImageDrive final : public Drive {
   public:
     // The image is config.image in the folder machine_root, reached through host; a drive
-    // whose image is missing or refused is not ready, and notice() says why.
+    // whose image is missing or refused is not ready, and notice() says why. write_hook sees
+    // every write to the image, the mount's repairs included.
     ImageDrive(base::DriveConfig config, const HostAccess& host, const std::string& machine_root,
-               char letter, ImageUse use);
+               char letter, ImageUse use, fat::WriteHook write_hook = {});
     ~ImageDrive() override;
 
     // The volume's own check at mount has already freed what a killed session left.

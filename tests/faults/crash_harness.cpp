@@ -9,7 +9,9 @@
 //
 //   crash_harness --source TESTS_DIR --work DIR [--runs N per scenario] [--seed S]
 //                 [--only SCENARIO] [--every]
-// --every crashes each run at every one of its DOS calls in turn instead of at seeded ones.
+// A run is cut at a DOS call (crash=N) or, on a disk image, at one of the writes a call makes
+// (crash_write=N). --every cuts each run at every one of these points in turn instead of at
+// seeded ones.
 #include "app/commands.h"
 #include "app/machine_folder.h"
 #include "base/machine_config.h"
@@ -84,13 +86,19 @@ const Scenario scenarios[] = {
      "kestrim",
      "faults/crash_uninstall.txt",
      {"utility/flows/installed.setup", user_groups, quillex_group}},
-    // The same on disk images: a backup to a floppy image that mkfs.fat made, a restore from
-    // one that mcopy filled, and an installation on a hard disk image.
+    // The same on disk images: a backup to a floppy image that mkfs.fat made and over an older
+    // one, a restore from one that mcopy filled, and an installation on a hard disk image.
     {"backup-image",
      "kestrim",
      "faults/crash_backup.txt",
      {"utility/flows/installed.setup", user_groups, quillex_group,
       "utility/flows/image_floppy.setup"},
+     {},
+     "A"},
+    {"backup-over-image",
+     "kestrim",
+     "faults/crash_backup.txt",
+     {"utility/flows/installed.setup", "faults/older_backup.setup", "faults/image_floppy.setup"},
      {},
      "A"},
     {"restore-image",
@@ -377,12 +385,13 @@ int run_child(const Scenario& scenario, const fs::path& source, const fs::path& 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-uint64_t calls_of(const fs::path& machine) {
+// A count from the summary at the end of a run's fault log: "calls", "image writes".
+uint64_t summary_count(const fs::path& machine, const std::string& what) {
     std::istringstream log(read_host(machine / "faults.log"));
     std::string line;
     while (std::getline(log, line))
-        if (line.rfind("calls ", 0) == 0)
-            return std::stoull(line.substr(6));
+        if (line.rfind(what + " ", 0) == 0)
+            return std::stoull(line.substr(what.size() + 1));
     return 0;
 }
 
@@ -537,20 +546,27 @@ int main(int argc, char** argv) {
             fs::remove_all(fresh);
             fs::remove_all(fresh_view);
         }
-        const uint64_t calls = calls_of(machine);
+        const uint64_t calls = summary_count(machine, "calls");
+        // A crash may also fall inside a DOS call, at any of its writes to a disk image.
+        const uint64_t writes = summary_count(machine, "image writes");
         if (!after || !groups || calls == 0 || !error.empty()) {
             std::fprintf(stderr, "%s: the finished run leaves no readable state %s\n",
                          scenario.name, error.c_str());
             return 1;
         }
         int scenario_failures = 0;
-        const int planned = every ? static_cast<int>(calls) : runs;
+        const int planned = every ? static_cast<int>(calls + writes) : runs;
         for (int run = 0; run < planned; ++run) {
             const uint64_t run_seed = seed * 1000003u + static_cast<uint64_t>(run);
             std::mt19937_64 random(run_seed ^ std::hash<std::string>{}(scenario.name));
-            const uint64_t crash_at = every ? static_cast<uint64_t>(run) + 1 : 1 + random() % calls;
+            // Points 1 to calls are DOS calls, the ones after them image writes.
+            const uint64_t point =
+                every ? static_cast<uint64_t>(run) + 1 : 1 + random() % (calls + writes);
+            const std::string crash_at = point <= calls
+                                             ? "crash=" + std::to_string(point)
+                                             : "crash_write=" + std::to_string(point - calls);
             const fs::path crashed = work / scenario.name / "crashed";
-            prepare(scenario, source, crashed, "crash=" + std::to_string(crash_at) + "\n");
+            prepare(scenario, source, crashed, crash_at + "\n");
             const int status = run_child(scenario, source, crashed);
             std::string problem;
             if (status != dos::crash_exit_status)
@@ -591,11 +607,10 @@ int main(int argc, char** argv) {
             ++total;
             if (!problem.empty()) {
                 ++scenario_failures;
-                std::fprintf(stderr, "%s %s %llu crash=%llu: %s\n", scenario.name,
-                             every ? "run" : "seed",
+                std::fprintf(stderr, "%s %s %llu %s: %s\n", scenario.name, every ? "run" : "seed",
                              static_cast<unsigned long long>(every ? run + 1 : run_seed),
-                             static_cast<unsigned long long>(crash_at), problem.c_str());
-                const fs::path kept = work / scenario.name / ("failed-" + std::to_string(crash_at));
+                             crash_at.c_str(), problem.c_str());
+                const fs::path kept = work / scenario.name / ("failed-" + crash_at);
                 fs::remove_all(kept);
                 fs::rename(crashed, kept);
                 fs::remove_all(kept.string() + "-view");
@@ -604,10 +619,11 @@ int main(int argc, char** argv) {
         }
         failures += scenario_failures;
         // The user's groups and the commands say what the group checks had to work on.
-        std::printf("%s: %d runs over %llu DOS calls (%zu groups of the user's, %zu commands), "
-                    "%d failed\n",
+        std::printf("%s: %d runs over %llu DOS calls and %llu image writes (%zu groups of the "
+                    "user's, %zu commands), %d failed\n",
                     scenario.name, planned, static_cast<unsigned long long>(calls),
-                    groups->user_groups.size(), groups->commands, scenario_failures);
+                    static_cast<unsigned long long>(writes), groups->user_groups.size(),
+                    groups->commands, scenario_failures);
     }
     std::printf("crash runs: %d, failed: %d\n", total, failures);
     return failures == 0 ? 0 : 1;
