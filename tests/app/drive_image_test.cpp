@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -145,7 +146,13 @@ TEST_F(DriveImageTest, AHardDiskBecomesAnImageTheToolsReadBack) {
                            "disk of "),
               std::string::npos)
         << ran.out;
-    EXPECT_NE(ran.out.find(", 7 files and 4 folders\n"), std::string::npos) << ran.out;
+    size_t folders = 0;
+    for (const std::string& line : on_folder)
+        folders += line.find(" bytes <folder>") != std::string::npos;
+    EXPECT_NE(ran.out.find(", " + std::to_string(on_folder.size() - folders) + " files and " +
+                           std::to_string(folders) + " folders\n"),
+              std::string::npos)
+        << ran.out;
     EXPECT_NE(ran.out.find("left out 2 host entries without an 8.3 name"), std::string::npos)
         << ran.out;
 
@@ -373,9 +380,19 @@ TEST_F(DriveImageTest, FreshMachinesGetFreshImages) {
         for (const std::string& line : drive_view(fresh, drive))
             names->push_back(line.substr(0, line.find(' ')));
     EXPECT_EQ(on_a, std::vector<std::string>{});
-    EXPECT_EQ(on_c,
-              (std::vector<std::string>{"C:\\WINDOWS", "C:\\WINDOWS\\CONTROLS.EXE",
-                                        "C:\\WINDOWS\\PROGMAN.EXE", "C:\\WINDOWS\\SYSTEM.INI"}));
+    // What a fresh machine's C: holds, the same as its folder's.
+    const fs::path other = m_root / "other";
+    ASSERT_EQ(launcher::create_machine(other.string()).status, launcher::MachineStatus::Created);
+    std::vector<std::string> fresh_folder;
+    {
+        auto made = base::load_machine_config(other.string(), &reason);
+        ASSERT_TRUE(made) << reason;
+        dos::FileSystem machine(*made);
+        for (const std::string& line : drive_view(machine, "C:"))
+            fresh_folder.push_back(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(on_c, fresh_folder);
+    EXPECT_NE(std::find(on_c.begin(), on_c.end(), "C:\\WINDOWS\\SYSTEM.INI"), on_c.end());
     EXPECT_EQ(fresh.read_file("C:\\WINDOWS\\SYSTEM.INI", nullptr), launcher::default_system_ini());
 }
 

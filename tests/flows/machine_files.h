@@ -19,6 +19,9 @@
 //         contains PATH "TEXT"
 //         ini PATH SECTION KEY "VALUE"   a profile value; "<none>" when the key is absent
 //         groups "TEXT"         what `quillex groups` prints
+//         colours PATH MIN MAX  a PNG picture (a screenshot: "../screenshots/NAME.png")
+//                               holds from MIN to MAX distinct colours
+//         vga-colours PATH      every colour of a PNG picture is one of the VGA's sixteen
 //         fsck IMAGE            fsck.fat -n finds nothing to say about the image
 //         unpack IMAGE FOLDER   the image's whole tree copied out by mcopy into FOLDER of the
 //                               machine folder, for the statements after it to look at
