@@ -178,6 +178,9 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
 
     dos::FileSystem file_system(*config);
     dos::ScopedFileSystem file_system_scope(file_system);
+    // A drive whose image cannot be used fails every call as DOS does; the user hears why here.
+    for (const std::string& notice : file_system.drive_notices())
+        std::fprintf(err, "quillex: %s\n", notice.c_str());
     kernel::Kernel kernel(*config);
     if (!options.trace.empty()) {
         auto sink = kernel::TraceSink::open(options.trace, &error);
