@@ -38,6 +38,7 @@ FileSystem::Impl::Impl(base::MachineConfig machine_config, FileSystemOptions opt
     handles.resize(static_cast<size_t>(std::max(opts.handle_limit, 5)));
     if (machine.faults.any()) {
         injector = std::make_shared<FaultInjector>(machine.faults, host, machine.host_root);
+        injector->set_before_end([this] { host_folders.write_out_all(); });
         fault_hook = [injector = injector](Service service, std::string_view dos_path) {
             return injector->check(service, dos_path);
         };

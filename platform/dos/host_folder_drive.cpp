@@ -405,6 +405,9 @@ std::unique_ptr<DriveFile> HostFolderDrive::open(const Location& at, const OpenR
 }
 
 DosError HostFolderDrive::free_space(DiskFreeInfo* info) {
+    // Space reserved for bytes still in memory is given back first: the host's figure is then
+    // the one unbuffered writes would have left.
+    m_shared.write_out_all();
     if (!open_root())
         return DosError::NotReady;
     DiskFreeInfo result = m_space.report();
