@@ -60,8 +60,13 @@ int64_t BufferedHostFile::read(void* buffer, size_t count) {
                 return done > 0 ? static_cast<int64_t>(done) : -1;
             done += static_cast<size_t>(got);
             m_position += static_cast<uint64_t>(got);
-            if (static_cast<size_t>(got) < wanted)
+            if (static_cast<size_t>(got) < wanted) {
+                // The end, met here: a read from it answers at once.
+                m_read_start = m_position;
+                m_read_length = 0;
+                m_read_to_end = true;
                 break;
+            }
             continue;
         }
         if (!m_read_buffer)

@@ -136,6 +136,9 @@ class Drive {
                                           DosError* error) = 0;
     // The host path of the entry, or of a new one; none for a drive that has no host path.
     virtual std::optional<std::string> host_path(const Location& at) = 0;
+    // Which file an existing file entry is, as locate() found it (FileIdentity); none where
+    // the drive cannot tell, and then every whole-file read reads the file.
+    virtual std::optional<FileIdentity> identity(const Location&) { return std::nullopt; }
 
     // --- Changes. Each answers None or the DOS error.
     virtual DosError make_directory(const Location& at) = 0; // at does not exist

@@ -282,6 +282,17 @@ std::optional<std::string> HostFolderDrive::host_path(const Location& at) {
     return host;
 }
 
+// The host's own stat of the entry, taken by locate() just now: telling costs no host call.
+std::optional<FileIdentity> HostFolderDrive::identity(const Location& at) {
+    const HostPlace& place = place_of(at);
+    if (at.is_root || !place.entry)
+        return std::nullopt;
+    const struct stat& st = place.entry->st;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<uint64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 DosError HostFolderDrive::make_directory(const Location& at) {
     if (!m_space.room_for_directory())
         return DosError::AccessDenied;

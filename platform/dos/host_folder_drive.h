@@ -36,6 +36,7 @@ class HostFolderDrive final : public Drive {
     std::unique_ptr<Listing> list(const Location& at, std::string_view pattern,
                                   DosError* error) override;
     std::optional<std::string> host_path(const Location& at) override;
+    std::optional<FileIdentity> identity(const Location& at) override;
     DosError make_directory(const Location& at) override;
     DosError remove_directory(const Location& at) override;
     DosError remove_file(const Location& at) override;
