@@ -66,7 +66,7 @@ DosError FileSystem::Impl::check_drive(int drive) const {
 }
 
 bool FileSystem::Impl::entry_read_only(const Resolved& path) {
-    return path.entry && (drive(path.drive).attributes(path) & attr::read_only);
+    return path.entry && drive(path.drive).read_only_entry(path);
 }
 
 // --- FileSystem ---------------------------------------------------------------------------
