@@ -41,6 +41,15 @@ std::string set_port(RunOptions& options, std::string_view value) {
     return {};
 }
 
+std::string set_scale(RunOptions& options, std::string_view value) {
+    int scale = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), scale);
+    if (ec != std::errc() || end != value.data() + value.size() || scale < 1 || scale > 8)
+        return "--scale takes a whole factor from 1 to 8, not \"" + std::string(value) + "\"";
+    options.scale = scale;
+    return {};
+}
+
 std::string set_machine(RunOptions& options, std::string_view value) {
     options.machine = value;
     return {};
@@ -66,10 +75,11 @@ std::string set_no_progman(RunOptions& options, std::string_view) {
     return {};
 }
 
-constexpr std::array<OptionEntry, 7> run_options{{
+constexpr std::array<OptionEntry, 8> run_options{{
     {"--machine", true, set_machine},
     {"--display", true, set_display},
     {"--port", true, set_port},
+    {"--scale", true, set_scale},
     {"--script", true, set_script},
     {"--trace", true, set_trace},
     {"--screenshots", true, set_screenshots},
@@ -138,8 +148,9 @@ std::string parse_option(std::span<const std::string_view> args, size_t& i, RunO
     return entry->apply(options, value);
 }
 
-constexpr std::array<std::string_view, 7> all_run_options{
-    "--machine", "--display", "--port", "--script", "--trace", "--screenshots", "--no-progman"};
+constexpr std::array<std::string_view, 8> all_run_options{"--machine",     "--display",   "--port",
+                                                          "--scale",       "--script",    "--trace",
+                                                          "--screenshots", "--no-progman"};
 constexpr std::array<std::string_view, 1> groups_options{"--machine"};
 
 // command_named tells whether "run" was written, so that a mistyped command is named as such.
@@ -252,6 +263,8 @@ constexpr std::string_view run_help =
     "  --display MODE      auto, window, browser or headless (auto: a window where a\n"
     "                      display server is reachable, else the browser)\n"
     "  --port N            the browser page's port on 127.0.0.1\n"
+    "  --scale N           the window's whole factor at start (1 to 8; default: the\n"
+    "                      largest that fits the desktop)\n"
     "  --script FILE       play FILE's steps instead of waiting for a user\n"
     "  --trace FILE        write one line per platform event to FILE (- = standard output)\n"
     "  --screenshots DIR   where a script's screenshot steps save their pictures\n"

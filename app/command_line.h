@@ -33,6 +33,7 @@ struct RunOptions {
     std::string machine = std::string(default_machine_folder); // host folder, made on first use
     Display display = Display::Auto;
     std::optional<uint16_t> port; // browser front-end; none = any free
+    int scale = 0;                // the window's whole factor at start; 0: the largest that fits
     std::string script;           // host path; empty: a user plays
     std::string trace;            // host path, "-" stdout; empty: none
     std::string screenshots;      // host folder; empty: none

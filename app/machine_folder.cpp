@@ -55,6 +55,17 @@ bool is_free(const fs::path& dir, std::error_code& ec) {
     return !ec;
 }
 
+// The programs of the Windows directory: its shell, the Task List, the document viewers
+// that WIN.INI's associations name, and the window-system sample.
+struct WindowsProgram {
+    const char* file;
+    const char* module;
+};
+constexpr WindowsProgram windows_programs[] = {
+    {"PROGMAN.EXE", "PROGMAN"}, {"TASKMAN.EXE", "TASKMAN"},   {"WRITE.EXE", "WRITE"},
+    {"NOTEPAD.EXE", "NOTEPAD"}, {"CONTROLS.EXE", "CONTROLS"},
+};
+
 MachineResult failed(std::string error) {
     return {MachineStatus::Failed, std::move(error), std::nullopt};
 }
@@ -67,9 +78,12 @@ MachineResult fill_drives(const fs::path& dir) {
         !make_folder(dir / "D", error))
         return failed(error);
     if (!write_text(windows / "SYSTEM.INI", default_system_ini(), error) ||
-        !write_text(windows / "PROGMAN.EXE", "QUILLEX PROGRAM PROGMAN\r\n", error) ||
-        !write_text(windows / "CONTROLS.EXE", "QUILLEX PROGRAM CONTROLS\r\n", error))
+        !write_text(windows / "WIN.INI", default_win_ini(), error))
         return failed(error);
+    for (const WindowsProgram& program : windows_programs)
+        if (!write_text(windows / program.file,
+                        "QUILLEX PROGRAM " + std::string(program.module) + "\r\n", error))
+            return failed(error);
     for (const auto& file : bundled_cd()) {
         fs::path target = dir / "D" / fs::path(file.path);
         if (!make_folder(target.parent_path(), error) || !write_file(target, file.data, error))
@@ -198,6 +212,16 @@ MachineResult reset_machine(const std::string& dir) {
         if (result.status == MachineStatus::Created && !make_folder(drive, result.error))
             result.status = MachineStatus::Failed;
     return with_lock(std::move(result), std::move(lock));
+}
+
+std::string default_win_ini() {
+    return "[windows]\r\n"
+           "load=\r\n"
+           "run=\r\n"
+           "\r\n"
+           "[Extensions]\r\n"
+           "wri=write.exe ^.wri\r\n"
+           "txt=notepad.exe ^.txt\r\n";
 }
 
 std::string default_system_ini() {

@@ -29,8 +29,9 @@ struct MachineResult {
 };
 
 // Makes a fresh machine in dir, which must not exist or be an empty folder:
-// dir/machine.ini, dir/C/WINDOWS with SYSTEM.INI and the program files of Program Manager and
-// the window-system sample, dir/D with every file of the bundled CD, an empty dir/A.
+// dir/machine.ini, dir/C/WINDOWS with SYSTEM.INI, WIN.INI and the program files of Program
+// Manager, the Task List, Write, Notepad and the window-system sample, dir/D with every file
+// of the bundled CD, an empty dir/A.
 // A folder that holds only the lock file counts as empty.
 MachineResult create_machine(const std::string& dir, Locking locking = Locking::None);
 
@@ -47,5 +48,8 @@ MachineResult reset_machine(const std::string& dir);
 
 // The text of C:\WINDOWS\SYSTEM.INI on a fresh machine (CR LF line ends).
 std::string default_system_ini();
+// The text of C:\WINDOWS\WIN.INI on a fresh machine: the [Extensions] that open documents
+// in Write (.WRI) and Notepad (.TXT).
+std::string default_win_ini();
 
 } // namespace launcher

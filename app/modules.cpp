@@ -11,6 +11,9 @@
 
 QUILLEX_RESOURCES(installer);
 QUILLEX_RESOURCES(kestrim);
+QUILLEX_RESOURCES(progman);
+QUILLEX_RESOURCES(purchaser);
+QUILLEX_RESOURCES(type_browser);
 
 namespace launcher {
 
@@ -34,13 +37,25 @@ kernel::ModuleImage utility() {
 } // namespace
 
 kernel::ModuleImage progman_module() {
-    return kernel::ModuleImage{"PROGMAN", progman::PROGMAN_WinMain};
+    return kernel::ModuleImage{"PROGMAN", progman::PROGMAN_WinMain, quillex_resources_progman,
+                               quillex_resources_progman_size};
+}
+
+kernel::ModuleImage task_list_module() {
+    return kernel::ModuleImage{"TASKMAN", progman::TASKMAN_WinMain, quillex_resources_progman,
+                               quillex_resources_progman_size};
 }
 
 std::vector<kernel::ModuleImage> standin_modules() {
-    return {kernel::ModuleImage{"QLX", qlx::QLX_WinMain},
-            kernel::ModuleImage{"BROWSER", browser::BROWSER_WinMain},
-            kernel::ModuleImage{"READERSETUP", readersetup::READERSETUP_WinMain}};
+    return {kernel::ModuleImage{"QLX", qlx::QLX_WinMain, quillex_resources_purchaser,
+                                quillex_resources_purchaser_size},
+            kernel::ModuleImage{"BROWSER", browser::BROWSER_WinMain, quillex_resources_type_browser,
+                                quillex_resources_type_browser_size},
+            kernel::ModuleImage{"READERSETUP", readersetup::READERSETUP_WinMain},
+            kernel::ModuleImage{"WRITE", writer::WRITE_WinMain, quillex_resources_write,
+                                quillex_resources_write_size},
+            kernel::ModuleImage{"NOTEPAD", notepad::NOTEPAD_WinMain, quillex_resources_notepad,
+                                quillex_resources_notepad_size}};
 }
 
 void register_modules(kernel::Kernel& kernel) {
@@ -48,6 +63,7 @@ void register_modules(kernel::Kernel& kernel) {
     modules.add(installer());
     modules.add(utility());
     modules.add(progman_module());
+    modules.add(task_list_module());
     for (kernel::ModuleImage& image : standin_modules())
         modules.add(std::move(image));
     modules.add(controls_sample());

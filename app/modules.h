@@ -17,8 +17,9 @@ namespace launcher {
 void register_modules(kernel::Kernel& kernel);
 
 // The modules of the outside world, for the tests that run them alone: Program Manager
-// (PROGMAN) and the stand-ins (QLX, BROWSER, READERSETUP).
+// (PROGMAN) and the stand-ins (QLX, BROWSER, READERSETUP, WRITE, NOTEPAD).
 kernel::ModuleImage progman_module();
+kernel::ModuleImage task_list_module(); // TASKMAN, the shell's Task List
 std::vector<kernel::ModuleImage> standin_modules();
 
 // What a session is given to register its modules (register_modules, or a test's own).

@@ -2,6 +2,7 @@
 
 #include "display/open_front_end.h"
 
+#include "app/close_through_shell.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
 #include "app/script/runner.h"
@@ -47,8 +48,8 @@ class NoUser final : public user::InputSource {
 };
 
 // With Program Manager as the session's first task, the program starts from within its loop
-// the first time it waits, as if the user had started it from there; the input after that is
-// the script's or nobody's.
+// the first time it waits, as if the user had started it from there, and runs beside it; the
+// input after that is the script's or nobody's.
 class AfterShell final : public user::InputSource {
   public:
     AfterShell(user::InputSource& inner, std::function<void()> start)
@@ -59,8 +60,8 @@ class AfterShell final : public user::InputSource {
             std::function<void()> start = std::move(m_start);
             m_start = nullptr;
             start();
-            // The shell may have work queued by the program meanwhile: a mouse move that
-            // changes nothing lets it do that work before the script looks at the screen.
+            // The shell and the program may have work queued meanwhile: a mouse move that
+            // changes nothing lets them do it before the script looks at the screen.
             POINT mouse{};
             GetCursorPos(&mouse);
             return user::mouse_event(user::InputKind::MouseMove, mouse);
@@ -190,7 +191,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                                    : options.display == Display::Browser ? display::Mode::Browser
                                                                          : display::Mode::Auto;
         shown = display::open_front_end(mode, gdi->screen().width(), gdi->screen().height(),
-                                        options.port, &error, err);
+                                        {options.port, options.scale}, &error, err);
         if (!shown) {
             std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
                          display_name(options.display), error.c_str());
@@ -215,27 +216,32 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                             kernel.modules().find(progman_module) != nullptr;
     std::unique_ptr<script::ScriptRunner> runner;
     NoUser no_user;
+    std::optional<CloseThroughShell> person;
+    if (shown)
+        person.emplace(*shown);
     if (parsed)
         runner = std::make_unique<script::ScriptRunner>(
             std::move(parsed->steps),
             script::RunnerSettings{options.screenshots, std::move(on_step)});
-    user::InputSource& played = runner  ? static_cast<user::InputSource&>(*runner)
-                                : shown ? static_cast<user::InputSource&>(*shown)
-                                        : no_user;
+    user::InputSource& played = runner   ? static_cast<user::InputSource&>(*runner)
+                                : person ? static_cast<user::InputSource&>(*person)
+                                         : no_user;
 
     std::optional<int> exit_code;
     bool started = false;
     user::Session* session_ptr = nullptr;
-    auto run_program = [&] {
-        started = true;
-        exit_code = session_ptr->run_module(program.module_name, program.module_file);
-        if (exit_code) {
-            if (runner)
-                runner->program_ended(*exit_code);
-            no_user.program_ended();
-        }
+    auto program_ended = [&](int code) {
+        exit_code = code;
+        if (runner)
+            runner->program_ended(code);
+        no_user.program_ended();
     };
-    AfterShell after_shell(played, run_program);
+    // Beside the shell the program runs as any program started from it would.
+    auto start_program = [&] {
+        started = true;
+        session_ptr->start_module(program.module_name, program.module_file, {}, 1, program_ended);
+    };
+    AfterShell after_shell(played, start_program);
     user::HeadlessFrontEnd headless;
     user::FrontEnd& front_end = shown ? static_cast<user::FrontEnd&>(*shown) : headless;
     user::Session session(kernel, *gdi, with_shell ? after_shell : played, front_end);
@@ -244,20 +250,31 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         runner->attach(&session);
     no_user.attach(&session);
 
-    if (with_shell)
+    if (with_shell) {
         session.run_module(progman_module, progman_file);
-    else
-        run_program();
-
-    if (shown) {
-        // The last picture a page or window keeps is the final screen.
-        shown->present(session.compose());
-        shown->mark_ended();
+    } else {
+        started = true;
+        if (std::optional<int> code = session.run_module(program.module_name, program.module_file))
+            program_ended(*code);
     }
+
+    // The last picture a page or window keeps is the final screen; a page still open is told
+    // how the session ended, with the status quillex ends with.
+    if (shown)
+        shown->present(session.compose());
+    const auto told = [&](int status) {
+        if (shown)
+            shown->mark_ended(status, runner && runner->failure()
+                                          ? "the script failed: " + runner->failure()->reason
+                                          : why_it_ended(options.program, with_shell,
+                                                         program.module_name == progman_module,
+                                                         exit_code, session));
+        return status;
+    };
     if (!started) {
         std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
                      options.program.c_str());
-        return exit_failure;
+        return told(exit_failure);
     }
     if (runner && !runner->failure())
         runner->session_ended(why_it_ended(options.program, with_shell,
@@ -268,17 +285,17 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         std::fprintf(err, "quillex: %s\n", failure.to_string(script_name).c_str());
         if (!failure.picture.empty())
             std::fprintf(err, "The screen at that moment:\n%s", failure.picture.c_str());
-        return exit_script_failed;
+        return told(exit_script_failed);
     }
     if (exit_code)
-        return *exit_code;
+        return told(*exit_code);
     if (session.ended_by_user())
-        return exit_ok; // the user ended Windows, as asked, with the program still running
+        return told(exit_ok); // the user ended Windows, as asked, with the program still running
     if (shown && !runner) {
-        // The user closed the window (or the page, or pressed Ctrl+C) while it ran.
+        // Closed from outside (Ctrl+C, say) while it ran.
         std::fprintf(err, "quillex: the session was closed before %s ended\n",
                      options.program.c_str());
-        return exit_failure;
+        return told(exit_failure);
     }
     std::fprintf(err,
                  "quillex: %s waits for input, and the headless display has no user to give it; "
@@ -286,7 +303,7 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                  options.program.c_str());
     if (!no_user.picture().empty())
         std::fprintf(err, "The screen at that moment:\n%s", no_user.picture().c_str());
-    return exit_failure;
+    return told(exit_failure);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ const char* const lines[] = {
 };
 
 const standins::WindowProgram program = {
-    "KorvuPurchaser", "Korvu Purchaser", lines, 3, 420, 260,
+    "KorvuPurchaser", "Korvu Purchaser", lines, 3, 420, 260, "PurchaserIcon",
 };
 
 } // namespace

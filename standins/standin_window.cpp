@@ -83,6 +83,7 @@ int run_window_program(const WindowProgram& program, HINSTANCE instance, HINSTAN
     WNDCLASS wc{};
     wc.lpfnWndProc = window_proc;
     wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, program.icon);
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = program.class_name;

@@ -13,6 +13,7 @@ struct WindowProgram {
     int line_count;
     int width;
     int height;
+    const char* icon; // the name of the program's ICON resource, its class's icon
 };
 
 // Runs the program to its end: the exit code of its quit message. A second instance brings

@@ -15,7 +15,7 @@ const char* const lines[] = {
 };
 
 const standins::WindowProgram program = {
-    "brframe", "Korvu Type Browser", lines, 4, 440, 280,
+    "brframe", "Korvu Type Browser", lines, 4, 440, 280, "BrowserIcon",
 };
 
 } // namespace

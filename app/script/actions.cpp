@@ -22,6 +22,9 @@ uint8_t modifiers_of(const KeyPress& key) {
                                 (key.alt ? user::modifier::kAlt : 0));
 }
 
+// The minus key's virtual key, which scripts name "-".
+constexpr int vk_minus = 0xBD;
+
 // A person's pace, in milliseconds before each event: a press comes well after whatever came
 // before it, so that two clicks never pair into a double click, and the second press of a
 // double click follows its first within the double-click time.
@@ -242,6 +245,140 @@ PlannedInput open_item(const Open& step) {
     return planned;
 }
 
+PlannedInput click_at_point(const ClickAt& step) {
+    const POINT point{static_cast<int16_t>(step.x), static_cast<int16_t>(step.y)};
+    if (!on_screen(point))
+        return failed("the point " + std::to_string(step.x) + "," + std::to_string(step.y) +
+                      " lies off the screen");
+    PlannedInput planned;
+    if (step.twice)
+        double_click_at(planned.events, point);
+    else
+        click_at(planned.events, point);
+    return planned;
+}
+
+// Pressed, moved there in a few steps as a hand moves, released.
+PlannedInput drag(const Drag& step) {
+    const POINT from{static_cast<int16_t>(step.x), static_cast<int16_t>(step.y)};
+    const POINT to{static_cast<int16_t>(step.to_x), static_cast<int16_t>(step.to_y)};
+    for (POINT p : {from, to})
+        if (!on_screen(p))
+            return failed("the point " + std::to_string(p.x) + "," + std::to_string(p.y) +
+                          " lies off the screen");
+    constexpr int moves = 4;
+    PlannedInput planned;
+    add(planned.events, user::mouse_event(InputKind::MouseDown, from), kBeforePress);
+    for (int i = 1; i <= moves; ++i) {
+        const POINT p{static_cast<int16_t>(from.x + (to.x - from.x) * i / moves),
+                      static_cast<int16_t>(from.y + (to.y - from.y) * i / moves)};
+        add(planned.events, user::mouse_event(InputKind::MouseMove, p), kBeforeOther);
+    }
+    add(planned.events, user::mouse_event(InputKind::MouseUp, to), kBeforeOther);
+    return planned;
+}
+
+POINT centre_of(const RECT& r) {
+    return POINT{static_cast<int16_t>((r.left + r.right) / 2),
+                 static_cast<int16_t>((r.top + r.bottom) / 2)};
+}
+
+// Whether a menu item's text is the one a step names: its label, with or without its '&',
+// without the accelerator's name after the tab.
+bool names_item(const user::MenuItemOnScreen& item, const std::string& wanted_utf8) {
+    if (item.separator || item.system_box)
+        return false;
+    const std::string label = item.text.substr(0, item.text.find('\t'));
+    return text_names_control(codepage::cp1252_to_utf8(label), wanted_utf8);
+}
+
+std::string item_list(const std::vector<user::MenuItemOnScreen>& items) {
+    std::string out;
+    for (const user::MenuItemOnScreen& item : items) {
+        if (item.separator || item.system_box)
+            continue;
+        const std::string label = item.text.substr(0, item.text.find('\t'));
+        out += (out.empty() ? "" : ", ") + quoted(codepage::cp1252_to_utf8(label));
+    }
+    return out.empty() ? "none" : out;
+}
+
+// A click on the item of a menu the step names, or why there is none to click.
+PlannedInput click_item(const std::vector<user::MenuItemOnScreen>& items, const std::string& wanted,
+                        const std::string& where, bool more) {
+    for (const user::MenuItemOnScreen& item : items) {
+        if (!names_item(item, wanted))
+            continue;
+        if (item.grayed)
+            return failed("the item " + quoted(wanted) + " of " + where + " is greyed");
+        PlannedInput planned;
+        click_at(planned.events, centre_of(item.rect));
+        planned.again = more;
+        return planned;
+    }
+    return failed(where + " has no item " + quoted(wanted) + " (it has " + item_list(items) + ")");
+}
+
+// A user opens the menu with a click (on the bar's item, or on the system-menu box) and
+// clicks down the popups to the last item; each look finds how far the menus already open
+// follow the path and clicks the next item.
+PlannedInput choose_from_menu(const MenuChoice& step) {
+    const HWND target = user::active_target();
+    if (target == 0)
+        return failed("there is no active window");
+    HWND owner = 0;
+    const std::vector<user::MenuOnScreen> menus = user::open_menus(&owner);
+    const bool open = !menus.empty() && owner == target && menus[0].bar;
+    const std::string root =
+        step.system ? "the active window's system menu" : "the active window's menu bar";
+    // Level base + k is the popup of path[k - 1]; the system menu's popup is level 1.
+    const size_t base = step.system ? 1 : 0;
+    if (step.system) {
+        const bool system_open = open && menus.size() > 1 && menus[0].selected >= 0 &&
+                                 menus[0].items[static_cast<size_t>(menus[0].selected)].system_box;
+        if (!system_open) {
+            const RECT box = user::system_menu_box(target);
+            if (box.right <= box.left)
+                return failed("the active window has no system menu");
+            PlannedInput planned;
+            click_at(planned.events, centre_of(box));
+            planned.again = true;
+            return planned;
+        }
+    } else if (!open) {
+        const std::vector<user::MenuItemOnScreen> bar = user::menu_bar_items(target);
+        if (bar.empty())
+            return failed("the active window has no menu bar");
+        return click_item(bar, step.path[0], root, step.path.size() > 1);
+    }
+    size_t done = 0;
+    while (done < step.path.size() && base + done + 1 < menus.size()) {
+        const user::MenuOnScreen& level = menus[base + done];
+        if (level.selected < 0 ||
+            !names_item(level.items[static_cast<size_t>(level.selected)], step.path[done]))
+            break;
+        ++done;
+    }
+    if (done == step.path.size())
+        return PlannedInput{}; // the last item named is the popup now open
+    const std::string where = done == 0 ? root : "the popup " + quoted(step.path[done - 1]);
+    return click_item(menus[base + done].items, step.path[done], where,
+                      done + 1 < step.path.size());
+}
+
+// Close from the system menu; a window without one is closed from the keyboard.
+PlannedInput close_window() {
+    const HWND target = user::active_target();
+    if (target == 0)
+        return failed("there is no active window to close");
+    const RECT box = user::system_menu_box(target);
+    if (box.right > box.left)
+        return choose_from_menu(MenuChoice{{"Close"}, true});
+    PlannedInput planned;
+    press_key(planned.events, VK_F4, user::modifier::kAlt);
+    return planned;
+}
+
 } // namespace
 
 std::vector<InputEvent> typing(std::string_view cp1252_text) {
@@ -286,18 +423,28 @@ PlannedInput plan_input(const Action& action) {
         return fill(*step);
     if (auto* step = std::get_if<Key>(&action)) {
         PlannedInput planned;
-        press_key(planned.events, step->key.virtual_key, modifiers_of(step->key));
+        // Alt alone is held while it goes down, as the keyboard reports it, and let go.
+        if (step->key.virtual_key == VK_MENU) {
+            const uint8_t held = modifiers_of(step->key) | user::modifier::kAlt;
+            add(planned.events, user::key_event(InputKind::KeyDown, VK_MENU, held), kBeforeOther);
+            add(planned.events,
+                user::key_event(InputKind::KeyUp, VK_MENU,
+                                static_cast<uint8_t>(held & ~user::modifier::kAlt)),
+                kBeforeOther);
+            return planned;
+        }
+        press_key(planned.events, step->key.virtual_key, modifiers_of(step->key),
+                  step->key.virtual_key == vk_minus ? '-' : 0);
         return planned;
     }
-    if (std::holds_alternative<Close>(action)) {
-        if (user::active_target() == 0)
-            return failed("there is no active window to close");
-        PlannedInput planned;
-        InputEvent e;
-        e.kind = InputKind::SystemClose;
-        planned.events.push_back(e);
-        return planned;
-    }
+    if (std::holds_alternative<Close>(action))
+        return close_window();
+    if (auto* step = std::get_if<ClickAt>(&action))
+        return click_at_point(*step);
+    if (auto* step = std::get_if<Drag>(&action))
+        return drag(*step);
+    if (auto* step = std::get_if<MenuChoice>(&action))
+        return choose_from_menu(*step);
     if (auto* step = std::get_if<Start>(&action)) {
         auto program = to_cp1252(step->program);
         if (!program)

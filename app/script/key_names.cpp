@@ -19,7 +19,8 @@ constexpr std::array named_keys{
     NamedKey{"escape", 0x1B},    NamedKey{"space", 0x20},  NamedKey{"pageup", 0x21},
     NamedKey{"pagedown", 0x22},  NamedKey{"end", 0x23},    NamedKey{"home", 0x24},
     NamedKey{"left", 0x25},      NamedKey{"up", 0x26},     NamedKey{"right", 0x27},
-    NamedKey{"down", 0x28},      NamedKey{"delete", 0x2E},
+    NamedKey{"down", 0x28},      NamedKey{"insert", 0x2D}, NamedKey{"delete", 0x2E},
+    NamedKey{"alt", 0x12},       NamedKey{"-", 0xBD},
 };
 
 constexpr uint16_t vk_f1 = 0x70;

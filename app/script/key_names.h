@@ -9,8 +9,9 @@
 namespace script {
 
 // Enter, Escape, Tab, Up, Down, Left, Right, Home, End, PageUp, PageDown, Backspace, Delete,
-// Space, F1 to F12, a letter or a digit, each after any of Alt+, Ctrl+ and Shift+. Names are
-// matched without regard to case; a letter names the key, so "a" and "A" are the same key.
+// Insert, Space, F1 to F12, Alt (the key itself, which alone enters the menu bar), - (the minus
+// key), a letter or a digit, each after any of Alt+, Ctrl+ and Shift+. Names are matched
+// without regard to case; a letter names the key, so "a" and "A" are the same key.
 std::optional<KeyPress> parse_key(std::string_view name);
 
 } // namespace script

@@ -50,6 +50,13 @@ class Arguments {
         return take("").value;
     }
 
+    // Whether the next argument is a bare number (a screen coordinate after a first one).
+    bool next_is_number() const {
+        return !empty() && m_tokens[m_next].kind == Token::Kind::Word &&
+               integer(m_tokens[m_next].value, std::numeric_limits<int>::min(),
+                       std::numeric_limits<int>::max());
+    }
+
     int number(std::string_view what, int low, int high) {
         const Token& token = take(what);
         auto value =
@@ -96,8 +103,56 @@ Action with_target(Arguments& args) {
     return step;
 }
 
+constexpr int max_coordinate = 32767;
+
+// click X Y / dblclick X Y: a control id followed by a second number is a screen point.
+std::optional<ClickAt> read_point(Arguments& args, const Target& first, bool twice) {
+    if (first.kind != Target::Kind::Id || !args.next_is_number())
+        return std::nullopt;
+    ClickAt step{first.id, args.number("the y coordinate", -max_coordinate, max_coordinate), twice};
+    args.finish();
+    return step;
+}
+
+Action read_click(Arguments& args) {
+    Target target = args.target();
+    if (auto point = read_point(args, target, false))
+        return *point;
+    args.finish();
+    return Click{std::move(target)};
+}
+
 Action read_dblclick(Arguments& args) {
-    DoubleClick step{args.target(), args.optional_text()};
+    Target target = args.target();
+    if (auto point = read_point(args, target, true))
+        return *point;
+    DoubleClick step{std::move(target), args.optional_text()};
+    args.finish();
+    return step;
+}
+
+Action read_drag(Arguments& args) {
+    Drag step;
+    step.x = args.number("the x coordinate to press at", -max_coordinate, max_coordinate);
+    step.y = args.number("the y coordinate to press at", -max_coordinate, max_coordinate);
+    step.to_x = args.number("the x coordinate to release at", -max_coordinate, max_coordinate);
+    step.to_y = args.number("the y coordinate to release at", -max_coordinate, max_coordinate);
+    args.finish();
+    return step;
+}
+
+Action read_menu(Arguments& args) {
+    MenuChoice step;
+    step.path.push_back(args.text("the menu bar item's text, in quotes"));
+    while (!args.empty())
+        step.path.push_back(args.text(""));
+    return step;
+}
+
+Action read_sysmenu(Arguments& args) {
+    MenuChoice step;
+    step.system = true;
+    step.path.push_back(args.text("the system menu item's text, in quotes, such as \"Minimize\""));
     args.finish();
     return step;
 }
@@ -128,8 +183,8 @@ Action read_key(Arguments& args) {
     if (!key)
         throw LineError{"unknown key \"" + name +
                         "\" (keys: Enter, Escape, Tab, Up, Down, Left, Right, Home, End, PageUp, "
-                        "PageDown, Backspace, Delete, Space, F1 to F12, a letter or digit, after "
-                        "Alt+, Ctrl+ or Shift+)"};
+                        "PageDown, Backspace, Delete, Insert, Space, F1 to F12, Alt, -, a letter "
+                        "or digit, after Alt+, Ctrl+ or Shift+)"};
     return Key{*key};
 }
 
@@ -213,11 +268,19 @@ struct StepEntry {
 };
 
 constexpr std::array action_steps{
-    StepEntry{"click", with_target<Click>}, StepEntry{"dblclick", read_dblclick},
-    StepEntry{"select", read_select},       StepEntry{"type", read_type},
-    StepEntry{"fill", read_fill},           StepEntry{"key", read_key},
-    StepEntry{"close", read_close},         StepEntry{"start", read_start},
-    StepEntry{"open", read_open},           StepEntry{"screenshot", read_screenshot},
+    StepEntry{"click", read_click},
+    StepEntry{"dblclick", read_dblclick},
+    StepEntry{"select", read_select},
+    StepEntry{"type", read_type},
+    StepEntry{"fill", read_fill},
+    StepEntry{"key", read_key},
+    StepEntry{"close", read_close},
+    StepEntry{"start", read_start},
+    StepEntry{"open", read_open},
+    StepEntry{"drag", read_drag},
+    StepEntry{"menu", read_menu},
+    StepEntry{"sysmenu", read_sysmenu},
+    StepEntry{"screenshot", read_screenshot},
 };
 
 constexpr std::array expectations{

@@ -63,9 +63,32 @@ struct Key {
     KeyPress key;
     bool operator==(const Key&) const = default;
 };
-// Close from the active window's system menu.
+// Close from the active window's system menu (Alt+F4 for a window without one).
 struct Close {
     bool operator==(const Close&) const = default;
+};
+// A click, or a double click, at a point of the screen where no control is meant.
+struct ClickAt {
+    int x = 0;
+    int y = 0;
+    bool twice = false;
+    bool operator==(const ClickAt&) const = default;
+};
+// The left button pressed at one point of the screen, the mouse moved to another, released.
+struct Drag {
+    int x = 0;
+    int y = 0;
+    int to_x = 0;
+    int to_y = 0;
+    bool operator==(const Drag&) const = default;
+};
+// Items chosen in turn from the active window's menu bar and the popups they open (system:
+// from its system menu), each named by its text with or without its '&' and without the
+// accelerator's name after the tab.
+struct MenuChoice {
+    std::vector<std::string> path;
+    bool system = false;
+    bool operator==(const MenuChoice&) const = default;
 };
 // program is a DOS path, short names already resolved.
 struct Start {
@@ -118,9 +141,10 @@ struct ExpectEnded { // no code: any exit code
     bool operator==(const ExpectEnded&) const = default;
 };
 
-using Action = std::variant<Click, DoubleClick, Select, Type, Fill, Key, Close, Start, Open,
-                            Screenshot, ExpectWindow, ExpectDialog, ExpectText, ExpectControl,
-                            ExpectFocus, ExpectEnabled, ExpectDisabled, ExpectEnded>;
+using Action =
+    std::variant<Click, DoubleClick, Select, Type, Fill, Key, Close, Start, Open, ClickAt, Drag,
+                 MenuChoice, Screenshot, ExpectWindow, ExpectDialog, ExpectText, ExpectControl,
+                 ExpectFocus, ExpectEnabled, ExpectDisabled, ExpectEnded>;
 
 // When a step may run. A plain step waits until the session is idle; a busy one ("busy STEP")
 // runs at the next moment a busy program looks for input without waiting, or at the next idle

@@ -57,51 +57,81 @@ std::string cp1252_to_utf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The code point that starts at text[i], with i moved past it; nothing when the bytes there
+// are no UTF-8 (i has then moved past at least the first of them).
+std::optional<char32_t> decode_utf8(std::string_view text, size_t& i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    char32_t cp = 0;
+    int extra = 0;
+    if (byte < 0x80) {
+        cp = byte;
+    } else if ((byte & 0xE0) == 0xC0) {
+        cp = byte & 0x1F;
+        extra = 1;
+    } else if ((byte & 0xF0) == 0xE0) {
+        cp = byte & 0x0F;
+        extra = 2;
+    } else if ((byte & 0xF8) == 0xF0) {
+        cp = byte & 0x07;
+        extra = 3;
+    } else {
+        extra = -1;
+    }
+    ++i;
+    bool ok = extra >= 0 && i + static_cast<size_t>(extra) <= text.size();
+    for (int k = 0; ok && k < extra; ++k, ++i) {
+        auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            ok = false;
+        else
+            cp = (cp << 6) | (next & 0x3F);
+    }
+    // Overlong forms are refused: each length has its smallest code point.
+    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && extra > 0 && cp < kMinimum[extra])
+        ok = false;
+    if (!ok)
+        return std::nullopt;
+    return cp;
+}
+
+} // namespace
+
 std::optional<std::string> utf8_to_cp1252(std::string_view text, size_t* bad_offset) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
         const size_t start = i;
-        auto byte = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0;
-        int extra = 0;
-        if (byte < 0x80) {
-            cp = byte;
-        } else if ((byte & 0xE0) == 0xC0) {
-            cp = byte & 0x1F;
-            extra = 1;
-        } else if ((byte & 0xF0) == 0xE0) {
-            cp = byte & 0x0F;
-            extra = 2;
-        } else if ((byte & 0xF8) == 0xF0) {
-            cp = byte & 0x07;
-            extra = 3;
-        } else {
-            extra = -1;
-        }
-        ++i;
-        bool ok = extra >= 0 && i + static_cast<size_t>(extra) <= text.size();
-        for (int k = 0; ok && k < extra; ++k, ++i) {
-            auto next = static_cast<unsigned char>(text[i]);
-            if ((next & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (next & 0x3F);
-        }
-        // Overlong forms are refused: each length has its smallest code point.
-        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (ok && extra > 0 && cp < kMinimum[extra])
-            ok = false;
         std::optional<unsigned char> mapped;
-        if (ok)
-            mapped = from_unicode(cp);
+        if (std::optional<char32_t> cp = decode_utf8(text, i))
+            mapped = from_unicode(*cp);
         if (!mapped) {
             if (bad_offset)
                 *bad_offset = start;
             return std::nullopt;
         }
         out += static_cast<char>(*mapped);
+    }
+    return out;
+}
+
+std::string utf8_to_cp1252_dropping(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = i;
+        std::optional<char32_t> cp = decode_utf8(text, i);
+        if (!cp) {
+            // A broken sequence loses its first byte only; what follows is read afresh.
+            i = start + 1;
+            continue;
+        }
+        if (std::optional<unsigned char> mapped = from_unicode(*cp))
+            out += static_cast<char>(*mapped);
     }
     return out;
 }

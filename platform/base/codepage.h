@@ -21,4 +21,8 @@ std::string cp1252_to_utf8(std::string_view text);
 // then tells the byte offset of the first offending character.
 std::optional<std::string> utf8_to_cp1252(std::string_view text, size_t* bad_offset = nullptr);
 
+// The same for text that must be taken whatever it holds (the host's clipboard): a character
+// that cp1252 lacks, or a byte that is not UTF-8, is left out.
+std::string utf8_to_cp1252_dropping(std::string_view text);
+
 } // namespace codepage

@@ -1,193 +1,48 @@
 #include "display/browser_front_end.h"
 
+#include "base/codepage.h"
 #include "display/access_token.h"
 #include "display/browser_input.h"
 #include "display/browser_page.h"
-#include "gdi/png_writer.h"
+#include "display/frame_update.h"
+#include "display/page_news.h"
+#include "display/typed_text.h"
 #include "win16/user.h"
 
-#include <httplib.h>
-
 #include <cstring>
+#include <utility>
 
 namespace display {
 
-namespace {
-
-constexpr const char* kLoopback = "127.0.0.1";
-constexpr size_t kMaxInputBody = 64 * 1024;
-
-void refuse(httplib::Response& response) {
-    response.status = 403;
-    response.set_content("Forbidden\n", "text/plain");
-}
-
-} // namespace
-
 BrowserFrontEnd::BrowserFrontEnd(int width, int height)
-    : m_width(width), m_height(height), m_token(make_access_token()),
-      m_server(std::make_unique<httplib::Server>()) {}
+    : m_width(width), m_height(height), m_token(make_access_token()) {}
 
 std::unique_ptr<BrowserFrontEnd>
 BrowserFrontEnd::open(int width, int height, std::optional<uint16_t> port, std::string* error) {
     std::unique_ptr<BrowserFrontEnd> front_end(new BrowserFrontEnd(width, height));
-    httplib::Server& server = *front_end->m_server;
-    server.set_address_family(AF_INET);
-    server.set_payload_max_length(kMaxInputBody);
-    server.set_keep_alive_timeout(2);
-    // A page's frame request waits for the next frame on a worker of its own; abandoned
-    // requests (a page reloaded or closed) hold theirs until the wait ends, so there are
-    // enough workers that input never queues behind them.
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    // The library's default shares the port (SO_REUSEPORT), which would let a second
-    // listener take half of our connections; a taken port must be refused instead.
-    server.set_socket_options([](socket_t socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    front_end->install_routes();
-    if (port && *port != 0) {
-        if (!server.bind_to_port(kLoopback, *port)) {
-            if (error)
-                *error =
-                    "cannot listen on 127.0.0.1 port " + std::to_string(*port) + " (is it in use?)";
-            return nullptr;
-        }
-        front_end->m_port = *port;
-    } else {
-        const int chosen = server.bind_to_any_port(kLoopback);
-        if (chosen <= 0) {
-            if (error)
-                *error = "cannot listen on any port of 127.0.0.1";
-            return nullptr;
-        }
-        front_end->m_port = static_cast<uint16_t>(chosen);
-    }
-    front_end->m_thread = std::thread([&server] { server.listen_after_bind(); });
-    // A stop before the server runs would be lost and leave the thread listening forever.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server.is_running() && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    front_end->m_server = PageServer::open(*front_end, front_end->m_token, port, error);
+    if (!front_end->m_server)
+        return nullptr;
     return front_end;
 }
 
 BrowserFrontEnd::~BrowserFrontEnd() {
     {
         std::unique_lock lock(m_mutex);
-        if (m_ended && m_page_polled)
-            m_changed.wait_for(lock, kLingerAfterEnd, [this] { return m_end_heard; });
-        m_stopping = true;
+        if (m_ended && m_server)
+            m_changed.wait_for(lock, kLingerAfterEnd,
+                               [this] { return m_end_counted && m_end_unheard == 0; });
     }
-    m_changed.notify_all();
-    m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    // The server's thread calls into this object: it ends before anything else here does.
+    if (m_server)
+        m_server->stop();
 }
 
 std::string BrowserFrontEnd::address() const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/?token=" + m_token;
+    return "http://127.0.0.1:" + std::to_string(port()) + "/?token=" + m_token;
 }
 
-bool BrowserFrontEnd::allowed(const httplib::Request& request) const {
-    const std::string host = request.get_header_value("Host");
-    const std::string port = ":" + std::to_string(m_port);
-    if (host != kLoopback + port && host != "localhost" + port)
-        return false;
-    // A browser names the page that sends; only ours may.
-    if (request.has_header("Origin")) {
-        const std::string origin = request.get_header_value("Origin");
-        if (origin != "http://" + host)
-            return false;
-    }
-    return same_token(request.get_param_value("token"), m_token);
-}
-
-void BrowserFrontEnd::install_routes() {
-    httplib::Server& server = *m_server;
-    server.set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) {
-            if (!allowed(request)) {
-                refuse(response);
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            response.set_header("Cache-Control", "no-store");
-            response.set_header("Referrer-Policy", "no-referrer");
-            response.set_header("X-Content-Type-Options", "nosniff");
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-    server.Get("/", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_header("Content-Security-Policy",
-                            "default-src 'none'; script-src 'unsafe-inline'; "
-                            "style-src 'unsafe-inline'; connect-src 'self'; img-src blob:; "
-                            "frame-ancestors 'none'");
-        response.set_content(browser_page(m_token, m_width, m_height), "text/html; charset=utf-8");
-        std::lock_guard lock(m_mutex);
-        if (m_ended)
-            response.set_header("X-Session", "ended");
-    });
-    server.Get("/frame", [this](const httplib::Request& request, httplib::Response& response) {
-        serve_frame(request, response);
-    });
-    server.Post("/input", [this](const httplib::Request& request, httplib::Response& response) {
-        take_input(request, response);
-    });
-}
-
-void BrowserFrontEnd::serve_frame(const httplib::Request& request, httplib::Response& response) {
-    uint64_t after = 0;
-    const std::string after_text = request.get_param_value("after");
-    if (!after_text.empty())
-        after = std::strtoull(after_text.c_str(), nullptr, 10);
-
-    gdi::Surface snapshot;
-    uint64_t number = 0;
-    {
-        std::unique_lock lock(m_mutex);
-        m_page_polled = true;
-        m_changed.wait_for(lock, kFrameWait,
-                           [&] { return m_frame_number > after || m_ended || m_stopping; });
-        number = m_frame_number;
-        if (m_ended) {
-            response.set_header("X-Session", "ended");
-            m_end_heard = true;
-            m_changed.notify_all();
-        }
-        if (number > after)
-            snapshot = m_frame;
-    }
-    if (number <= after) {
-        response.set_header("X-Frame", std::to_string(number));
-        response.status = 204;
-        return;
-    }
-    std::lock_guard encode(m_encode_mutex);
-    if (m_png_number < number) {
-        m_png = gdi::encode_png(snapshot, gdi::PngCompression::Fast);
-        m_png_number = number;
-    }
-    // A newer frame than the snapshot may have been encoded meanwhile; either will do.
-    response.set_header("X-Frame", std::to_string(m_png_number));
-    response.set_content(reinterpret_cast<const char*>(m_png.data()), m_png.size(), "image/png");
-}
-
-void BrowserFrontEnd::take_input(const httplib::Request& request, httplib::Response& response) {
-    auto events = parse_browser_input(request.body, m_width, m_height);
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_ended)
-            response.set_header("X-Session", "ended");
-        for (const auto& event : events) {
-            // Moves in a row mean only where the mouse is now.
-            if (event.kind == user::InputKind::MouseMove && !m_input.empty() &&
-                m_input.back().kind == user::InputKind::MouseMove)
-                m_input.back() = event;
-            else
-                m_input.push_back(event);
-        }
-    }
-    m_changed.notify_all();
-    response.status = 204;
-}
+// ---- The session's side --------------------------------------------------------------------
 
 bool BrowserFrontEnd::wants_frame() {
     return m_pacer.wants_frame(FramePacer::Clock::now());
@@ -201,14 +56,66 @@ void BrowserFrontEnd::present(const gdi::Surface& frame) {
         if (m_frame_number != 0 && frame.width() == m_frame.width() &&
             frame.height() == m_frame.height() &&
             std::memcmp(frame.data(), m_frame.data(), bytes) == 0)
-            return; // the page already shows it
+            return; // the pages already show it
         m_frame = frame;
         ++m_frame_number;
     }
-    m_changed.notify_all();
+    m_server->post([this] { m_server->frames_changed(); });
+}
+
+void BrowserFrontEnd::beep() {
+    m_server->post([this] {
+        if (auto driver = m_driving.driver())
+            m_server->send_text(*driver, news::beep());
+    });
+}
+
+void BrowserFrontEnd::clipboard_changed(const std::string& text) {
+    std::string message = news::clipboard(text);
+    {
+        // The session's own text is now the newest: an older paste must not come back.
+        std::lock_guard lock(m_mutex);
+        m_pasted.reset();
+    }
+    m_server->post([this, message = std::move(message)] {
+        if (auto driver = m_driving.driver())
+            m_server->send_text(*driver, message);
+    });
+}
+
+std::optional<std::string> BrowserFrontEnd::newer_host_text() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_pasted, std::nullopt);
+}
+
+void BrowserFrontEnd::mark_ended(int status, const std::string& summary) {
+    std::string message = news::ended(status, summary);
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_end_news = message;
+    }
+    m_server->post([this, message = std::move(message)] {
+        const std::vector<PageServer::PageId> pages = m_server->pages();
+        {
+            std::lock_guard lock(m_mutex);
+            m_end_unheard = pages.size();
+            m_end_counted = true;
+        }
+        m_changed.notify_all();
+        for (PageServer::PageId page : pages)
+            m_server->send_text(page, message, [this] {
+                {
+                    std::lock_guard lock(m_mutex);
+                    --m_end_unheard;
+                }
+                m_changed.notify_all();
+            });
+    });
 }
 
 std::optional<user::InputEvent> BrowserFrontEnd::next_event(user::WaitKind wait) {
+    beep_for_dropped();
     if (wait == user::WaitKind::Idle) {
         m_pacer.idle_wait();
         return wait_for_event(std::nullopt);
@@ -219,8 +126,19 @@ std::optional<user::InputEvent> BrowserFrontEnd::next_event(user::WaitKind wait)
 
 std::optional<user::InputEvent>
 BrowserFrontEnd::next_event_before(std::chrono::steady_clock::time_point deadline) {
+    beep_for_dropped();
     m_pacer.idle_wait();
     return wait_for_event(deadline);
+}
+
+void BrowserFrontEnd::beep_for_dropped() {
+    size_t dropped = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped = std::exchange(m_dropped_characters, 0);
+    }
+    for (size_t i = 0; i < dropped; ++i)
+        MessageBeep(0);
 }
 
 std::optional<user::InputEvent> BrowserFrontEnd::next_pending() {
@@ -235,10 +153,16 @@ std::optional<user::InputEvent> BrowserFrontEnd::next_pending() {
 std::optional<user::InputEvent>
 BrowserFrontEnd::wait_for_event(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock lock(m_mutex);
-    const auto has_input = [this] { return !m_input.empty(); };
+    const auto has_input = [this] { return !m_input.empty() || m_dropped_characters != 0; };
     for (;;) {
         if (auto event = next_pending())
             return event;
+        if (m_dropped_characters != 0) {
+            lock.unlock();
+            beep_for_dropped();
+            lock.lock();
+            continue;
+        }
         if (m_pacer.stale() && (!deadline || m_pacer.refresh_due() < *deadline)) {
             // The last frame was refused and nothing else would bring the page up to date:
             // a mouse move where the cursor stands makes the session show it, as Windows
@@ -257,12 +181,144 @@ BrowserFrontEnd::wait_for_event(std::optional<std::chrono::steady_clock::time_po
     }
 }
 
-void BrowserFrontEnd::mark_ended() {
+// ---- The pages' side, on the server's thread -----------------------------------------------
+
+std::string BrowserFrontEnd::page() {
+    return browser_page(m_token, m_width, m_height);
+}
+
+std::string BrowserFrontEnd::refused_page() {
+    return display::refused_page();
+}
+
+void BrowserFrontEnd::page_opened(PageServer::PageId page) {
+    m_driving.open(page);
+    m_shown[page] = Shown{};
+    tell_roles();
+    std::string end_news;
     {
         std::lock_guard lock(m_mutex);
-        m_ended = true;
+        end_news = m_end_news;
+    }
+    if (!end_news.empty())
+        m_server->send_text(page, end_news);
+}
+
+void BrowserFrontEnd::page_closed(PageServer::PageId page) {
+    if (m_driving.drives(page))
+        release_held();
+    m_driving.close(page);
+    m_shown.erase(page);
+    tell_roles();
+}
+
+void BrowserFrontEnd::tell_roles() {
+    const bool anyone = m_driving.driver().has_value();
+    for (auto& [page, shown] : m_shown) {
+        std::string role = news::role(m_driving.role(page), anyone);
+        if (role == shown.told_role)
+            continue;
+        shown.told_role = role;
+        m_server->send_text(page, std::move(role));
+    }
+}
+
+void BrowserFrontEnd::page_message(PageServer::PageId page, std::string_view text) {
+    if (text == "takeover") {
+        if (!m_driving.drives(page)) {
+            release_held();
+            m_driving.take_over(page);
+            tell_roles();
+        }
+        return;
+    }
+    if (!m_driving.drives(page))
+        return; // a watching page shows the screen and nothing more
+    constexpr std::string_view kPaste = "paste\n";
+    if (text.substr(0, kPaste.size()) == kPaste) {
+        // A paste is text, not keys: it goes whole, and the session's clipboard leaves out
+        // what cp1252 lacks.
+        std::lock_guard lock(m_mutex);
+        m_pasted = std::string(text.substr(kPaste.size()));
+        return;
+    }
+    take_lines(text);
+}
+
+void BrowserFrontEnd::take_lines(std::string_view lines) {
+    PageInput input = parse_browser_input(lines, m_width, m_height);
+    for (const user::InputEvent& event : input.events) {
+        switch (event.kind) {
+        case user::InputKind::KeyDown:
+            m_held_keys.insert(event.virtual_key);
+            break;
+        case user::InputKind::KeyUp:
+            m_held_keys.erase(event.virtual_key);
+            break;
+        case user::InputKind::MouseDown:
+            m_held_buttons.insert(event.button);
+            break;
+        case user::InputKind::MouseUp:
+            m_held_buttons.erase(event.button);
+            break;
+        default:
+            break;
+        }
+        if (event.kind == user::InputKind::MouseMove || event.kind == user::InputKind::MouseDown ||
+            event.kind == user::InputKind::MouseUp)
+            m_last_point = event.point;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_dropped_characters += input.dropped_characters;
+        for (const auto& event : input.events) {
+            // Moves in a row mean only where the mouse is now.
+            if (event.kind == user::InputKind::MouseMove && !m_input.empty() &&
+                m_input.back().kind == user::InputKind::MouseMove)
+                m_input.back() = event;
+            else
+                m_input.push_back(event);
+        }
     }
     m_changed.notify_all();
+}
+
+void BrowserFrontEnd::release_held() {
+    if (m_held_keys.empty() && m_held_buttons.empty())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        for (user::MouseButton button : m_held_buttons) {
+            auto up = user::mouse_event(user::InputKind::MouseUp, m_last_point);
+            up.button = button;
+            m_input.push_back(up);
+        }
+        for (int key : m_held_keys)
+            if (key != 0)
+                m_input.push_back(user::key_event(user::InputKind::KeyUp, key));
+    }
+    m_held_keys.clear();
+    m_held_buttons.clear();
+    m_changed.notify_all();
+}
+
+std::vector<uint8_t> BrowserFrontEnd::next_frame(PageServer::PageId page) {
+    auto found = m_shown.find(page);
+    if (found == m_shown.end())
+        return {};
+    Shown& shown = found->second;
+    std::optional<RECT> changed;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_frame_number == 0 || shown.number == m_frame_number)
+            return {};
+        changed = changed_rectangle(shown.screen, m_frame);
+        shown.screen = m_frame;
+        shown.number = m_frame_number;
+    }
+    if (!changed)
+        return {};
+    return frame_update(shown.screen, *changed);
 }
 
 } // namespace display

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace display {
 
@@ -37,13 +38,20 @@ uint8_t modifiers_of(long mods) {
         mods & (user::modifier::kShift | user::modifier::kControl | user::modifier::kAlt));
 }
 
-// What a Windows program gets for a character its code page lacks.
-char cp1252_of(long code_point) {
-    if (code_point <= 0 || code_point > 0x10FFFF)
-        return 0;
+// The cp1252 byte of a typed character: 0 for none typed, nothing for one cp1252 lacks.
+std::optional<char> cp1252_of(long code_point) {
+    if (code_point == 0)
+        return '\0';
+    if (code_point < 0 || code_point > 0x10FFFF)
+        return std::nullopt;
     auto byte = codepage::from_unicode(static_cast<char32_t>(code_point));
-    return static_cast<char>(byte ? *byte : '?');
+    if (!byte)
+        return std::nullopt;
+    return static_cast<char>(*byte);
 }
+
+// A line that does not parse, or a character that cannot be typed.
+enum class Refused { Malformed, Untypable };
 
 // A press or release names its button and its time; a move neither.
 struct MouseWord {
@@ -58,7 +66,7 @@ constexpr MouseWord kMouseWords[] = {
     {"up", user::InputKind::MouseUp, true},
 };
 
-std::optional<user::InputEvent> parse_line(std::string_view line, int width, int height) {
+std::variant<user::InputEvent, Refused> parse_line(std::string_view line, int width, int height) {
     const size_t space = line.find(' ');
     const std::string_view word = line.substr(0, space);
     const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space);
@@ -67,14 +75,14 @@ std::optional<user::InputEvent> parse_line(std::string_view line, int width, int
             continue;
         auto v = numbers(rest, mouse.has_button ? 5 : 3);
         if (!v)
-            return std::nullopt;
+            return Refused::Malformed;
         const POINT point{static_cast<int16_t>(std::clamp<long>((*v)[0], 0, width - 1)),
                           static_cast<int16_t>(std::clamp<long>((*v)[1], 0, height - 1))};
         auto event =
             user::mouse_event(mouse.kind, point, modifiers_of((*v)[mouse.has_button ? 3 : 2]));
         if (mouse.has_button) {
             if ((*v)[2] != 0 && (*v)[2] != 2)
-                return std::nullopt;
+                return Refused::Malformed;
             event.button = (*v)[2] == 2 ? user::MouseButton::Right : user::MouseButton::Left;
             // The page's clock counts from its load; only differences matter, so it may wrap.
             event.time = static_cast<DWORD>(static_cast<unsigned long>((*v)[4]));
@@ -85,31 +93,38 @@ std::optional<user::InputEvent> parse_line(std::string_view line, int width, int
         const bool down = word == "keydown";
         auto v = numbers(rest, down ? 3 : 2);
         if (!v || (*v)[0] < 0 || (*v)[0] > 0xFE)
-            return std::nullopt;
-        const char character = down ? cp1252_of((*v)[2]) : 0;
+            return Refused::Malformed;
+        const std::optional<char> character = down ? cp1252_of((*v)[2]) : '\0';
+        // Windows has no key for it either: the press is not delivered at all, rather than
+        // delivered as the key's own letter.
+        if (!character)
+            return Refused::Untypable;
         // A key without a virtual key of its own counts only for the character it types.
-        if ((*v)[0] == 0 && character == 0)
-            return std::nullopt;
+        if ((*v)[0] == 0 && *character == 0)
+            return Refused::Malformed;
         return user::key_event(down ? user::InputKind::KeyDown : user::InputKind::KeyUp,
-                               static_cast<int>((*v)[0]), modifiers_of((*v)[1]), character);
+                               static_cast<int>((*v)[0]), modifiers_of((*v)[1]), *character);
     }
-    return std::nullopt;
+    return Refused::Malformed;
 }
 
 } // namespace
 
-std::vector<user::InputEvent> parse_browser_input(std::string_view body, int width, int height) {
-    std::vector<user::InputEvent> events;
+PageInput parse_browser_input(std::string_view body, int width, int height) {
+    PageInput input;
     while (!body.empty()) {
         size_t end = body.find('\n');
         std::string_view line = body.substr(0, end);
         body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (auto event = parse_line(line, width, height))
-            events.push_back(*event);
+        auto parsed = parse_line(line, width, height);
+        if (auto* event = std::get_if<user::InputEvent>(&parsed))
+            input.events.push_back(*event);
+        else if (std::get<Refused>(parsed) == Refused::Untypable)
+            ++input.dropped_characters;
     }
-    return events;
+    return input;
 }
 
 } // namespace display

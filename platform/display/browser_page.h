@@ -1,5 +1,6 @@
-// The one page the browser front-end serves: a canvas that shows the session's frames as they
-// come and sends the mouse and the keyboard back (see browser_input.h for the lines).
+// The pages the browser front-end serves: the session's own, a canvas that shows the frames
+// and sends the mouse and the keyboard back (browser_input.h, browser_front_end.h), and the
+// one a wrong or stale address gets, which says what happened and where the right address is.
 #pragma once
 
 #include <string>
@@ -8,5 +9,6 @@
 namespace display {
 
 std::string browser_page(std::string_view token, int width, int height);
+std::string refused_page();
 
 } // namespace display

@@ -139,8 +139,9 @@ bool open_in_desktop_browser(const std::string& address) {
 }
 
 std::unique_ptr<SessionDisplay> open_front_end(Mode mode, int width, int height,
-                                               std::optional<uint16_t> port, std::string* error,
+                                               const DisplayOptions& options, std::string* error,
                                                std::FILE* messages) {
+    const std::optional<uint16_t> port = options.port;
     switch (mode) {
     case Mode::Window: {
         if (!display_server_named()) {
@@ -148,7 +149,7 @@ std::unique_ptr<SessionDisplay> open_front_end(Mode mode, int width, int height,
                 *error = "no display server (neither DISPLAY nor WAYLAND_DISPLAY is set)";
             return nullptr;
         }
-        return WindowFrontEnd::open(width, height, kWindowTitle, error);
+        return WindowFrontEnd::open(width, height, kWindowTitle, options.scale, error);
     }
     case Mode::Browser:
         return open_browser(width, height, port, false, error, messages);
@@ -157,7 +158,7 @@ std::unique_ptr<SessionDisplay> open_front_end(Mode mode, int width, int height,
     }
     if (display_server_named()) {
         std::string why;
-        if (auto window = WindowFrontEnd::open(width, height, kWindowTitle, &why))
+        if (auto window = WindowFrontEnd::open(width, height, kWindowTitle, options.scale, &why))
             return window;
         if (messages)
             std::fprintf(messages, "quillex: no window (%s); using the browser instead\n",

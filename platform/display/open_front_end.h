@@ -17,10 +17,15 @@ enum class Mode {
     Browser, // the page on 127.0.0.1
 };
 
+struct DisplayOptions {
+    std::optional<uint16_t> port; // the browser page's; none: any free one
+    int scale = 0;                // the window's whole factor at start; 0: the largest that fits
+};
+
 // Nothing on failure, with *error saying why. The browser's address goes to messages
 // (standard error by default); with Auto it is also handed to xdg-open, where there is one.
 std::unique_ptr<SessionDisplay> open_front_end(Mode mode, int screen_width, int screen_height,
-                                               std::optional<uint16_t> port, std::string* error,
+                                               const DisplayOptions& options, std::string* error,
                                                std::FILE* messages = stderr);
 
 // Whether a display server is named in the environment (DISPLAY or WAYLAND_DISPLAY).

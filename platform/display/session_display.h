@@ -13,8 +13,9 @@ namespace display {
 class SessionDisplay : public user::FrontEnd, public user::InputSource {
   public:
     user::SessionTime time() const override { return user::SessionTime::Host; }
-    // The program has ended: a page still open says so instead of waiting for frames.
-    virtual void mark_ended() {}
+    // The session is over, and quillex ends with status; summary (UTF-8) says why, for a page
+    // still open to show instead of the screen it can no longer drive.
+    virtual void mark_ended(int /*status*/, const std::string& /*summary*/) {}
     // Where a user reaches the session ("http://127.0.0.1:PORT/?token=..."); empty for a
     // window.
     virtual std::string address() const { return {}; }

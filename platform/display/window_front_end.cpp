@@ -1,6 +1,6 @@
 #include "display/window_front_end.h"
 
-#include "base/codepage.h"
+#include "display/typed_text.h"
 #include "win16/user.h"
 
 #include <SDL.h>
@@ -85,6 +85,24 @@ bool gives_text(SDL_Keycode key, Uint16 mod) {
     return key >= 32 && key < 127 && key != SDLK_DELETE;
 }
 
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// The video drivers that can work here, in SDL's own order, so that SDL does not probe one
+// the environment cannot have: a Wayland probe without a runtime folder prints its
+// "XDG_RUNTIME_DIR is invalid" complaint to the terminal before SDL moves on.
+std::string usable_video_drivers() {
+    std::string drivers;
+    if (named("DISPLAY"))
+        drivers = "x11";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland && (wayland[0] == '/' || named("XDG_RUNTIME_DIR")))
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
 } // namespace
 
 struct WindowFrontEnd::Sdl {
@@ -103,10 +121,16 @@ struct WindowFrontEnd::Sdl {
 };
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
-                                                     const std::string& title, std::string* error) {
+                                                     const std::string& title, int scale_asked,
+                                                     std::string* error) {
+    // An environment variable, when set, still wins over these hints.
+    if (const std::string drivers = usable_video_drivers(); !drivers.empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // Closing the window asks the session to end; it does not end the process by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
-            *error = SDL_GetError();
+            *error = std::string("no display server answers (") + SDL_GetError() + ")";
         return nullptr;
     }
     auto sdl = std::make_unique<Sdl>();
@@ -120,15 +144,17 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
             *error = "no display server answers";
         return nullptr;
     }
-    // The largest whole factor that leaves the window inside the usable desktop.
-    int scale = 1;
+    // The factor asked for, else the largest whole one that leaves the window inside the
+    // usable desktop.
+    int scale = scale_asked;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = std::max(1, std::min((usable.w - 16) / width, (usable.h - 48) / height));
-        scale = std::min(scale, 4);
+    if (scale < 1) {
+        scale = 1;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            scale = std::clamp(std::min((usable.w - 16) / width, (usable.h - 48) / height), 1, 4);
     }
     sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width * scale, height * scale, 0);
+                                   width * scale, height * scale, SDL_WINDOW_RESIZABLE);
     if (sdl->window)
         sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
     if (sdl->renderer)
@@ -139,15 +165,18 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
             *error = SDL_GetError();
         return nullptr;
     }
+    // Whatever size the window is given, the screen stays at a whole factor, centred, with
+    // bars where it does not fill the window; SDL maps the mouse back to screen pixels.
     SDL_RenderSetLogicalSize(sdl->renderer, width, height);
+    SDL_RenderSetIntegerScale(sdl->renderer, SDL_TRUE);
+    SDL_SetWindowMinimumSize(sdl->window, width, height);
     SDL_ShowCursor(SDL_DISABLE); // the session draws its own cursor, the wait cursor included
     SDL_StartTextInput();
-    return std::unique_ptr<WindowFrontEnd>(
-        new WindowFrontEnd(std::move(sdl), width, height, scale));
+    return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(std::move(sdl), width, height));
 }
 
-WindowFrontEnd::WindowFrontEnd(std::unique_ptr<Sdl> sdl, int width, int height, int scale)
-    : m_sdl(std::move(sdl)), m_width(width), m_height(height), m_scale(scale) {}
+WindowFrontEnd::WindowFrontEnd(std::unique_ptr<Sdl> sdl, int width, int height)
+    : m_sdl(std::move(sdl)), m_width(width), m_height(height) {}
 
 WindowFrontEnd::~WindowFrontEnd() = default;
 
@@ -173,6 +202,24 @@ uint32_t WindowFrontEnd::window_id() const {
     return SDL_GetWindowID(m_sdl->window);
 }
 
+int WindowFrontEnd::scale() const {
+    int output_w = 0;
+    int output_h = 0;
+    if (SDL_GetRendererOutputSize(m_sdl->renderer, &output_w, &output_h) != 0)
+        return 1;
+    return std::max(1, std::min(output_w / m_width, output_h / m_height));
+}
+
+bool WindowFrontEnd::full_screen() const {
+    return (SDL_GetWindowFlags(m_sdl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowFrontEnd::toggle_full_screen() {
+    SDL_SetWindowFullscreen(m_sdl->window, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw();
+}
+
 bool WindowFrontEnd::read_back(gdi::Surface& out) {
     // The back buffer is undefined after a present, so it is drawn again before reading.
     SDL_RenderClear(m_sdl->renderer);
@@ -186,16 +233,17 @@ bool WindowFrontEnd::read_back(gdi::Surface& out) {
                              output_w * 4) != 0)
         return false;
     SDL_RenderPresent(m_sdl->renderer);
-    // Logical size keeps the aspect: the screen sits centred, each pixel scale x scale.
-    const int scale = std::max(1, std::min(output_w / m_width, output_h / m_height));
-    const int left = (output_w - m_width * scale) / 2;
-    const int top = (output_h - m_height * scale) / 2;
+    // SDL reads from the corner of the viewport, where the screen starts whatever bars the
+    // window has around it; each screen pixel is scale x scale there.
+    float scale_x = 1;
+    float scale_y = 1;
+    SDL_RenderGetScale(m_sdl->renderer, &scale_x, &scale_y);
+    const int scale = std::max(1, static_cast<int>(scale_x));
     out.resize(m_width, m_height);
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x)
             out.set_pixel(x, y,
-                          full.pixel(left + x * scale + scale / 2, top + y * scale + scale / 2) &
-                              0xFFFFFF);
+                          full.pixel(x * scale + scale / 2, y * scale + scale / 2) & 0xFFFFFF);
     return true;
 }
 
@@ -214,9 +262,15 @@ void WindowFrontEnd::translate(const void* raw) {
         return POINT{static_cast<int16_t>(std::clamp(x, 0, m_width - 1)),
                      static_cast<int16_t>(std::clamp(y, 0, m_height - 1))};
     };
-    const uint8_t mods = modifiers_of(static_cast<Uint16>(SDL_GetModState()));
+    // The modifiers as they stood at this event, not as they stand now: events taken in a burst
+    // (a fast typist, a busy session, a tool typing Alt+Tab) would otherwise lose them.
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+        m_sdl_modifiers = event.key.keysym.mod;
+    const uint8_t mods = modifiers_of(m_sdl_modifiers);
     switch (event.type) {
     case SDL_QUIT:
+        // Not the window's close button (that is SDL_WINDOWEVENT_CLOSE): SDL's word for a
+        // signal, the session closed from outside.
         m_closed = true;
         break;
     case SDL_MOUSEMOTION:
@@ -239,6 +293,13 @@ void WindowFrontEnd::translate(const void* raw) {
     }
     case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
+        if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT)) {
+            // Alt+Enter is the window's, as for a DOS box on Windows: full screen and back.
+            if (!event.key.repeat)
+                toggle_full_screen();
+            m_swallowed_key = key;
+            break;
+        }
         const int vk = virtual_key_of(key);
         if (gives_text(key, event.key.keysym.mod)) {
             m_key_awaiting_text = vk != 0 ? vk : ' ';
@@ -249,26 +310,39 @@ void WindowFrontEnd::translate(const void* raw) {
         break;
     }
     case SDL_TEXTINPUT: {
-        auto text = codepage::utf8_to_cp1252(event.text.text);
-        if (!text)
-            break;
-        for (char c : *text) {
+        // Character by character: one that cp1252 lacks is dropped with a beep, and the rest
+        // of the text still arrives.
+        const TypedText typed = typed_text(event.text.text);
+        m_dropped_characters += typed.dropped;
+        for (char c : typed.cp1252) {
             const int vk = m_key_awaiting_text != 0 ? m_key_awaiting_text : 0;
             m_pending.push_back(user::key_event(user::InputKind::KeyDown, vk, mods, c));
+            m_key_awaiting_text = 0;
         }
         m_key_awaiting_text = 0;
         break;
     }
     case SDL_KEYUP: {
+        if (event.key.keysym.sym == m_swallowed_key) {
+            m_swallowed_key = 0;
+            break;
+        }
         const int vk = virtual_key_of(event.key.keysym.sym);
         if (vk != 0)
             m_pending.push_back(user::key_event(user::InputKind::KeyUp, vk, mods));
         break;
     }
     case SDL_WINDOWEVENT:
-        // The texture keeps the last frame: an uncovered window shows it again at once.
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+        // The texture keeps the last frame: an uncovered or resized window shows it again at
+        // once.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             redraw();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            user::InputEvent close;
+            close.kind = user::InputKind::CloseDisplay;
+            m_pending.push_back(close);
+        }
         break;
     default:
         break;
@@ -288,6 +362,8 @@ std::optional<user::InputEvent> WindowFrontEnd::take_pending() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         translate(&event);
+    for (; m_dropped_characters > 0; --m_dropped_characters)
+        MessageBeep(0);
     if (!m_pending.empty()) {
         auto next = m_pending.front();
         m_pending.pop_front();
@@ -337,6 +413,25 @@ WindowFrontEnd::wait_for_event(std::optional<std::chrono::steady_clock::time_poi
         if (SDL_Event event; SDL_WaitEventTimeout(&event, timeout_ms))
             translate(&event);
     }
+}
+
+void WindowFrontEnd::clipboard_changed(const std::string& text) {
+    m_clipboard_seen = text;
+    SDL_SetClipboardText(text.c_str());
+}
+
+std::optional<std::string> WindowFrontEnd::newer_host_text() {
+    // Asked only when a program reaches for the clipboard, so a copy made elsewhere costs the
+    // session nothing until then.
+    char* raw = SDL_GetClipboardText();
+    if (!raw)
+        return std::nullopt;
+    std::string text(raw);
+    SDL_free(raw);
+    if (text.empty() || text == m_clipboard_seen)
+        return std::nullopt;
+    m_clipboard_seen = text;
+    return text;
 }
 
 } // namespace display

@@ -18,19 +18,11 @@ bool target_is_mono(const Dc& dc) {
 }
 
 int screen_planes() {
-    return gdi::gdi().num_colors() == 16 ? 4 : 1;
+    return gdi::gdi().colors().planes();
 }
 
 int screen_bits() {
-    switch (gdi::gdi().num_colors()) {
-    case 2:
-    case 16:
-        return 1;
-    case 256:
-        return 8;
-    default:
-        return 24;
-    }
+    return gdi::gdi().colors().bits_pixel();
 }
 
 HBITMAP add_bitmap(int width, int height, int planes, int bits) {
@@ -72,10 +64,12 @@ void transfer(Dc& dest, int x, int y, int w, int h, int sx, int sy, int sw, int 
         sy += sh;
         sh = -sh;
     }
-    uint32_t pattern = 0;
-    if (!brush_pixel(dest, dest.attr.brush, pattern))
-        pattern = 0;
+    BrushInk pattern;
+    if (!brush_ink(dest, dest.attr.brush, pattern))
+        pattern = BrushInk::of(0);
     bool mono_target = target_is_mono(dest);
+    const DisplayColors& colors = gdi::gdi().colors();
+    const unsigned code = (rop >> 16) & 0xFF;
     uint32_t text = resolve_color(dest, dest.attr.text_color);
     uint32_t back = resolve_color(dest, dest.attr.bk_color);
     DeviceRect area = clip_rect(dest, to_device(dest, x, y, x + w, y + h));
@@ -89,10 +83,10 @@ void transfer(Dc& dest, int x, int y, int w, int h, int sx, int sy, int sw, int 
             int m = static_cast<int>((static_cast<int64_t>(2 * k + 1) * sw) / (2 * w));
             int src_x = sx + (mirror_x ? sw - 1 - m : m);
             uint32_t s = source_pixel(src_x, src_y, mono_target, text, back);
-            uint32_t out = apply_rop3(rop, pattern, s, row[px]);
-            if (mono_target)
-                out = mono_of(out);
-            row[px] = gdi::gdi().to_pixel(Gdi::to_colorref(out));
+            // The source as the display holds it, then the operation on the display's terms.
+            row[px] = mono_target
+                          ? mono_of(apply_rop3(rop, pattern.at(px, py), s, row[px]))
+                          : colors.raster(code, pattern.at(px, py), colors.nearest(s), row[px]);
         }
     }
 }
@@ -158,7 +152,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
                 v = (row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
             else if (planes == 1 && bits_per_pixel == 32)
                 v = (row[4 * x + 2] << 16) | (row[4 * x + 1] << 8) | row[4 * x];
-            b->surface->set_pixel(x, y, gdi::gdi().to_pixel(Gdi::to_colorref(v)));
+            b->surface->set_pixel(x, y, gdi::gdi().colors().nearest(v));
         }
     }
     return h;
@@ -194,8 +188,8 @@ HBITMAP CreateDIBitmap(HDC dc_handle, const BITMAPINFOHEADER* header, DWORD init
     for (int y = 0; y < layout.height; ++y)
         for (int x = 0; x < layout.width; ++x) {
             uint32_t p = decoded.pixel(x, y);
-            b->surface->set_pixel(
-                x, y, b->monochrome() ? mono_of(p) : gdi::gdi().to_pixel(Gdi::to_colorref(p)));
+            b->surface->set_pixel(x, y,
+                                  b->monochrome() ? mono_of(p) : gdi::gdi().colors().nearest(p));
         }
     return h;
 }

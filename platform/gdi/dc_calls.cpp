@@ -19,20 +19,6 @@ void drop_all(Gdi& g, const DcAttributes& a) {
         g.drop(h);
 }
 
-// How the screen presents itself: a 16-colour display is four planes of one bit.
-void screen_format(int colors, int& planes, int& bits) {
-    planes = 1;
-    if (colors == 2)
-        bits = 1;
-    else if (colors == 16) {
-        planes = 4;
-        bits = 1;
-    } else if (colors == 256)
-        bits = 8;
-    else
-        bits = 24;
-}
-
 } // namespace
 
 HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
@@ -100,8 +86,8 @@ int GetDeviceCaps(HDC dc_handle, int index) {
     if (!dc)
         return 0;
     Gdi& g = gdi::gdi();
-    int planes = 1, bits = 24;
-    screen_format(g.num_colors(), planes, bits);
+    const DisplayColors& colors = g.colors();
+    const bool palette = colors.kind() == DisplayKind::Palette;
     switch (index) {
     case DRIVERVERSION:
         return 0x030A;
@@ -116,9 +102,9 @@ int GetDeviceCaps(HDC dc_handle, int index) {
     case VERTRES:
         return g.screen().height();
     case BITSPIXEL:
-        return bits;
+        return colors.bits_pixel();
     case PLANES:
-        return planes;
+        return colors.planes();
     case NUMBRUSHES:
     case NUMPENS:
         return g.num_colors() > 0 ? g.num_colors() : -1;
@@ -133,14 +119,14 @@ int GetDeviceCaps(HDC dc_handle, int index) {
         return 14;
     case RASTERCAPS:
         return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
-               RC_STRETCHDIB | (g.num_colors() == 256 ? RC_PALETTE : 0);
+               RC_STRETCHDIB | (palette ? RC_PALETTE : 0);
     case LOGPIXELSX:
     case LOGPIXELSY:
         return 96;
     case SIZEPALETTE:
-        return g.num_colors() == 256 ? 256 : 0;
+        return palette ? 256 : 0;
     case NUMRESERVED:
-        return g.num_colors() == 256 ? 20 : 0;
+        return palette ? 20 : 0;
     case COLORRES:
         return 24;
     default:

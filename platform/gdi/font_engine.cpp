@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 
 #include "base/codepage.h"
+#include "gdi/glyph_raster.h"
 
 namespace gdi {
 
@@ -173,26 +174,8 @@ const Glyph& FontInstance::glyph(unsigned char byte) {
     FT_UInt index = FT_Get_Char_Index(ft, code);
     if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F && code == byte))
         index = 0; // control characters show as the missing-glyph box, as on the screen
-    if (FT_Load_Glyph(ft, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-        return *slot;
-    FT_GlyphSlot g = ft->glyph;
-    Glyph& out = *slot;
-    out.advance = static_cast<int>((g->advance.x + 32) >> 6);
-    out.left = g->bitmap_left;
-    out.top = g->bitmap_top;
-    out.width = static_cast<int>(g->bitmap.width);
-    out.height = static_cast<int>(g->bitmap.rows);
-    out.ink.assign(static_cast<size_t>(out.width) * out.height, 0);
-    for (int y = 0; y < out.height; ++y) {
-        const unsigned char* row = g->bitmap.buffer + y * g->bitmap.pitch;
-        for (int x = 0; x < out.width; ++x) {
-            bool on = g->bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                          ? (row[x >> 3] >> (7 - (x & 7))) & 1
-                          : row[x] >= 128;
-            out.ink[static_cast<size_t>(y) * out.width + x] = on ? 1 : 0;
-        }
-    }
-    return out;
+    rasterise_glyph(m_face, index, CellRows{m_ascent, m_descent}, *slot);
+    return *slot;
 }
 
 int FontInstance::text_width(std::string_view cp1252) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gdi/display_colors.h"
 #include "gdi/surface.h"
 #include "win16/gdi.h"
 #include "win16/types.h"
@@ -41,13 +42,23 @@ class Gdi {
 
     Surface& screen() { return m_screen; }
     int num_colors() const { return m_num_colors; } // what NUMCOLORS reports
-    bool monochrome() const { return m_num_colors == 2; }
+    bool monochrome() const { return m_colors.kind() == DisplayKind::Monochrome; }
+    // What the display shows of each colour: solid, dithered, inverted, realised.
+    DisplayColors& colors() { return m_colors; }
+    const DisplayColors& colors() const { return m_colors; }
 
-    // The framebuffer value of a COLORREF as this display shows it (black or white on a
-    // two-colour display). Palette colours need a DC: see resolve_color.
+    // The framebuffer value of a COLORREF drawn solid (a pen, text): the nearest colour the
+    // display reserves (black or white on a two-colour display). Palette colours need a DC:
+    // see resolve_color.
     uint32_t to_pixel(COLORREF color) const;
-    // A framebuffer pixel as a COLORREF.
+    // How the display paints a brush of that colour: solid, or dithered where it lacks it.
+    BrushInk brush_ink(COLORREF color) const { return m_colors.brush(rgb_of(color)); }
+    // A framebuffer pixel as a COLORREF, and the RGB pixel value of a COLORREF's colour.
     static COLORREF to_colorref(uint32_t pixel);
+    static uint32_t rgb_of(COLORREF color) {
+        return (uint32_t{GetRValue(color)} << 16) | (uint32_t{GetGValue(color)} << 8) |
+               GetBValue(color);
+    }
 
     COLORREF sys_color(int index) const;
     void set_sys_color(int index, COLORREF color);
@@ -77,6 +88,7 @@ class Gdi {
 
     Surface m_screen;
     int m_num_colors = 16;
+    DisplayColors m_colors;
     std::array<COLORREF, system_color_count> m_sys_colors{};
     std::array<HBRUSH, system_color_count> m_sys_brushes{};
     static constexpr int default_bitmap_slot = 9; // an index no stock object uses

@@ -49,15 +49,6 @@ constexpr COLORREF mono_colors[system_color_count] = {
     RGB(255, 255, 255),
 };
 
-// The twenty colours that a palette device reserves, which the default palette holds.
-constexpr PALETTEENTRY static_colors[20] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
-};
-
 constexpr int dialog_point_size = 8;
 constexpr int system_font_cell = 16; // the System font's height on a VGA screen
 
@@ -68,7 +59,7 @@ Gdi::Gdi(const base::MachineConfig& machine)
 
 Gdi::Gdi(int screen_width, int screen_height, int num_colors)
     : m_screen(screen_width, screen_height, default_colors[COLOR_BACKGROUND] & 0xFFFFFF),
-      m_num_colors(num_colors), m_fonts(std::make_unique<FontEngine>()),
+      m_num_colors(num_colors), m_colors(num_colors), m_fonts(std::make_unique<FontEngine>()),
       m_objects(std::make_unique<ObjectTable>()) {
     init_stock_objects();
     init_system_colors();
@@ -112,8 +103,8 @@ void Gdi::init_stock_objects() {
     font(DEVICE_DEFAULT_FONT, "System", true, system_size);
     font(SYSTEM_FIXED_FONT, "Fixedsys", true, system_size);
     add(default_bitmap_slot, Bitmap{std::make_unique<Surface>(1, 1, 0xFFFFFF), 1, 1});
-    add(DEFAULT_PALETTE,
-        Palette{std::vector<PALETTEENTRY>(std::begin(static_colors), std::end(static_colors))});
+    std::span<const PALETTEENTRY> reserved = reserved_colors();
+    add(DEFAULT_PALETTE, Palette{std::vector<PALETTEENTRY>(reserved.begin(), reserved.end())});
 }
 
 void Gdi::init_system_colors() {
@@ -133,12 +124,7 @@ HGDIOBJ Gdi::stock_object(int index) const {
 }
 
 uint32_t Gdi::to_pixel(COLORREF color) const {
-    uint32_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
-    if (monochrome()) {
-        // The luminance decides, as a monochrome display driver maps colours.
-        return (r * 299 + g * 587 + b * 114) >= 128 * 1000 ? 0xFFFFFF : 0x000000;
-    }
-    return (r << 16) | (g << 8) | b;
+    return m_colors.solid(rgb_of(color));
 }
 
 COLORREF Gdi::to_colorref(uint32_t pixel) {

@@ -14,25 +14,76 @@ const Palette* dc_palette(const Dc& dc) {
     return p ? p : gdi().objects().get<Palette>(gdi().stock_object(DEFAULT_PALETTE));
 }
 
-uint32_t resolve_color(const Dc& dc, COLORREF color) {
-    if ((color >> 24) == 0x01) {
-        const Palette* p = dc_palette(dc);
-        size_t index = color & 0xFFFF;
-        if (!p || index >= p->entries.size())
-            index = 0;
-        const PALETTEENTRY e = p && !p->entries.empty() ? p->entries[index] : PALETTEENTRY{};
-        color = RGB(e.peRed, e.peGreen, e.peBlue);
-    }
-    // A true-colour screen shows a palette-relative RGB as it is.
-    uint32_t pixel = gdi().to_pixel(color & 0xFFFFFF);
-    if (dc.memory) {
-        const Bitmap* b = gdi().objects().get<Bitmap>(dc.attr.bitmap);
-        if (b && b->monochrome()) {
-            uint32_t r = pixel >> 16, g = (pixel >> 8) & 0xFF, bl = pixel & 0xFF;
-            pixel = (r * 299 + g * 587 + bl * 114) >= 128 * 1000 ? 0xFFFFFF : 0x000000;
+namespace {
+
+bool draws_monochrome(const Dc& dc) {
+    if (!dc.memory)
+        return false;
+    const Bitmap* b = gdi().objects().get<Bitmap>(dc.attr.bitmap);
+    return b && b->monochrome();
+}
+
+uint32_t black_or_white(uint32_t pixel) {
+    uint32_t r = pixel >> 16, g = (pixel >> 8) & 0xFF, bl = pixel & 0xFF;
+    return (r * 299 + g * 587 + bl * 114) >= 128 * 1000 ? 0xFFFFFF : 0x000000;
+}
+
+uint32_t rgb_of(const PALETTEENTRY& e) {
+    return (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
+}
+
+} // namespace
+
+size_t nearest_entry(const Palette& palette, COLORREF color) {
+    size_t best = 0;
+    long best_distance = -1;
+    for (size_t i = 0; i < palette.entries.size(); ++i) {
+        const PALETTEENTRY& e = palette.entries[i];
+        long dr = e.peRed - GetRValue(color), dg = e.peGreen - GetGValue(color),
+             db = e.peBlue - GetBValue(color);
+        long distance = dr * dr + dg * dg + db * db;
+        if (best_distance < 0 || distance < best_distance) {
+            best_distance = distance;
+            best = i;
         }
     }
-    return pixel;
+    return best;
+}
+
+uint32_t resolve_color(const Dc& dc, COLORREF color) {
+    const DisplayColors& colors = gdi().colors();
+    uint32_t pixel = 0;
+    const Palette* p = (color >> 24) == 0x01 || (color >> 24) == 0x02 ? dc_palette(dc) : nullptr;
+    if (p && !p->entries.empty()) {
+        // A palette colour is the selected palette's entry, shown as near as the hardware
+        // holds it: exactly, once the palette is realised on a palette device.
+        size_t index = color & 0xFFFF;
+        if ((color >> 24) == 0x02)
+            index = nearest_entry(*p, color & 0xFFFFFF);
+        if (index >= p->entries.size())
+            index = 0;
+        pixel = colors.nearest(rgb_of(p->entries[index]));
+    } else {
+        pixel = colors.solid(Gdi::rgb_of(color));
+    }
+    return draws_monochrome(dc) ? black_or_white(pixel) : pixel;
+}
+
+bool brush_ink(const Dc& dc, HBRUSH brush, BrushInk& ink) {
+    COLORREF color = 0;
+    if (brush >= 1 && brush <= system_color_count) {
+        color = gdi().sys_color(brush - 1);
+    } else {
+        const Brush* b = gdi().objects().get<Brush>(brush);
+        if (!b || b->hollow)
+            return false;
+        color = b->color;
+    }
+    if ((color >> 24) != 0 || draws_monochrome(dc))
+        ink = BrushInk::of(resolve_color(dc, color));
+    else
+        ink = gdi().colors().brush(Gdi::rgb_of(color));
+    return true;
 }
 
 void fill_device(Dc& dc, DeviceRect r, uint32_t pixel) {
@@ -43,6 +94,21 @@ void fill_device(Dc& dc, DeviceRect r, uint32_t pixel) {
         uint32_t* row = dc.target->row(y);
         for (int x = r.left; x < r.right; ++x)
             row[x] = pixel;
+    }
+}
+
+void fill_device(Dc& dc, DeviceRect r, const BrushInk& ink) {
+    if (ink.solid) {
+        fill_device(dc, r, ink.cells[0]);
+        return;
+    }
+    r = clip_rect(dc, r);
+    if (r.empty())
+        return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* row = dc.target->row(y);
+        for (int x = r.left; x < r.right; ++x)
+            row[x] = ink.at(x, y);
     }
 }
 

@@ -36,10 +36,13 @@ inline bool in_clip(const Dc& dc, int x, int y) {
     return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
 }
 
-// A COLORREF (RGB, palette index or palette RGB) as this DC's display shows it.
+// The entry of a logical palette nearest an RGB colour (the first of equals).
+size_t nearest_entry(const Palette& palette, COLORREF color);
+// A COLORREF (RGB, palette index or palette RGB) drawn solid, as this DC's display shows it.
 uint32_t resolve_color(const Dc& dc, COLORREF color);
-// Fills r (surface coordinates) cut to the DC's clip.
+// Fills r (surface coordinates) cut to the DC's clip, with one pixel or a brush's pattern.
 void fill_device(Dc& dc, DeviceRect r, uint32_t pixel);
+void fill_device(Dc& dc, DeviceRect r, const BrushInk& ink);
 void put_pixel(Dc& dc, int x, int y, uint32_t pixel); // surface coordinates, clipped
 
 FontInstance& dc_font(const Dc& dc);
@@ -87,8 +90,9 @@ inline uint32_t apply_rop3(DWORD rop, uint32_t pattern, uint32_t source, uint32_
     return result & 0xFFFFFF;
 }
 
-// The brush colour of a handle, which may also be a system colour index + 1 (as a class
-// background names one); false for a hollow or unknown brush.
-bool brush_pixel(const Dc& dc, HBRUSH brush, uint32_t& pixel);
+// How this DC paints the brush of a handle, which may also be a system colour index + 1 (as
+// a class background names one): solid, or dithered where the display lacks its colour;
+// false for a hollow or unknown brush.
+bool brush_ink(const Dc& dc, HBRUSH brush, BrushInk& ink);
 
 } // namespace gdi::detail

@@ -1,4 +1,4 @@
-// The four message-box icons and the two cursors, drawn from shapes rather than stored.
+// The four message-box icons, drawn from shapes rather than stored.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,52 +93,6 @@ void draw_message_icon(HDC dc, int x, int y, MessageIcon icon) {
         mark(dc, x, y, "?", 24, blue);
         break;
     }
-}
-
-// ---- Cursors ----
-
-namespace {
-
-// '#' outline (black), '.' inside (white), anything else transparent.
-constexpr const char* arrow_shape[] = {
-    "#",         "##",        "#.#",        "#..#",        "#...#",     "#....#",   "#.....#",
-    "#......#",  "#.......#", "#........#", "#.....#####", "#..#..#",   "#.# #..#", "##  #..#",
-    "#    #..#", "     #..#", "      #..#", "      #..#",  "       ##",
-};
-
-constexpr const char* hourglass_shape[] = {
-    "################", "#..............#",  "################", " #............# ",
-    " #............# ", " #.##########.# ",  "  #.########.#  ", "   #.######.#   ",
-    "    #.####.#    ", "     #.##.#     ",  "      #..#      ", "      #..#      ",
-    "     #....#     ", "    #..##..#    ",  "   #...##...#   ", "  #...####...#  ",
-    " #..########..# ", " #############.# ", "################", "#..............#",
-    "################",
-};
-
-template <size_t N>
-void stamp(Surface& surface, int x, int y, const char* const (&shape)[N]) {
-    for (size_t row = 0; row < N; ++row)
-        for (size_t col = 0; shape[row][col]; ++col) {
-            char c = shape[row][col];
-            if (c == '#')
-                surface.set_pixel(x + static_cast<int>(col), y + static_cast<int>(row), 0x000000);
-            else if (c == '.')
-                surface.set_pixel(x + static_cast<int>(col), y + static_cast<int>(row), 0xFFFFFF);
-        }
-}
-
-} // namespace
-
-POINT cursor_hotspot(CursorShape shape) {
-    return shape == CursorShape::Arrow ? POINT{0, 0} : POINT{8, 10};
-}
-
-void draw_cursor(Surface& surface, int x, int y, CursorShape shape) {
-    POINT hot = cursor_hotspot(shape);
-    if (shape == CursorShape::Arrow)
-        stamp(surface, x - hot.x, y - hot.y, arrow_shape);
-    else
-        stamp(surface, x - hot.x, y - hot.y, hourglass_shape);
 }
 
 } // namespace gdi

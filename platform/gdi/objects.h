@@ -81,7 +81,8 @@ struct DcAttributes {
     HPEN pen = 0;
     HFONT font = 0;
     HPALETTE palette = 0;
-    HBITMAP bitmap = 0; // memory DCs only
+    bool palette_background = false; // SelectPalette's force_background
+    HBITMAP bitmap = 0;              // memory DCs only
     POINT position{0, 0};
     RECT clip{0, 0, 0, 0}; // surface coordinates
 };

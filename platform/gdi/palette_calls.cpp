@@ -1,5 +1,5 @@
-// Logical palettes. The framebuffer holds true colour, so realising a palette maps nothing
-// away: palette colours are drawn exactly.
+// Logical palettes, and their realisation in the hardware palette of a 256-colour display.
+// Other displays have no hardware palette: realising one changes nothing there.
 #include "gdi/internal.h"
 
 using namespace gdi;
@@ -13,7 +13,7 @@ HPALETTE CreatePalette(const LOGPALETTE* log) {
     return gdi::gdi().objects().add(std::move(p));
 }
 
-HPALETTE SelectPalette(HDC dc_handle, HPALETTE palette, BOOL) {
+HPALETTE SelectPalette(HDC dc_handle, HPALETTE palette, BOOL force_background) {
     Dc* dc = lookup_dc(dc_handle);
     if (!dc || !gdi::gdi().objects().get<Palette>(palette))
         return 0;
@@ -21,6 +21,7 @@ HPALETTE SelectPalette(HDC dc_handle, HPALETTE palette, BOOL) {
     gdi::gdi().hold(palette);
     gdi::gdi().drop(previous);
     dc->attr.palette = palette;
+    dc->attr.palette_background = force_background != FALSE;
     return previous;
 }
 
@@ -29,7 +30,26 @@ UINT RealizePalette(HDC dc_handle) {
     if (!dc || dc->attr.palette == gdi::gdi().stock_object(DEFAULT_PALETTE))
         return 0;
     const Palette* p = dc_palette(*dc);
-    return p ? static_cast<UINT>(p->entries.size()) : 0;
+    if (!p)
+        return 0;
+    return gdi::gdi().colors().realize(p->entries, dc->attr.palette_background);
+}
+
+UINT GetSystemPaletteEntries(HDC dc_handle, UINT start, UINT count, PALETTEENTRY* entries) {
+    Dc* dc = lookup_dc(dc_handle);
+    if (!dc)
+        return 0;
+    std::span<const uint32_t> hardware = gdi::gdi().colors().hardware();
+    if (gdi::gdi().colors().kind() != DisplayKind::Palette || start >= hardware.size())
+        return 0;
+    UINT n = static_cast<UINT>(std::min<size_t>(count, hardware.size() - start));
+    if (entries)
+        for (UINT i = 0; i < n; ++i) {
+            uint32_t c = hardware[start + i];
+            entries[i] = PALETTEENTRY{static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8),
+                                      static_cast<BYTE>(c), 0};
+        }
+    return n;
 }
 
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
@@ -62,21 +82,7 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color) {
     if (!has_gdi())
         return 0;
     Palette* p = gdi::gdi().objects().get<Palette>(palette);
-    if (!p)
-        return 0;
-    UINT best = 0;
-    long best_distance = -1;
-    for (size_t i = 0; i < p->entries.size(); ++i) {
-        const PALETTEENTRY& e = p->entries[i];
-        long dr = e.peRed - GetRValue(color), dg = e.peGreen - GetGValue(color),
-             db = e.peBlue - GetBValue(color);
-        long distance = dr * dr + dg * dg + db * db;
-        if (best_distance < 0 || distance < best_distance) {
-            best_distance = distance;
-            best = static_cast<UINT>(i);
-        }
-    }
-    return best;
+    return p ? static_cast<UINT>(nearest_entry(*p, color)) : 0;
 }
 
 COLORREF GetNearestColor(HDC dc_handle, COLORREF color) {

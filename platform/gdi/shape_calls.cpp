@@ -6,27 +6,13 @@
 using namespace gdi;
 using namespace gdi::detail;
 
-namespace gdi::detail {
-
-bool brush_pixel(const Dc& dc, HBRUSH brush, uint32_t& pixel) {
-    if (brush >= 1 && brush <= system_color_count) {
-        pixel = resolve_color(dc, gdi::gdi().sys_color(brush - 1));
-        return true;
-    }
-    const Brush* b = gdi::gdi().objects().get<Brush>(brush);
-    if (!b || b->hollow)
-        return false;
-    pixel = resolve_color(dc, b->color);
-    return true;
-}
-
-} // namespace gdi::detail
-
 namespace {
 
 void invert_pixel(Dc& dc, int x, int y) {
-    if (in_clip(dc, x, y))
-        dc.target->row(y)[x] ^= 0xFFFFFF;
+    if (in_clip(dc, x, y)) {
+        uint32_t& pixel = dc.target->row(y)[x];
+        pixel = gdi::gdi().colors().invert(pixel);
+    }
 }
 
 // Whether pixel n of a line in this style is drawn with the pen (else it is a gap).
@@ -49,17 +35,17 @@ bool pen_on(int style, int n) {
 
 int FillRect(HDC dc_handle, const RECT* rect, HBRUSH brush) {
     Dc* dc = lookup_dc(dc_handle);
-    uint32_t pixel = 0;
-    if (!dc || !rect || !brush_pixel(*dc, brush, pixel))
+    BrushInk ink;
+    if (!dc || !rect || !brush_ink(*dc, brush, ink))
         return 0;
-    fill_device(*dc, to_device(*dc, rect->left, rect->top, rect->right, rect->bottom), pixel);
+    fill_device(*dc, to_device(*dc, rect->left, rect->top, rect->right, rect->bottom), ink);
     return 1;
 }
 
 int FrameRect(HDC dc_handle, const RECT* rect, HBRUSH brush) {
     Dc* dc = lookup_dc(dc_handle);
-    uint32_t pixel = 0;
-    if (!dc || !rect || !brush_pixel(*dc, brush, pixel))
+    BrushInk pixel;
+    if (!dc || !rect || !brush_ink(*dc, brush, pixel))
         return 0;
     DeviceRect r = to_device(*dc, rect->left, rect->top, rect->right, rect->bottom);
     if (r.empty())
@@ -76,9 +62,10 @@ void InvertRect(HDC dc_handle, const RECT* rect) {
     if (!dc || !rect)
         return;
     DeviceRect r = clip_rect(*dc, to_device(*dc, rect->left, rect->top, rect->right, rect->bottom));
+    const DisplayColors& colors = gdi::gdi().colors();
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-            dc->target->row(y)[x] ^= 0xFFFFFF;
+            dc->target->row(y)[x] = colors.invert(dc->target->row(y)[x]);
 }
 
 void DrawFocusRect(HDC dc_handle, const RECT* rect) {
@@ -117,8 +104,8 @@ BOOL Rectangle(HDC dc_handle, int left, int top, int right, int bottom) {
     DeviceRect r = to_device(*dc, left, top, right, bottom);
     const Pen* pen = dc_pen(*dc);
     int width = pen && pen->style != PS_NULL ? pen->width : 0;
-    uint32_t fill = 0;
-    if (brush_pixel(*dc, dc->attr.brush, fill))
+    BrushInk fill;
+    if (brush_ink(*dc, dc->attr.brush, fill))
         fill_device(*dc, {r.left + width, r.top + width, r.right - width, r.bottom - width}, fill);
     if (width > 0) {
         uint32_t ink = resolve_color(*dc, pen->color);
@@ -134,9 +121,9 @@ BOOL PatBlt(HDC dc_handle, int x, int y, int width, int height, DWORD rop) {
     Dc* dc = lookup_dc(dc_handle);
     if (!dc)
         return FALSE;
-    uint32_t pattern = 0;
-    if (!brush_pixel(*dc, dc->attr.brush, pattern))
-        pattern = 0;
+    BrushInk pattern;
+    if (!brush_ink(*dc, dc->attr.brush, pattern))
+        pattern = BrushInk::of(0);
     if (width < 0) {
         x += width;
         width = -width;
@@ -146,10 +133,12 @@ BOOL PatBlt(HDC dc_handle, int x, int y, int width, int height, DWORD rop) {
         height = -height;
     }
     DeviceRect r = clip_rect(*dc, to_device(*dc, x, y, x + width, y + height));
+    const DisplayColors& colors = gdi::gdi().colors();
+    const unsigned code = (rop >> 16) & 0xFF;
     for (int py = r.top; py < r.bottom; ++py) {
         uint32_t* row = dc->target->row(py);
         for (int px = r.left; px < r.right; ++px)
-            row[px] = gdi::gdi().to_pixel(Gdi::to_colorref(apply_rop3(rop, pattern, 0, row[px])));
+            row[px] = colors.raster(code, pattern.at(px, py), 0, row[px]);
     }
     return TRUE;
 }

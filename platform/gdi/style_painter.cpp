@@ -1,6 +1,7 @@
 // The drawn look of buttons, borders, window frames, scroll bars and list items.
 #include "gdi/style_painter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gdi/internal.h"
@@ -128,7 +129,10 @@ void draw_push_button(HDC dc, const RECT& rect, const char* text, ButtonLook loo
             for (int x = placed.left + ((y + placed.left) & 1); x < placed.right; x += 2)
                 SetPixel(dc, x, y, sys(COLOR_BTNFACE));
     if (has(look, ButtonLook::Focused) && *text) {
-        RECT focus = make_rect(placed.left - 2, placed.top, placed.right + 2, placed.bottom);
+        // Outside the text's cell, which holds its descenders and the mnemonic's underline
+        // (its last row), so that the dots fall on neither.
+        RECT focus =
+            make_rect(placed.left - 2, placed.top - 1, placed.right + 2, placed.bottom + 1);
         focus = gdi::intersect(focus, inset(face, 1));
         draw_focus_rect(dc, focus);
     }
@@ -179,16 +183,100 @@ RECT frame_system_menu_rect(const RECT& window, const FrameLook& look) {
     return caption;
 }
 
+// The caption's buttons are squares at its right end, the maximise button rightmost.
+RECT frame_maximize_button_rect(const RECT& window, const FrameLook& look) {
+    RECT caption = frame_caption_rect(window, look);
+    if (!look.caption || !look.maximize_box)
+        return RECT{0, 0, 0, 0};
+    caption.left = static_cast<int16_t>(caption.right - (caption.bottom - caption.top));
+    return caption;
+}
+
+RECT frame_minimize_button_rect(const RECT& window, const FrameLook& look) {
+    RECT caption = frame_caption_rect(window, look);
+    if (!look.caption || !look.minimize_box)
+        return RECT{0, 0, 0, 0};
+    const int side = caption.bottom - caption.top;
+    if (look.maximize_box)
+        caption.right = static_cast<int16_t>(caption.right - side);
+    caption.left = static_cast<int16_t>(caption.right - side);
+    return caption;
+}
+
+RECT frame_menu_bar_rect(const RECT& window, const FrameLook& look) {
+    if (look.menu_height <= 0)
+        return RECT{0, 0, 0, 0};
+    RECT inner = inset(window, frame_width(look.kind));
+    if (look.caption)
+        inner.top = static_cast<int16_t>(inner.top + caption_height);
+    inner.bottom = static_cast<int16_t>(std::min<int>(inner.top + look.menu_height, inner.bottom));
+    return inner;
+}
+
 RECT frame_client_rect(const RECT& window, const FrameLook& look) {
     RECT inner = inset(window, frame_width(look.kind));
     if (look.caption)
         inner.top = static_cast<int16_t>(inner.top + caption_height);
+    inner.top = static_cast<int16_t>(inner.top + std::max(look.menu_height, 0));
     if (inner.right < inner.left)
         inner.right = inner.left;
     if (inner.bottom < inner.top)
         inner.bottom = inner.top;
     return inner;
 }
+
+namespace {
+
+// A caption button: a raised face edged in black on its inner side, with its arrows. Held
+// down, the face is sunken and the arrows move with it.
+void caption_button(HDC dc, RECT box, bool left_edge, CaptionButton kind, bool maximized,
+                    bool pressed) {
+    COLORREF black = sys(COLOR_WINDOWFRAME);
+    if (left_edge) {
+        bar(dc, box.left, box.top, 1, box.bottom - box.top, black);
+        box.left = static_cast<int16_t>(box.left + 1);
+    }
+    fill(dc, box, sys(COLOR_BTNFACE));
+    if (pressed)
+        bevel(dc, box, 1, 0, sys(COLOR_BTNSHADOW), sys(COLOR_BTNSHADOW));
+    else
+        bevel(dc, box, 1, 2, sys(COLOR_BTNHIGHLIGHT), sys(COLOR_BTNSHADOW));
+    const int shift = pressed ? 1 : 0;
+    const int cx = (box.left + box.right - 1) / 2 + shift;
+    const int cy = (box.top + box.bottom - 1) / 2 + shift;
+    COLORREF glyph = sys(COLOR_BTNTEXT);
+    // Rows of a triangle 7 pixels wide at its base.
+    auto triangle = [&](int apex_y, int direction) {
+        for (int row = 0; row < 4; ++row)
+            bar(dc, cx - row, apex_y + direction * row, 2 * row + 1, 1, glyph);
+    };
+    if (kind == CaptionButton::Minimize) {
+        triangle(cy + 2, -1);
+    } else if (maximized) {
+        triangle(cy - 5, 1);
+        triangle(cy + 5, -1);
+    } else {
+        triangle(cy - 2, 1);
+    }
+}
+
+// The notches across a sizing frame where its corners end.
+void sizing_notches(HDC dc, const RECT& window) {
+    COLORREF black = sys(COLOR_WINDOWFRAME);
+    const int w = window.right - window.left, h = window.bottom - window.top;
+    if (w < 2 * sizing_corner || h < 2 * sizing_corner)
+        return;
+    for (int x : {window.left + sizing_corner, window.right - 1 - sizing_corner}) {
+        bar(dc, x, window.top, 1, frame_sizing, black);
+        bar(dc, x, window.bottom - frame_sizing, 1, frame_sizing, black);
+    }
+    for (int y : {window.top + sizing_corner, window.bottom - 1 - sizing_corner}) {
+        bar(dc, window.left, y, frame_sizing, 1, black);
+        bar(dc, window.right - frame_sizing, y, frame_sizing, 1, black);
+    }
+}
+
+} // namespace
 
 void draw_window_frame(HDC dc, const RECT& window, const FrameLook& look, const char* title) {
     COLORREF black = sys(COLOR_WINDOWFRAME);
@@ -216,6 +304,7 @@ void draw_window_frame(HDC dc, const RECT& window, const FrameLook& look, const 
             r = inset(r, 1);
         }
         FrameRect(dc, &r, frame);
+        sizing_notches(dc, window);
     }
     if (look.caption) {
         RECT caption = frame_caption_rect(window, look);
@@ -226,8 +315,8 @@ void draw_window_frame(HDC dc, const RECT& window, const FrameLook& look, const 
             RECT box = frame_system_menu_rect(window, look);
             fill(dc, box, sys(COLOR_BTNFACE));
             bar(dc, box.right, box.top, 1, box.bottom - box.top, black);
-            // The menu box's bar: white with a dark shadow.
-            int bw = (box.right - box.left) * 3 / 5,
+            // The menu box's bar: white with a dark shadow; a child's is shorter.
+            int bw = (box.right - box.left) * (look.child ? 2 : 3) / 5,
                 bx = box.left + (box.right - box.left - bw) / 2;
             int by = box.top + (box.bottom - box.top) / 2 - 1;
             bar(dc, bx + 1, by + 1, bw, 3, sys(COLOR_BTNSHADOW));
@@ -235,6 +324,18 @@ void draw_window_frame(HDC dc, const RECT& window, const FrameLook& look, const 
             RECT outline = make_rect(bx - 1, by - 1, bx + bw + 1, by + 4);
             FrameRect(dc, &outline, frame);
             text_area.left = static_cast<int16_t>(box.right + 1);
+        }
+        if (look.minimize_box) {
+            RECT box = frame_minimize_button_rect(window, look);
+            caption_button(dc, box, true, CaptionButton::Minimize, false,
+                           look.pressed == CaptionButton::Minimize);
+            text_area.right = std::min(text_area.right, box.left);
+        }
+        if (look.maximize_box) {
+            RECT box = frame_maximize_button_rect(window, look);
+            caption_button(dc, box, true, CaptionButton::Maximize, look.maximized,
+                           look.pressed == CaptionButton::Maximize);
+            text_area.right = std::min(text_area.right, box.left);
         }
         if (title && *title) {
             HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));

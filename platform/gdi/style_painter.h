@@ -19,6 +19,10 @@ constexpr int scroll_bar_width = 17;    // a vertical scroll bar's width
 constexpr int scroll_arrow_height = 17; // its arrow boxes' height (a horizontal bar's height)
 constexpr int icon_size = 32;           // message-box icons
 constexpr int cursor_size = 32;         // cursor images
+constexpr int menu_bar_row = 18;        // one row of a menu bar (SM_CYMENU)
+// How far a sizing frame's corner reaches along each edge from the corner: the notch there
+// shows where sizing one edge turns into sizing two.
+constexpr int sizing_corner = caption_height + frame_sizing;
 
 // ---- Push buttons ----
 enum class ButtonLook : uint8_t {
@@ -51,21 +55,31 @@ enum class FrameKind {
     Dialog, // DS_MODALFRAME / WS_DLGFRAME: the thick modal border
     Sizing, // WS_THICKFRAME
 };
+enum class CaptionButton { None, Minimize, Maximize };
 struct FrameLook {
     FrameKind kind = FrameKind::Thin;
     bool caption = false;     // WS_CAPTION
     bool system_menu = false; // WS_SYSMENU: the box at the caption's left
     bool active = true;
+    bool minimize_box = false; // WS_MINIMIZEBOX: a button at the caption's right
+    bool maximize_box = false; // WS_MAXIMIZEBOX: a button at the caption's right end
+    bool maximized = false;    // the maximise button shows the restore arrows instead
+    bool child = false;        // a child window's system-menu box shows a shorter bar
+    int menu_height = 0;       // the menu bar's height below the caption (its last line included)
+    CaptionButton pressed = CaptionButton::None; // a caption button held down
 };
 // The client rectangle inside a window rectangle with that frame (both in the same
 // coordinates), so that USER can place the client area.
 RECT frame_client_rect(const RECT& window, const FrameLook& look);
-// The caption bar's rectangle, and its system-menu box (empty when there is none), for
-// hit-testing.
+// The caption bar's rectangle, its system-menu box and its buttons (each empty when there is
+// none), and the menu bar's rectangle, for hit-testing.
 RECT frame_caption_rect(const RECT& window, const FrameLook& look);
 RECT frame_system_menu_rect(const RECT& window, const FrameLook& look);
-// Draws the border and caption (title centred, cp1252) of the window; the client area is
-// left alone.
+RECT frame_minimize_button_rect(const RECT& window, const FrameLook& look);
+RECT frame_maximize_button_rect(const RECT& window, const FrameLook& look);
+RECT frame_menu_bar_rect(const RECT& window, const FrameLook& look);
+// Draws the border and caption (title centred, cp1252) of the window; the menu bar and the
+// client area are left alone.
 void draw_window_frame(HDC dc, const RECT& window, const FrameLook& look, const char* title);
 
 // ---- Scroll bars ----
@@ -84,7 +98,20 @@ void draw_list_item(HDC dc, const RECT& rect, const char* text, bool selected, b
 enum class MessageIcon { Information, Stop, Exclamation, Question };
 void draw_message_icon(HDC dc, int x, int y, MessageIcon icon);
 
-enum class CursorShape { Arrow, Hourglass };
+// The system's cursors: the arrow, the hourglass, the edit's I-beam, the arrows that size by
+// an edge (north-south, west-east) or a corner (north-west to south-east and north-east to
+// south-west), the four-headed arrow of a keyboard move and the cross.
+enum class CursorShape {
+    Arrow,
+    Hourglass,
+    IBeam,
+    SizeNS,
+    SizeWE,
+    SizeNWSE,
+    SizeNESW,
+    SizeAll,
+    Cross
+};
 POINT cursor_hotspot(CursorShape shape);
 // Cursors go straight onto the composed frame, over everything; hotspot at (x, y).
 void draw_cursor(Surface& surface, int x, int y, CursorShape shape);

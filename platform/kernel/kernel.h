@@ -4,6 +4,7 @@
 
 #include "base/machine_config.h"
 #include "kernel/atom_table.h"
+#include "kernel/baton.h"
 #include "kernel/global_heap.h"
 #include "kernel/modules.h"
 #include "kernel/session_clock.h"
@@ -28,6 +29,8 @@ struct ProgramStart {
     int show = 1;
 };
 using ProgramStarter = std::function<UINT(const ProgramStart&)>;
+// What Yield does: the session lets the other tasks that have something to do run first.
+using Yielder = std::function<void()>;
 
 class ProfileCache;
 
@@ -44,6 +47,8 @@ class Kernel {
     const ModuleTable& modules() const { return m_modules; }
     TaskList& tasks() { return m_tasks; }
     const TaskList& tasks() const { return m_tasks; }
+    // The threads of the tasks, one running at a time; the thread that made the kernel is home.
+    Baton& baton() { return m_baton; }
 
     // A module start: the task of a registered module (null when the name is unknown),
     // traced as a start line. The session makes it current while its entry runs.
@@ -66,6 +71,8 @@ class Kernel {
 
     void set_program_starter(ProgramStarter starter) { m_starter = std::move(starter); }
     const ProgramStarter& program_starter() const { return m_starter; }
+    void set_yielder(Yielder yielder) { m_yielder = std::move(yielder); }
+    const Yielder& yielder() const { return m_yielder; }
 
     // No sink (the default) means nothing is traced.
     void set_trace(std::unique_ptr<TraceSink> sink) { m_trace = std::move(sink); }
@@ -75,11 +82,13 @@ class Kernel {
     base::MachineConfig m_machine;
     ModuleTable m_modules;
     TaskList m_tasks;
+    Baton m_baton{m_tasks};
     AtomTable m_atoms;
     GlobalHeap m_global_heap;
     SessionClock m_clock;
     std::unique_ptr<ProfileCache> m_profiles;
     ProgramStarter m_starter;
+    Yielder m_yielder;
     std::unique_ptr<TraceSink> m_trace;
 };
 

@@ -12,6 +12,8 @@
 
 namespace kernel {
 
+class Strand;
+
 // A program linked into the launcher, registered by its module name ("INSTALL").
 struct ModuleImage {
     std::string name;
@@ -49,6 +51,9 @@ struct Task {
     std::string module_file;  // full DOS path in upper case, D:\INSTALL.EXE
     std::string command_line; // the arguments, writable as WinMain's LPSTR
     std::optional<int> exit_code;
+    // The thread it runs on, beside the others' (baton.h); null for a task that a caller runs
+    // on its own thread, as the kernel's run_task and the tests do.
+    Strand* strand = nullptr;
 };
 
 class TaskList {
@@ -68,6 +73,7 @@ class TaskList {
     const std::vector<std::unique_ptr<Task>>& all() const { return m_tasks; }
 
     Task* current() { return find(m_current); }
+    HINSTANCE current_instance() const { return m_current; }
     // Makes a task current (0: none); returns the previous current instance.
     HINSTANCE set_current(HINSTANCE instance);
 

@@ -1,5 +1,5 @@
 // The program-facing task calls: how many tasks run, which one is calling, whether a handle
-// names one.
+// names one, and the yield to the others.
 #include "win16/kernel.h"
 
 #include "kernel/kernel.h"
@@ -17,4 +17,10 @@ HTASK GetCurrentTask() {
 BOOL IsTask(HTASK task) {
     kernel::Kernel* k = kernel::current_kernel();
     return k && k->tasks().find_task(task) != nullptr;
+}
+
+void Yield() {
+    kernel::Kernel* k = kernel::current_kernel();
+    if (k && k->yielder())
+        k->yielder()();
 }

@@ -13,6 +13,9 @@ struct IconImage {
     uint16_t height = 0;
     // Row by row from the top, 0xAARRGGBB; alpha is 0 (transparent) or 0xFF.
     std::vector<uint32_t> pixels;
+    // The look drawn for a two-colour display, in black and white; empty when the icon has
+    // none and its colours are mapped instead.
+    std::vector<uint32_t> monochrome;
 
     uint32_t pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 

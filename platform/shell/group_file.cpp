@@ -21,6 +21,9 @@
 //     [Group]
 //     Name=Quillex
 //     Window=normal               normal, minimized or maximized
+//     Placement=10,10,300,200     where the window stands when normal: left, top, right and
+//                                 bottom in Program Manager's window; written only once the
+//                                 user has placed it (empty or none: Program Manager places it)
 //     [Item1]
 //     Command=D:\QLX.EXE
 //     Title=Korvu Purchaser
@@ -241,7 +244,34 @@ class GroupFileReader {
                 return false;
             }
             m_group.window = it->window;
+        } else if (same_name(key, "Placement")) {
+            return assign_placement(value);
         }
+        return true;
+    }
+
+    bool assign_placement(std::string_view value) {
+        if (value.empty()) {
+            m_group.placement.reset();
+            return true;
+        }
+        int sides[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            const size_t comma = i < 3 ? value.find(',') : value.size();
+            if (comma == std::string_view::npos) {
+                return false;
+            }
+            auto number = parse_decimal(value.substr(0, comma), -32768, 32767);
+            if (!number) {
+                return false;
+            }
+            sides[i] = *number;
+            value.remove_prefix(std::min(value.size(), comma + 1));
+        }
+        if (sides[2] <= sides[0] || sides[3] <= sides[1]) {
+            return false;
+        }
+        m_group.placement = GroupPlacement{sides[0], sides[1], sides[2], sides[3]};
         return true;
     }
 
@@ -319,6 +349,11 @@ std::string write_group_file(const ProgramGroup& group) {
         if (w.window == group.window) {
             put(out, "Window", w.name);
         }
+    }
+    if (const auto& p = group.placement) {
+        put(out, "Placement",
+            std::to_string(p->left) + "," + std::to_string(p->top) + "," +
+                std::to_string(p->right) + "," + std::to_string(p->bottom));
     }
     for (size_t i = 0; i < group.items.size(); ++i) {
         const ProgramItem& item = group.items[i];

@@ -1,5 +1,8 @@
-// A program is a small window with a blue caption; a document a page with a folded corner.
+// A program file's own icon, or ours: a program is a small window with a blue caption, a
+// document a page with a folded corner.
 #include "shell/item_icon.h"
+
+#include "shell/progman_state.h"
 
 namespace progman {
 
@@ -54,19 +57,37 @@ bool ends_with_nocase(std::string_view text, std::string_view tail) {
     return true;
 }
 
+std::string_view program_of(std::string_view command_line) {
+    while (!command_line.empty() && command_line.front() == ' ')
+        command_line.remove_prefix(1);
+    return command_line.substr(0, command_line.find(' '));
+}
+
 } // namespace
 
 IconKind icon_kind(std::string_view command_line) {
-    while (!command_line.empty() && command_line.front() == ' ')
-        command_line.remove_prefix(1);
-    std::string_view program = command_line.substr(0, command_line.find(' '));
+    std::string_view program = program_of(command_line);
     for (std::string_view extension : {".EXE", ".COM", ".BAT"})
         if (ends_with_nocase(program, extension))
             return IconKind::Program;
     return IconKind::Document;
 }
 
-void draw_item_icon(HDC dc, int x, int y, IconKind kind) {
+HICON load_item_icon(const shell::ProgramItem& item) {
+    std::string file = item.icon_path;
+    if (file.empty()) {
+        if (icon_kind(item.command_line) != IconKind::Program)
+            return 0;
+        file = program_of(item.command_line);
+    }
+    const UINT index = item.icon_index < 0 ? 0 : static_cast<UINT>(item.icon_index);
+    HICON icon = ExtractIcon(program().instance, file.c_str(), index);
+    return icon > 1 ? icon : 0; // 1: the file is no program
+}
+
+void draw_item_icon(HDC dc, int x, int y, HICON program_icon, IconKind kind) {
+    if (program_icon && DrawIcon(dc, x, y, program_icon))
+        return;
     if (kind == IconKind::Program)
         draw_program(dc, x, y);
     else

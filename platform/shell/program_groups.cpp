@@ -213,14 +213,69 @@ std::string ProgramGroups::delete_group(const std::vector<std::string>& argument
     if (!index) {
         return "no such group";
     }
-    m_groups.erase(m_groups.begin() + static_cast<std::ptrdiff_t>(*index));
+    remove_group(*index);
+    return {};
+}
+
+bool ProgramGroups::set_window(size_t index, GroupWindow window) {
+    if (index >= m_groups.size()) {
+        return false;
+    }
+    m_groups[index].window = window;
+    m_active = index;
+    return true;
+}
+
+bool ProgramGroups::activate(size_t index) {
+    if (index >= m_groups.size()) {
+        return false;
+    }
+    m_active = index;
+    return true;
+}
+
+bool ProgramGroups::set_placement(size_t index, std::optional<GroupPlacement> placement) {
+    if (index >= m_groups.size()) {
+        return false;
+    }
+    m_groups[index].placement = placement;
+    return true;
+}
+
+bool ProgramGroups::replace_item(size_t group, size_t item, ProgramItem changed) {
+    if (group >= m_groups.size() || item >= m_groups[group].items.size() ||
+        changed.command_line.empty() || has_control_character(changed.command_line) ||
+        has_control_character(changed.title) || has_control_character(changed.default_directory)) {
+        return false;
+    }
+    if (changed.title.empty()) {
+        changed.title = default_title(changed.command_line);
+    }
+    m_groups[group].items[item] = std::move(changed);
+    return true;
+}
+
+bool ProgramGroups::remove_item(size_t group, size_t item) {
+    if (group >= m_groups.size() || item >= m_groups[group].items.size()) {
+        return false;
+    }
+    auto& items = m_groups[group].items;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(item));
+    return true;
+}
+
+bool ProgramGroups::remove_group(size_t index) {
+    if (index >= m_groups.size()) {
+        return false;
+    }
+    m_groups.erase(m_groups.begin() + static_cast<std::ptrdiff_t>(index));
     // Nothing is active after the active group goes; AddItem needs a CreateGroup first.
     if (m_active == index) {
         m_active.reset();
-    } else if (m_active && *m_active > *index) {
+    } else if (m_active && *m_active > index) {
         --*m_active;
     }
-    return {};
+    return true;
 }
 
 std::string ProgramGroups::show_group(const std::vector<std::string>& arguments) {

@@ -21,6 +21,16 @@ struct ItemPosition {
     bool operator==(const ItemPosition&) const = default;
 };
 
+// Where a group window stands in Program Manager's window when it is neither minimised nor
+// maximised, in that window's client coordinates.
+struct GroupPlacement {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const GroupPlacement&) const = default;
+};
+
 struct ProgramItem {
     std::string command_line;
     std::string title;
@@ -37,6 +47,7 @@ struct ProgramGroup {
     std::string name;
     std::string file_name; // the group file, as CreateGroup named it or made from the name
     GroupWindow window = GroupWindow::Normal;
+    std::optional<GroupPlacement> placement; // none: Program Manager places it
     std::vector<ProgramItem> items;
     bool operator==(const ProgramGroup&) const = default;
 };
@@ -72,13 +83,19 @@ class ProgramGroups {
     // Whether a file name is a group's, loaded or kept.
     bool file_taken(std::string_view file_name) const;
 
+    // What the user does in Program Manager's window, rather than through commands. Each
+    // answers false for a group or item that is not there and changes nothing then.
     // The user restored, maximised or minimised a group's window; it becomes the active group.
-    void set_window(size_t index, GroupWindow window) {
-        if (index < m_groups.size()) {
-            m_groups[index].window = window;
-            m_active = index;
-        }
-    }
+    bool set_window(size_t index, GroupWindow window);
+    // The user went to a group's window: AddItem fills it from now on.
+    bool activate(size_t index);
+    // The user moved or sized a group's window, or Program Manager arranged it.
+    bool set_placement(size_t index, std::optional<GroupPlacement> placement);
+    // The user changed an item's properties; an empty title becomes the program's name, as
+    // AddItem makes it. False too for an empty command line.
+    bool replace_item(size_t group, size_t item, ProgramItem changed);
+    bool remove_item(size_t group, size_t item);
+    bool remove_group(size_t index);
 
   private:
     // An empty reason is success.

@@ -1,8 +1,12 @@
-// Cursors (the system's arrow, hourglass and I-beam) and icons.
+// Cursors (the system's: the arrow, the hourglass, the I-beam, the sizing arrows, the cross)
+// and icons: a running module's own, and those of a program file, as Program Manager shows them.
 #include "gdi/gdi.h"
 #include "gdi/style_painter.h"
+#include "kernel/modules.h"
+#include "kernel/program_file.h"
 #include "rc/icon_image.h"
 #include "rc/module_resources.h"
+#include "rc/resource_table.h"
 #include "user/icon_table.h"
 #include "user/input_state.h"
 
@@ -23,19 +27,36 @@ bool system_name(LPCSTR name, uintptr_t* number) {
     return true;
 }
 
+// An icon resource's picture in the look that fits the display: a two-colour one takes the
+// icon's own black-and-white look where it has one.
+HICON add_icon(IconTable& icons, const rc::IconImage& image) {
+    IconPicture picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    const bool monochrome = gdi::has_gdi() && gdi::gdi().monochrome();
+    picture.pixels = monochrome && !image.monochrome.empty() ? image.monochrome : image.pixels;
+    return icons.add(std::move(picture));
+}
+
 } // namespace
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     uintptr_t number = 0;
     if (instance == 0 && system_name(name, &number)) {
-        switch (number) {
-        case 32514:
-            return static_cast<HCURSOR>(SystemCursor::Wait);
-        case 32513:
-            return static_cast<HCURSOR>(SystemCursor::IBeam);
-        default:
-            return static_cast<HCURSOR>(SystemCursor::Arrow);
-        }
+        struct Named {
+            uintptr_t id;
+            SystemCursor cursor;
+        };
+        static constexpr Named cursors[] = {
+            {32513, SystemCursor::IBeam},    {32514, SystemCursor::Wait},
+            {32515, SystemCursor::Cross},    {32640, SystemCursor::SizeAll},
+            {32642, SystemCursor::SizeNWSE}, {32643, SystemCursor::SizeNESW},
+            {32644, SystemCursor::SizeWE},   {32645, SystemCursor::SizeNS},
+        };
+        for (const Named& named : cursors)
+            if (named.id == number)
+                return static_cast<HCURSOR>(named.cursor);
+        return static_cast<HCURSOR>(SystemCursor::Arrow);
     }
     // Programs' own cursors are shown as the arrow.
     return static_cast<HCURSOR>(SystemCursor::Arrow);
@@ -89,11 +110,31 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     auto image = rc::IconImage::parse(found->resource.data);
     if (!image)
         return 0;
-    IconPicture picture;
-    picture.width = image->width;
-    picture.height = image->height;
-    picture.pixels = image->pixels;
-    return icons->add(std::move(picture));
+    return add_icon(*icons, *image);
+}
+
+HICON ExtractIcon(HINSTANCE, LPCSTR file, UINT index) {
+    IconTable* icons = Current<IconTable>::find();
+    if (!icons || !file)
+        return 0;
+    const kernel::ProgramLookup program = kernel::read_program_file(file);
+    if (program.error != 0)
+        return program.error == kernel::exec_invalid_program ? static_cast<HICON>(1) : 0;
+    std::vector<rc::IconImage> found;
+    if (program.image->resources) {
+        auto table =
+            rc::ResourceTable::parse({program.image->resources, program.image->resources_size});
+        if (table)
+            for (const rc::Resource& r : table->resources())
+                if (r.type == rc::ResourceId(rt_icon))
+                    if (auto image = rc::IconImage::parse(r.data))
+                        found.push_back(std::move(*image));
+    }
+    if (index == static_cast<UINT>(-1))
+        return static_cast<HICON>(found.size());
+    if (index >= found.size())
+        return 0;
+    return add_icon(*icons, found[index]);
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {

@@ -3,6 +3,7 @@
 #include "gdi/rect.h"
 #include "gdi/style_painter.h"
 #include "user/input_state.h"
+#include "user/system_commands.h"
 #include "user/window_manager.h"
 
 #include <cstring>
@@ -13,6 +14,31 @@ namespace {
 
 using gdi::contains;
 
+// Which edge or corner of a sizing frame a point on it lies on: a corner reaches
+// sizing_corner pixels along each of its edges.
+LRESULT sizing_border_hit(const RECT& whole, int x, int y) {
+    const int frame = gdi::frame_sizing, corner = gdi::sizing_corner;
+    const bool left = x < frame, right = x >= whole.right - frame;
+    const bool top = y < frame, bottom = y >= whole.bottom - frame;
+    if (!left && !right && !top && !bottom)
+        return HTBORDER;
+    const bool near_left = x < corner, near_right = x >= whole.right - corner;
+    const bool near_top = y < corner, near_bottom = y >= whole.bottom - corner;
+    if ((top || left) && (near_top && near_left))
+        return HTTOPLEFT;
+    if ((top || right) && (near_top && near_right))
+        return HTTOPRIGHT;
+    if ((bottom || left) && (near_bottom && near_left))
+        return HTBOTTOMLEFT;
+    if ((bottom || right) && (near_bottom && near_right))
+        return HTBOTTOMRIGHT;
+    if (left)
+        return HTLEFT;
+    if (right)
+        return HTRIGHT;
+    return top ? HTTOP : HTBOTTOM;
+}
+
 LRESULT hit_test(Window& w, LPARAM lParam) {
     RECT wr = window_rect_screen(w);
     int x = static_cast<int16_t>(LOWORD(lParam)) - wr.left;
@@ -20,6 +46,9 @@ LRESULT hit_test(Window& w, LPARAM lParam) {
     RECT whole{0, 0, static_cast<int16_t>(w.width()), static_cast<int16_t>(w.height())};
     if (!contains(whole, x, y))
         return HTNOWHERE;
+    // An icon is all caption: dragged to move, clicked for its system menu.
+    if (w.minimized)
+        return HTCAPTION;
     if (contains(client_rect_in_window(w), x, y))
         return HTCLIENT;
     if (contains(vscroll_rect_in_window(w), x, y))
@@ -30,9 +59,18 @@ LRESULT hit_test(Window& w, LPARAM lParam) {
     if (look.caption) {
         if (contains(gdi::frame_system_menu_rect(whole, look), x, y))
             return HTSYSMENU;
+        if (contains(gdi::frame_minimize_button_rect(whole, look), x, y))
+            return HTMINBUTTON;
+        if (contains(gdi::frame_maximize_button_rect(whole, look), x, y))
+            return HTMAXBUTTON;
         if (contains(gdi::frame_caption_rect(whole, look), x, y))
             return HTCAPTION;
     }
+    if (contains(gdi::frame_menu_bar_rect(whole, look), x, y))
+        return HTMENU;
+    // A maximised window's borders lie outside what it fills: it cannot be sized by them.
+    if (look.kind == gdi::FrameKind::Sizing && !w.maximized)
+        return sizing_border_hit(whole, x, y);
     return HTBORDER;
 }
 
@@ -117,26 +155,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-            if (w->cls && (w->cls->style & CS_NOCLOSE))
-                return 0;
-            SendMessage(hwnd, WM_CLOSE, 0, 0);
-            return 0;
-        case SC_MINIMIZE:
-            ShowWindow(hwnd, SW_MINIMIZE);
-            return 0;
-        case SC_RESTORE:
-            ShowWindow(hwnd, SW_RESTORE);
-            return 0;
-        default:
-            return 0;
-        }
+        return system_command(hwnd, wParam, lParam);
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT))
-            if (Window* top = top_level_of(w))
-                SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        return system_key(hwnd, message, wParam, lParam);
     case WM_ACTIVATE:
         if (const HWND focus = input_state().focus; LOWORD(wParam) != WA_INACTIVE &&
                                                     !w->minimized &&
@@ -149,25 +172,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
         if (wParam == HTVSCROLL || wParam == HTHSCROLL)
             scroll_bar_press(hwnd, wParam == HTVSCROLL, lParam);
+        else
+            frame_button_down(hwnd, wParam, lParam);
         return 0;
     case WM_NCLBUTTONDBLCLK:
-        if (wParam == HTSYSMENU)
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
-        else if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL)
             scroll_bar_press(hwnd, wParam == HTVSCROLL, lParam);
+        else
+            frame_double_click(hwnd, wParam, lParam);
         return 0;
     case WM_SETCURSOR:
-        if (w->is_child() && w->parent && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam))
-            return TRUE;
-        if (LOWORD(lParam) == HTCLIENT) {
-            if (w->cls && w->cls->cursor) {
-                SetCursor(w->cls->cursor);
-                return TRUE;
-            }
-            return FALSE;
-        }
-        SetCursor(LoadCursor(0, IDC_ARROW));
-        return FALSE;
+        return set_cursor_for(hwnd, wParam, lParam);
     case WM_MOUSEACTIVATE:
         return 1;
     case WM_CTLCOLOR: {

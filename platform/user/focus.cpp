@@ -12,6 +12,17 @@ bool activatable(const Window& w, HWND leaving) {
            w.enabled_flag();
 }
 
+// A window's caption and those of the children inside it show whether it is active.
+void activation_shows(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    if (!w)
+        return;
+    w->frame_dirty = true;
+    for (HWND c : w->children)
+        if (Window* child = find_window(c); child && (child->style & WS_CAPTION) == WS_CAPTION)
+            activation_shows(c);
+}
+
 void deactivate(HWND old, HWND next) {
     InputState& s = input_state();
     if (s.focus && is_descendant(old, s.focus)) {
@@ -20,8 +31,7 @@ void deactivate(HWND old, HWND next) {
         s.focus = 0;
         SendMessage(focus, WM_KILLFOCUS, next, 0);
     }
-    if (Window* w = find_window(old))
-        w->frame_dirty = true;
+    activation_shows(old);
     SendMessage(old, WM_NCACTIVATE, FALSE, 0);
     SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next, 0));
 }
@@ -53,8 +63,7 @@ void activate_window(HWND hwnd, UINT how) {
         deactivate(old, hwnd);
     if (s.active != hwnd)
         return; // activation moved on meanwhile
-    if (Window* again = find_window(hwnd))
-        again->frame_dirty = true;
+    activation_shows(hwnd);
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessage(hwnd, WM_ACTIVATE, static_cast<WPARAM>(how), MAKELPARAM(old, 0));
 }
@@ -76,7 +85,8 @@ void activate_next(HWND leaving) {
         activate_window(next, WA_ACTIVE);
         return;
     }
-    if (s.active == leaving) {
+    // An icon with no other window to hand on to stays the active one.
+    if (s.active == leaving && !(w && w->minimized && w->visible_flag() && !w->destroying)) {
         s.active = 0;
         deactivate(leaving, 0);
     }

@@ -17,6 +17,9 @@ namespace {
 
 using gdi::contains;
 
+// The key beside 0 on a US keyboard, whose Alt+- opens a child window's system menu.
+constexpr int vk_minus = 0xBD;
+
 void set_modifiers(uint8_t modifiers) {
     InputState& input = input_state();
     input.set_key(VK_SHIFT, modifiers & modifier::kShift);
@@ -46,6 +49,8 @@ char derive_character(int vk, uint8_t modifiers) {
     switch (vk) {
     case VK_SPACE:
         return ' ';
+    case vk_minus:
+        return shift ? '_' : '-';
     case VK_RETURN:
         return '\r';
     case VK_TAB:
@@ -133,11 +138,29 @@ LPARAM point_lparam(POINT p) {
     return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
 
+// Over no window, or over one that a modal window has disabled, the cursor is the arrow; a
+// press on a disabled window beeps, and a double click on the desktop asks for the Task List.
+void outside_windows(const InputEvent& e, bool press, HWND disabled) {
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    if (!press)
+        return;
+    if (disabled) {
+        press_kind(e, 0, true, false);
+        MessageBeep(0);
+        return;
+    }
+    if (press_kind(e, window_tree().desktop(), true, true) == Mouse::Double &&
+        e.button == MouseButton::Left)
+        request_task_list();
+}
+
 void route_mouse(const InputEvent& e) {
     InputState& input = input_state();
     input.mouse = e.point;
     Mouse mouse = mouse_of(e.kind);
     bool press = mouse == Mouse::Down;
+    if (press)
+        input.lone_key = 0;
     if (e.button == MouseButton::Left && e.kind != InputKind::MouseMove)
         input.set_key(VK_LBUTTON, press);
     if (e.button == MouseButton::Right && e.kind != InputKind::MouseMove)
@@ -165,8 +188,7 @@ void route_mouse(const InputEvent& e) {
         }
     }
     if (!top || !top->enabled_flag()) {
-        if (press)
-            press_kind(e, 0, true, false);
+        outside_windows(e, press, top ? top->handle : 0);
         return;
     }
     HWND target = top->handle;
@@ -194,8 +216,7 @@ void route_mouse(const InputEvent& e) {
     }
     Window* tw = find_window(target);
     if (!tw || !tw->enabled_flag()) {
-        if (press)
-            press_kind(e, 0, true, false);
+        outside_windows(e, press, target);
         return;
     }
     if (press && input.active != top->handle)
@@ -257,6 +278,11 @@ void switch_program_window(bool send_back) {
             }
     if (!next)
         return;
+    // Alt+Tab brings a program back as it was before it became an icon.
+    if (Window* w = find_window(next); w && w->minimized && !send_back && w->enabled_flag()) {
+        ShowWindow(next, SW_RESTORE);
+        return;
+    }
     // A program busy with a modal dialog is met in that dialog.
     HWND target = next;
     for (HWND h : tree.z_order())
@@ -282,6 +308,15 @@ void switch_program_window(bool send_back) {
 void route_key(const InputEvent& e) {
     InputState& s = input_state();
     bool up = e.kind == InputKind::KeyUp;
+    const bool menu_key = e.virtual_key == VK_MENU || e.virtual_key == VK_F10;
+    // Whether Alt or F10 comes up with nothing pressed since it went down.
+    const bool alone = up && menu_key && s.lone_key == e.virtual_key;
+    if (!up && !menu_key)
+        s.lone_key = 0;
+    else if (!up && !s.key_down(e.virtual_key))
+        s.lone_key = e.virtual_key;
+    else if (up && s.lone_key == e.virtual_key)
+        s.lone_key = 0;
     s.set_key(e.virtual_key, !up);
     if ((e.modifiers & modifier::kAlt) && !(e.modifiers & modifier::kControl) &&
         (e.virtual_key == VK_TAB || e.virtual_key == VK_ESCAPE)) {
@@ -289,17 +324,25 @@ void route_key(const InputEvent& e) {
             switch_program_window(e.virtual_key == VK_ESCAPE);
         return;
     }
+    if ((e.modifiers & modifier::kControl) && !(e.modifiers & modifier::kAlt) &&
+        e.virtual_key == VK_ESCAPE) {
+        if (!up)
+            request_task_list();
+        return;
+    }
     HWND target = s.focus ? s.focus : s.active;
     if (!target)
         return;
     bool alt = (e.modifiers & modifier::kAlt) != 0;
-    bool system = alt || e.virtual_key == VK_F10 || !s.focus;
+    bool system = alt || menu_key || !s.focus;
     UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
     LPARAM lParam = 1;
     if (alt)
         lParam |= KF_ALTDOWN_BIT;
     if (up)
         lParam |= KF_REPEAT_BIT | KF_UP_BIT;
+    if (alone)
+        lParam |= key_alone;
     else {
         char ch = e.character ? e.character : derive_character(e.virtual_key, e.modifiers);
         if (ch)
@@ -310,6 +353,13 @@ void route_key(const InputEvent& e) {
 }
 
 } // namespace
+
+void request_task_list() {
+    char program[80] = {};
+    GetPrivateProfileString("boot", "taskman.exe", "TASKMAN.EXE", program, sizeof program,
+                            "SYSTEM.INI");
+    WinExec(program, SW_SHOWNORMAL);
+}
 
 UINT mouse_key_flags() {
     const InputState& s = input_state();
@@ -342,6 +392,7 @@ void process_input(const InputEvent& e) {
         WinExec(e.command_line.c_str(), SW_SHOWNORMAL);
         break;
     case InputKind::SystemClose:
+    case InputKind::CloseDisplay:
         if (HWND active = input_state().active)
             PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;

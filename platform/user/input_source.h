@@ -19,7 +19,10 @@ enum class InputKind {
     KeyUp,
     StartProgram, // run a program file, as WinExec would (command_line)
     SystemClose,  // Close from the active window's system menu
-    EndSession,   // nothing more will come: every running program is unwound
+    // The person closed the window the session is shown in: the launcher hands it to Program
+    // Manager, whose close asks whether to end Windows; USER itself takes it as SystemClose.
+    CloseDisplay,
+    EndSession, // nothing more will come: every running program is unwound
 };
 
 enum class MouseButton { Left, Right };

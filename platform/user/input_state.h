@@ -20,7 +20,19 @@ struct Caret {
     int hide_count = 1; // a new caret is hidden until ShowCaret
 };
 
-enum class SystemCursor : HCURSOR { None = 0, Arrow = 1, Wait = 2, IBeam = 3 };
+// The system's cursors, by the small handles LoadCursor gives them.
+enum class SystemCursor : HCURSOR {
+    None = 0,
+    Arrow = 1,
+    Wait = 2,
+    IBeam = 3,
+    SizeNS = 4,
+    SizeWE = 5,
+    SizeNWSE = 6,
+    SizeNESW = 7,
+    SizeAll = 8,
+    Cross = 9,
+};
 
 struct InputState {
     HWND focus = 0;
@@ -37,6 +49,9 @@ struct InputState {
 
     DoubleClicks clicks;
     DoubleClickSettings double_click;
+    // Alt or F10 held with no other key pressed since it went down: its release enters the
+    // menu bar.
+    int lone_key = 0;
 
     bool key_down(int virtual_key) const { return (keys[virtual_key & 0xFF] & 0x80) != 0; }
     void set_key(int virtual_key, bool down);

@@ -29,4 +29,30 @@ POINT window_center(HWND hwnd);
 // for a script's failure report.
 std::string screen_text_picture();
 
+// ---- Menus (menu_inspection.cpp) ----
+// A menu item as it shows on the screen: its text as the menu has it (cp1252, with its '&' and
+// the accelerator's name after a tab), where it lies, and what kind of item it is.
+struct MenuItemOnScreen {
+    std::string text;
+    RECT rect{};
+    bool grayed = false;
+    bool popup = false; // it opens a popup of its own
+    bool separator = false;
+    bool system_box = false; // the system-menu box (or an icon) at the start of a bar
+};
+struct MenuOnScreen {
+    bool bar = false;
+    int selected = -1; // the item the selection is on
+    std::vector<MenuItemOnScreen> items;
+};
+// The menus the menu loop shows now: the bar it began on (with the system-menu box first when
+// the window has one), then each popup open below it; empty when no menu loop runs. owner, when
+// given, is set to the window they belong to.
+std::vector<MenuOnScreen> open_menus(HWND* owner = nullptr);
+// The window's menu bar items as they lie on the screen; none without a menu bar.
+std::vector<MenuItemOnScreen> menu_bar_items(HWND hwnd);
+// Where a click opens the window's system menu: its box, or the icon of a minimised window;
+// empty when it has none.
+RECT system_menu_box(HWND hwnd);
+
 } // namespace user

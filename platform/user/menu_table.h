@@ -1,4 +1,4 @@
-// Menus, kept on their windows and not drawn: their items, popups by handle.
+// Menus by handle: their items, a popup item's popup by its own handle.
 #pragma once
 
 #include "user/current.h"
@@ -24,6 +24,12 @@ struct MenuTable : HandleTable<Menu> {};
 
 inline MenuTable& menu_table() {
     return Current<MenuTable>::get();
+}
+
+// The menu of a handle; null for an unknown one or outside a session.
+inline Menu* find_menu(HMENU menu) {
+    MenuTable* menus = Current<MenuTable>::find();
+    return menus ? menus->find(menu) : nullptr;
 }
 
 } // namespace user

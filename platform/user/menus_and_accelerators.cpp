@@ -1,4 +1,4 @@
-// Menus (kept on their windows, not drawn) and accelerator tables.
+// Menus and their items, and accelerator tables.
 #include "rc/accelerator_table.h"
 #include "rc/menu_template.h"
 #include "rc/module_resources.h"
@@ -6,6 +6,8 @@
 #include "user/menu_table.h"
 #include "user/window_manager.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 using namespace user;
@@ -17,11 +19,6 @@ constexpr uint16_t rt_accelerator = 9;
 
 HMENU new_menu() {
     return menu_table().add(Menu{});
-}
-
-Menu* find_menu(HMENU menu) {
-    MenuTable* menus = Current<MenuTable>::find();
-    return menus ? menus->find(menu) : nullptr;
 }
 
 void fill_menu(HMENU handle, const std::vector<rc::MenuItem>& items) {
@@ -42,20 +39,70 @@ void fill_menu(HMENU handle, const std::vector<rc::MenuItem>& items) {
     }
 }
 
-Menu::Item* find_item(HMENU menu, UINT id, UINT flags) {
+// An item by position in the menu itself, or by command in it or the popups below it, and
+// the menu it was found in.
+struct ItemPlace {
+    Menu* menu = nullptr;
+    size_t index = 0;
+    Menu::Item* item() const { return menu ? &menu->items[index] : nullptr; }
+};
+
+ItemPlace find_place(HMENU menu, UINT id, UINT flags, int depth = 0) {
     Menu* m = find_menu(menu);
-    if (!m)
-        return nullptr;
+    if (!m || depth > 16)
+        return {};
     if (flags & MF_BYPOSITION)
-        return id < m->items.size() ? &m->items[id] : nullptr;
-    for (Menu::Item& item : m->items) {
-        if (!(item.flags & MF_POPUP) && item.id == id)
-            return &item;
+        return id < m->items.size() ? ItemPlace{m, id} : ItemPlace{};
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const Menu::Item& item = m->items[i];
+        if (!(item.flags & (MF_POPUP | MF_SEPARATOR)) && item.id == id)
+            return ItemPlace{m, i};
         if (item.flags & MF_POPUP)
-            if (Menu::Item* inner = find_item(item.popup, id, flags))
+            if (ItemPlace inner = find_place(item.popup, id, flags, depth + 1); inner.menu)
                 return inner;
     }
-    return nullptr;
+    return {};
+}
+
+Menu::Item* find_item(HMENU menu, UINT id, UINT flags) {
+    return find_place(menu, id, flags).item();
+}
+
+Menu::Item make_item(UINT flags, UINT id, LPCSTR text) {
+    Menu::Item item;
+    item.flags = flags & ~(MF_BYPOSITION | MF_CHANGE | MF_APPEND | MF_DELETE | MF_REMOVE);
+    if (flags & MF_POPUP)
+        item.popup = static_cast<HMENU>(id);
+    else if (!(flags & MF_SEPARATOR))
+        item.id = id;
+    if (text && !(flags & MF_SEPARATOR))
+        item.text = text;
+    return item;
+}
+
+// The accelerator's command, as the menus would give it: a command that is an item of the
+// window's menu is met with WM_INITMENU and WM_INITMENUPOPUP first, as if the menu were
+// opened, and is not given while that item is greyed or the window is an icon.
+int command_of_accelerator(HWND hwnd, UINT command) {
+    const Window* w = find_window(hwnd);
+    const HMENU bar = w && !w->is_child() ? w->menu : 0;
+    if (const ItemPlace place = find_place(bar, command, MF_BYCOMMAND); place.menu) {
+        SendMessage(hwnd, WM_INITMENU, bar, 0);
+        const Menu* menu = find_menu(bar);
+        for (size_t i = 0; menu && i < menu->items.size(); ++i)
+            if ((menu->items[i].flags & MF_POPUP) &&
+                find_place(menu->items[i].popup, command, MF_BYCOMMAND).menu) {
+                SendMessage(hwnd, WM_INITMENUPOPUP, menu->items[i].popup,
+                            MAKELPARAM(static_cast<WORD>(i), FALSE));
+                break;
+            }
+        const Menu::Item* item = find_item(bar, command, MF_BYCOMMAND);
+        const Window* again = find_window(hwnd);
+        if (!item || (item->flags & (MF_GRAYED | MF_DISABLED)) || !again || again->minimized)
+            return 1;
+    }
+    SendMessage(hwnd, WM_COMMAND, command, MAKELPARAM(0, 1));
+    return 1;
 }
 
 } // namespace
@@ -101,35 +148,75 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text) {
     Menu* m = find_menu(menu);
     if (!m)
         return FALSE;
-    Menu::Item item;
-    item.flags = flags;
-    if (flags & MF_POPUP)
-        item.popup = static_cast<HMENU>(id);
-    else
-        item.id = id;
-    if (text && !(flags & MF_SEPARATOR))
-        item.text = text;
-    m->items.push_back(item);
+    m->items.push_back(make_item(flags, id, text));
     return TRUE;
 }
 
-HMENU GetMenu(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    return w && !w->is_child() ? w->menu : 0;
-}
-
-BOOL SetMenu(HWND hwnd, HMENU menu) {
-    Window* w = find_window(hwnd);
-    if (!w || w->is_child())
+// Before the item at position (by command: the item with that id, in whichever popup holds
+// it); position -1 by position appends.
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text) {
+    Menu* m = find_menu(menu);
+    if (!m)
         return FALSE;
-    w->menu = menu;
+    if ((flags & MF_BYPOSITION) && (position == 0xFFFF || position >= m->items.size())) {
+        m->items.push_back(make_item(flags, id, text));
+        return TRUE;
+    }
+    ItemPlace place = find_place(menu, position, flags);
+    if (!place.menu)
+        return FALSE;
+    place.menu->items.insert(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.index),
+                             make_item(flags, id, text));
     return TRUE;
 }
 
-void DrawMenuBar(HWND) {}
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text) {
+    Menu::Item* item = find_item(menu, position, flags);
+    if (!item)
+        return FALSE;
+    *item = make_item(flags, id, text);
+    return TRUE;
+}
 
-HMENU GetSystemMenu(HWND, BOOL) {
-    return 0;
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
+    ItemPlace place = find_place(menu, position, flags);
+    if (!place.menu)
+        return FALSE;
+    place.menu->items.erase(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.index));
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    ItemPlace place = find_place(menu, position, flags);
+    if (!place.menu)
+        return FALSE;
+    const Menu::Item item = *place.item();
+    place.menu->items.erase(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.index));
+    if (item.flags & MF_POPUP)
+        DestroyMenu(item.popup);
+    return TRUE;
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    Menu* m = find_menu(menu);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size())
+        return 0;
+    const Menu::Item& item = m->items[static_cast<size_t>(position)];
+    return (item.flags & MF_POPUP) ? item.popup : 0;
+}
+
+UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
+    const Menu::Item* item = find_item(menu, id, flags);
+    if (!item)
+        return static_cast<UINT>(-1);
+    UINT state = item->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR |
+                                MF_MENUBREAK | MF_MENUBARBREAK | MF_HILITE);
+    if (item->flags & MF_POPUP) {
+        const Menu* popup = find_menu(item->popup);
+        const UINT count = popup ? static_cast<UINT>(popup->items.size()) : 0;
+        state = static_cast<UINT>((count << 8) | (state & 0xFF));
+    }
+    return state;
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags) {
@@ -216,8 +303,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg) {
         } else if (((e.flags & rc::accel_flag::kAlt) != 0) != (msg->message == WM_SYSCHAR)) {
             continue;
         }
-        SendMessage(hwnd, WM_COMMAND, e.command, MAKELPARAM(0, 1));
-        return 1;
+        return command_of_accelerator(hwnd, e.command);
     }
     return 0;
 }

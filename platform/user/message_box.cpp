@@ -4,6 +4,7 @@
 #include "gdi/style_painter.h"
 #include "kernel/kernel.h"
 #include "user/dialog_layout.h"
+#include "user/session.h"
 #include "user/window_manager.h"
 #include "user/window_tree.h"
 
@@ -228,4 +229,6 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 void MessageBeep(UINT) {
     kernel::trace::beep();
+    if (user::Session* session = user::Current<user::Session>::find())
+        session->front_end().beep();
 }

@@ -5,6 +5,7 @@
 #include "user/input_state.h"
 #include "user/message_queues.h"
 #include "user/proc_tokens.h"
+#include "user/scheduler.h"
 #include "user/session.h"
 #include "user/session_end.h"
 #include "user/timers.h"
@@ -14,14 +15,6 @@
 namespace user {
 
 namespace {
-
-bool filter_matches(const MSG& msg, HWND filter, UINT first, UINT last) {
-    if (filter != 0 && msg.hwnd != filter && !is_descendant(filter, msg.hwnd))
-        return false;
-    if (first == 0 && last == 0)
-        return true;
-    return msg.message >= first && msg.message <= last;
-}
 
 DWORD session_now() {
     const kernel::Kernel* k = kernel::current_kernel();
@@ -50,15 +43,23 @@ bool task_exists(HINSTANCE task) {
     return k && k->tasks().find(task) != nullptr;
 }
 
-// Dispatches the oldest posted message of another task; false when there is none.
+// Whether a task's messages are dispatched by whichever task waits, on the way: windows of no
+// task and of tasks that run on a caller's thread, when no loop of theirs is parked.
+bool served_on_the_way(HINSTANCE task) {
+    const Scheduler* scheduler = Current<Scheduler>::find();
+    return !scheduler || !scheduler->has_own_loop(task);
+}
+
 // A posted message leaves its queue.
 void taken_from_queue(const MSG& msg) {
     if (is_dde(msg.message))
         dde_monitor().taken(msg);
 }
 
+// Dispatches the oldest message posted to a window that others' loops serve; false when
+// there is none.
 bool dispatch_other_task_message(HINSTANCE task) {
-    std::optional<MSG> msg = message_queues().take_oldest_of_others(task);
+    std::optional<MSG> msg = message_queues().take_oldest_of_others(task, served_on_the_way);
     if (!msg)
         return false;
     taken_from_queue(*msg);
@@ -66,10 +67,14 @@ bool dispatch_other_task_message(HINSTANCE task) {
     return true;
 }
 
-// Dispatches another task's window timer that is due; false when none is.
+// Dispatches the due timer of such a window; false when none is due.
 bool dispatch_other_task_timer(HINSTANCE task, DWORD now) {
     TimerTable& timers = timer_table();
-    std::optional<Timer> due = timers.due(task, false, now);
+    std::optional<Timer> due = timers.due_where(
+        [&](const Timer& t) {
+            return t.window != 0 && t.task != task && served_on_the_way(t.task);
+        },
+        now);
     if (!due)
         return false;
     timers.taken(*due, now);
@@ -85,12 +90,28 @@ HINSTANCE current_task_instance() {
     return task ? task->instance : 0;
 }
 
+bool paints_on_the_way(HINSTANCE task) {
+    return served_on_the_way(task);
+}
+
 LRESULT call_window(HWND hwnd, WNDPROC proc, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!proc)
         return 0;
     Window* window = find_window(hwnd);
-    if (window && window->task != current_task_instance() && task_exists(window->task)) {
-        kernel::TaskSwitch task_switch(window->task);
+    if (!window)
+        return proc(hwnd, message, wParam, lParam);
+    const HINSTANCE owner = window->task;
+    // A window of a task with a thread of its own is called on that thread, the caller waiting.
+    if (Scheduler* scheduler = Current<Scheduler>::find()) {
+        kernel::Strand* strand = scheduler->strand_of(owner);
+        if (strand && strand != &scheduler->running())
+            return scheduler->call_on(*strand, [=] {
+                kernel::TaskSwitch in_owner(owner);
+                return proc(hwnd, message, wParam, lParam);
+            });
+    }
+    if (owner != current_task_instance() && task_exists(owner)) {
+        kernel::TaskSwitch task_switch(owner);
         return proc(hwnd, message, wParam, lParam);
     }
     return proc(hwnd, message, wParam, lParam);
@@ -104,17 +125,30 @@ void post_to_window_task(const MSG& msg) {
 }
 
 // In the order a Windows queue answers: posted messages, the quit, other tasks' work, WM_PAINT,
-// timers. With nothing there a peek asks for busy input and a wait blocks: until a timer's
-// moment when one runs, else until the user or the script gives input.
-bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool peek) {
+// timers. Another task's work of each kind comes before the calling task's of the next: its
+// thread gets the baton, or the message is dispatched here when no loop of that task's would
+// take it. With nothing anywhere a peek asks for busy input and a wait blocks: until a
+// timer's moment when one runs, else until the user or the script gives input.
+bool wait_for_message(MSG* msg, HWND filter_window, UINT first, UINT last, bool remove, bool peek) {
     MessageQueues& queues = message_queues();
     const SessionEnd& end = session_end();
+    Scheduler* scheduler = Current<Scheduler>::find();
+    const WaitFilter filter{filter_window, first, last};
+    const Parked parked = peek ? Parked::Ready : Parked::Message;
+    auto pass_to = [&](kernel::Strand* to) {
+        if (!to)
+            return false;
+        scheduler->pass(*to, parked, filter);
+        return true;
+    };
+    // A peek lets the other pumping tasks have one turn, then answers.
+    bool turn_given = false;
     for (;;) {
         end.throw_if_ending();
         HINSTANCE task = current_task_instance();
         TaskQueue& queue = queues.of(task);
         for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-            if (!filter_matches(it->msg, filter, first, last) && it->msg.hwnd != 0)
+            if (!takes(filter, it->msg))
                 continue;
             *msg = it->msg;
             if (remove) {
@@ -130,22 +164,26 @@ bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove,
                 queue.quit = false;
             return true;
         }
+        if (scheduler && pass_to(scheduler->with_posted()))
+            continue;
         if (dispatch_other_task_message(task))
             continue;
         paint_frames();
         if (HWND invalid = find_invalid_window(task)) {
             MSG paint = make_msg(invalid, WM_PAINT, 0, 0);
-            if (filter_matches(paint, filter, first, last) && (first == 0 || first <= WM_PAINT)) {
+            if (takes(filter, paint)) {
                 *msg = paint;
                 queues.taken(paint);
                 return true;
             }
         }
+        if (scheduler && pass_to(scheduler->with_paint()))
+            continue;
         paint_other_tasks(task);
         const DWORD now = session_now();
         if (std::optional<Timer> due = timer_table().due(task, true, now)) {
             MSG tick = timer_message(*due, now, input_state().mouse);
-            if (filter_matches(tick, filter, first, last) || tick.hwnd == 0) {
+            if (takes(filter, tick)) {
                 if (remove)
                     timer_table().taken(*due, now);
                 *msg = tick;
@@ -153,7 +191,15 @@ bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove,
                 return true;
             }
         }
+        if (scheduler && pass_to(scheduler->with_timer(now)))
+            continue;
         if (dispatch_other_task_timer(task, now))
+            continue;
+        if (scheduler && !turn_given && pass_to(scheduler->ready())) {
+            turn_given = peek;
+            continue;
+        }
+        if (scheduler && pass_to(scheduler->waiting_starter()))
             continue;
         Session* session = Current<Session>::find();
         if (!session)
@@ -161,12 +207,25 @@ bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove,
         if (peek) {
             if (!session->pump_input(WaitKind::Busy))
                 return false;
-        } else if (std::optional<DWORD> moment = timer_table().next_due(task)) {
+        } else if (std::optional<DWORD> moment =
+                       scheduler ? scheduler->next_timer() : timer_table().next_due(task)) {
             session->pump_input_until(*moment);
         } else {
             session->pump_input(WaitKind::Idle);
         }
     }
+}
+
+void yield_to_others() {
+    Scheduler* scheduler = Current<Scheduler>::find();
+    if (!scheduler)
+        return;
+    session_end().throw_if_ending();
+    kernel::Strand* to = scheduler->with_work(session_now());
+    if (!to)
+        to = scheduler->waiting_starter();
+    if (to)
+        scheduler->pass(*to, Parked::Ready, WaitFilter{});
 }
 
 } // namespace user
@@ -292,7 +351,8 @@ LONG DispatchMessage(const MSG* msg) {
 }
 
 BOOL InSendMessage() {
-    return FALSE;
+    Scheduler* scheduler = Current<Scheduler>::find();
+    return scheduler && scheduler->baton().serving() ? TRUE : FALSE;
 }
 
 DWORD GetMessagePos() {

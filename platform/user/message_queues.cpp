@@ -1,8 +1,20 @@
 #include "user/message_queues.h"
 
+#include "user/window_manager.h"
+
 #include <algorithm>
 
 namespace user {
+
+bool takes(const WaitFilter& filter, const MSG& msg) {
+    if (msg.hwnd == 0)
+        return true;
+    if (filter.window != 0 && msg.hwnd != filter.window && !is_descendant(filter.window, msg.hwnd))
+        return false;
+    if (filter.first == 0 && filter.last == 0)
+        return true;
+    return msg.message >= filter.first && msg.message <= filter.last;
+}
 
 void MessageQueues::push(HINSTANCE task, const MSG& msg, bool front) {
     QueuedMessage queued{msg, m_next_sequence++};
@@ -13,27 +25,9 @@ void MessageQueues::push(HINSTANCE task, const MSG& msg, bool front) {
         queue.push_back(queued);
 }
 
-std::optional<MSG> MessageQueues::take_oldest_of_others(HINSTANCE task) {
-    TaskQueue* best = nullptr;
-    auto best_it = std::deque<QueuedMessage>::iterator{};
-    for (auto& [owner, queue] : m_queues) {
-        if (owner == task)
-            continue;
-        for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-            if (it->msg.hwnd == 0)
-                continue;
-            if (!best || it->sequence < best_it->sequence) {
-                best = &queue;
-                best_it = it;
-            }
-            break;
-        }
-    }
-    if (!best)
-        return std::nullopt;
-    MSG msg = best_it->msg;
-    best->posted.erase(best_it);
-    return msg;
+const TaskQueue* MessageQueues::find(HINSTANCE task) const {
+    auto it = m_queues.find(task);
+    return it == m_queues.end() ? nullptr : &it->second;
 }
 
 void MessageQueues::drop_window(HWND hwnd) {

@@ -2,7 +2,9 @@
 #include "gdi/gdi.h"
 #include "gdi/rect.h"
 #include "gdi/style_painter.h"
+#include "user/menu_tracker.h"
 #include "user/window_manager.h"
+#include "user/window_states.h"
 #include "user/window_tree.h"
 
 #include <algorithm>
@@ -21,7 +23,8 @@ RECT client_local(const Window& w) {
                 static_cast<int16_t>(c.bottom - c.top)};
 }
 
-// Pre-order over the visible windows of every top-level window (bottom to top).
+// Pre-order over the visible windows of every top-level window (bottom to top); an icon is
+// visited, what lies inside it is not.
 template <typename F>
 bool walk_visible(F&& f) {
     std::vector<HWND> tops = window_tree().z_order();
@@ -31,10 +34,12 @@ bool walk_visible(F&& f) {
             HWND h = stack.back();
             stack.pop_back();
             Window* w = find_window(h);
-            if (!w || !w->visible_flag() || w->minimized)
+            if (!w || !w->visible_flag())
                 continue;
             if (f(*w))
                 return true;
+            if (w->minimized)
+                continue;
             // First children are on top: painted last, so pushed first.
             for (HWND c : w->children)
                 stack.push_back(c);
@@ -134,10 +139,21 @@ void paint_non_client(Window& w) {
     if (is_empty(clip))
         return;
     HDC dc = gdi::create_dc(*top->surface, window_origin_in_top(w), clip);
+    if (w.minimized) {
+        draw_iconic_window(dc, w, looks_active(w));
+        gdi::release_dc(dc);
+        return;
+    }
     RECT whole{0, 0, static_cast<int16_t>(w.width()), static_cast<int16_t>(w.height())};
     gdi::FrameLook look = frame_look(w);
     if (look.kind != gdi::FrameKind::None || look.caption)
         gdi::draw_window_frame(dc, whole, look, w.text.c_str());
+    if (look.menu_height > 0)
+        draw_menu_bar(dc, w);
+    if (system_box_selected(w)) {
+        const RECT box = gdi::frame_system_menu_rect(whole, look);
+        InvertRect(dc, &box);
+    }
     // A border, or a sizing frame's inner edge, is a black line next to the bars.
     bool edged = look.kind == gdi::FrameKind::Thin || look.kind == gdi::FrameKind::Sizing;
     if (has_vscroll(w))
@@ -259,7 +275,7 @@ void paint_other_tasks(HINSTANCE task) {
         paint_frames();
         HWND found = 0;
         walk_visible([&](Window& w) {
-            if (w.invalid && w.task != task) {
+            if (w.invalid && w.task != task && paints_on_the_way(w.task)) {
                 found = w.handle;
                 return true;
             }

@@ -1,8 +1,10 @@
 // The screen as the user sees it: the desktop, the top-level windows' surfaces in z-order,
-// the caret and the cursor.
+// the caret, the outline of a window being moved or sized, and the cursor.
 #include "gdi/gdi.h"
+#include "gdi/rect.h"
 #include "gdi/style_painter.h"
 #include "user/input_state.h"
+#include "user/tracking.h"
 #include "user/window_manager.h"
 #include "user/window_tree.h"
 
@@ -22,7 +24,7 @@ void blit(gdi::Surface& screen, const gdi::Surface& source, int x, int y) {
         std::copy(source.row(row) + x0, source.row(row) + x1, screen.row(row + y) + x + x0);
 }
 
-void draw_caret(gdi::Surface& screen) {
+void draw_caret(gdi::Surface& screen, const gdi::DisplayColors& colors) {
     const Caret& caret = input_state().caret;
     Window* owner = find_window(caret.owner);
     if (!owner || caret.hide_count > 0 || !is_visible(*owner))
@@ -38,8 +40,48 @@ void draw_caret(gdi::Surface& screen) {
         for (int x = left; x < right; ++x) {
             int sx = x + top->rect.left, sy = y + top->rect.top;
             if (screen.contains(sx, sy))
-                screen.set_pixel(sx, sy, screen.pixel(sx, sy) ^ 0xFFFFFF);
+                screen.set_pixel(sx, sy, colors.invert(screen.pixel(sx, sy)));
         }
+}
+
+// The outline drawn as Windows 3.1 drew a window being dragged: a band of every other pixel
+// inverted, as thick as a sizing border, and only where the window may go.
+void draw_outline(gdi::Surface& screen, const gdi::DisplayColors& colors, const Tracking& t) {
+    const RECT clip =
+        gdi::intersect(t.outline_clip, gdi::make_rect(0, 0, screen.width(), screen.height()));
+    const RECT& r = t.outline;
+    const int band = gdi::frame_sizing;
+    for (int y = std::max<int>(r.top, clip.top); y < std::min<int>(r.bottom, clip.bottom); ++y)
+        for (int x = std::max<int>(r.left, clip.left); x < std::min<int>(r.right, clip.right);
+             ++x) {
+            const bool in_band = x < r.left + band || x >= r.right - band || y < r.top + band ||
+                                 y >= r.bottom - band;
+            if (in_band && ((x + y) & 1))
+                screen.set_pixel(x, y, colors.invert(screen.pixel(x, y)));
+        }
+}
+
+gdi::CursorShape shape_of(HCURSOR cursor) {
+    switch (static_cast<SystemCursor>(cursor)) {
+    case SystemCursor::Wait:
+        return gdi::CursorShape::Hourglass;
+    case SystemCursor::IBeam:
+        return gdi::CursorShape::IBeam;
+    case SystemCursor::SizeNS:
+        return gdi::CursorShape::SizeNS;
+    case SystemCursor::SizeWE:
+        return gdi::CursorShape::SizeWE;
+    case SystemCursor::SizeNWSE:
+        return gdi::CursorShape::SizeNWSE;
+    case SystemCursor::SizeNESW:
+        return gdi::CursorShape::SizeNESW;
+    case SystemCursor::SizeAll:
+        return gdi::CursorShape::SizeAll;
+    case SystemCursor::Cross:
+        return gdi::CursorShape::Cross;
+    default:
+        return gdi::CursorShape::Arrow;
+    }
 }
 
 } // namespace
@@ -47,7 +89,16 @@ void draw_caret(gdi::Surface& screen) {
 void compose_screen() {
     gdi::Gdi& g = gdi::gdi();
     gdi::Surface& screen = g.screen();
-    screen.fill(g.to_pixel(g.sys_color(COLOR_BACKGROUND)));
+    // The desktop is painted with its brush: dithered where the display lacks its colour.
+    const gdi::BrushInk desktop = g.brush_ink(g.sys_color(COLOR_BACKGROUND));
+    if (desktop.solid)
+        screen.fill(desktop.cells[0]);
+    else
+        for (int y = 0; y < screen.height(); ++y) {
+            uint32_t* row = screen.row(y);
+            for (int x = 0; x < screen.width(); ++x)
+                row[x] = desktop.at(x, y);
+        }
     const std::vector<HWND>& z = window_tree().z_order();
     for (auto it = z.rbegin(); it != z.rend(); ++it) {
         Window* w = find_window(*it);
@@ -55,14 +106,12 @@ void compose_screen() {
             continue;
         blit(screen, *w->surface, w->rect.left, w->rect.top);
     }
-    draw_caret(screen);
+    draw_caret(screen, g.colors());
+    if (const Tracking& t = tracking(); t.outline_shown)
+        draw_outline(screen, g.colors(), t);
     const InputState& s = input_state();
-    if (s.cursor_show_count >= 0 && s.cursor != 0) {
-        auto shape = s.cursor == static_cast<HCURSOR>(SystemCursor::Wait)
-                         ? gdi::CursorShape::Hourglass
-                         : gdi::CursorShape::Arrow;
-        gdi::draw_cursor(screen, s.mouse.x, s.mouse.y, shape);
-    }
+    if (s.cursor_show_count >= 0 && s.cursor != 0)
+        gdi::draw_cursor(screen, s.mouse.x, s.mouse.y, shape_of(s.cursor));
 }
 
 } // namespace user

@@ -3,6 +3,7 @@
 // the message is taken. A wait that blocks with a timer running ends at the timer's moment.
 #pragma once
 
+#include "kernel/session_clock.h"
 #include "user/current.h"
 #include "win16/user.h"
 
@@ -35,6 +36,12 @@ class TimerTable {
     void taken(const Timer& timer, DWORD now);
     // The next moment a timer that this task's wait can serve is due.
     std::optional<DWORD> next_due(HINSTANCE task) const;
+    // The same among the timers that serves(timer) picks.
+    template <typename Serves>
+    std::optional<DWORD> next_due_where(Serves serves) const;
+    // The timer due soonest by now among those that serves(timer) picks.
+    template <typename Serves>
+    std::optional<Timer> due_where(Serves serves, DWORD now) const;
 
   private:
     bool serves(const Timer& timer, HINSTANCE task, bool own) const;
@@ -42,6 +49,25 @@ class TimerTable {
     std::vector<Timer> m_timers;
     UINT m_next_task_id = 1;
 };
+
+template <typename Serves>
+std::optional<DWORD> TimerTable::next_due_where(Serves serves) const {
+    std::optional<DWORD> soonest;
+    for (const Timer& t : m_timers)
+        if (serves(t) && (!soonest || kernel::earlier(t.due, *soonest)))
+            soonest = t.due;
+    return soonest;
+}
+
+template <typename Serves>
+std::optional<Timer> TimerTable::due_where(Serves serves, DWORD now) const {
+    const Timer* soonest = nullptr;
+    for (const Timer& t : m_timers)
+        if (serves(t) && !kernel::earlier(now, t.due) &&
+            (!soonest || kernel::earlier(t.due, soonest->due)))
+            soonest = &t;
+    return soonest ? std::optional<Timer>(*soonest) : std::nullopt;
+}
 
 inline TimerTable& timer_table() {
     return Current<TimerTable>::get();

@@ -75,8 +75,20 @@ struct Window {
     std::string text;
     std::vector<uint8_t> extra;
     HMENU menu = 0;
-    bool minimized = false;
+    HMENU system_menu = 0; // its own copy once GetSystemMenu made one, else the standard one
+    int menu_height = 0;   // the menu bar laid out for the window's width, 0 without one
     bool destroying = false;
+
+    // Minimised, the window is its icon (rect is the icon's cell); maximised, it fills its
+    // parent (the screen for a top-level window) with its borders outside. normal_rect is
+    // where it goes back to; the icon keeps its place once it has one. Both in the
+    // coordinates of rect.
+    bool minimized = false;
+    bool maximized = false;
+    RECT normal_rect{};
+    POINT icon_position{};
+    bool icon_placed = false;
+    bool restore_to_maximized = false; // an icon of a maximised window comes back maximised
 
     // Painting: the update rectangle in client coordinates.
     bool invalid = false;

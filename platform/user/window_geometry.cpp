@@ -3,6 +3,7 @@
 #include "gdi/gdi.h"
 #include "gdi/rect.h"
 #include "user/input_state.h"
+#include "user/tracking.h"
 #include "user/window_manager.h"
 
 #include <algorithm>
@@ -11,10 +12,11 @@ namespace user {
 
 using gdi::intersect;
 
+// A minimised window shows as its icon; what lies inside it does not show.
 bool is_visible(const Window& window) {
     const Window* w = &window;
     while (w) {
-        if (!w->visible_flag() || w->minimized)
+        if (!w->visible_flag() || (w != &window && w->minimized))
             return false;
         if (!w->is_child())
             return true;
@@ -23,11 +25,39 @@ bool is_visible(const Window& window) {
     return false;
 }
 
+bool looks_active(const Window& window) {
+    const Window* top = top_level_of(const_cast<Window*>(&window));
+    const InputState* input = Current<InputState>::find();
+    if (!top || !input || input->active != top->handle)
+        return false;
+    if (!window.is_child() || (window.style & WS_CAPTION) != WS_CAPTION)
+        return true;
+    // Of children with captions (a shell's group windows), only the one on top of its
+    // siblings looks active.
+    if (const Window* parent = find_window(window.parent))
+        for (HWND sibling : parent->children)
+            if (const Window* s = find_window(sibling);
+                s && s->visible_flag() && (s->style & WS_CAPTION) == WS_CAPTION)
+                return sibling == window.handle;
+    return true;
+}
+
 gdi::FrameLook frame_look(const Window& window) {
     gdi::FrameLook look;
+    if (window.minimized) {
+        look.kind = gdi::FrameKind::None;
+        return look;
+    }
     bool overlapped = !window.is_child() && (window.style & WS_POPUP) == 0;
     look.caption = (window.style & WS_CAPTION) == WS_CAPTION || overlapped;
     look.system_menu = look.caption && (window.style & WS_SYSMENU) != 0;
+    look.minimize_box = look.caption && (window.style & WS_MINIMIZEBOX) != 0;
+    look.maximize_box = look.caption && (window.style & WS_MAXIMIZEBOX) != 0;
+    look.maximized = window.maximized;
+    look.child = window.is_child();
+    look.menu_height = window.is_child() ? 0 : window.menu_height;
+    if (const Tracking* t = Current<Tracking>::find(); t && t->pressed_window == window.handle)
+        look.pressed = t->pressed;
     if (window.style & WS_THICKFRAME)
         look.kind = gdi::FrameKind::Sizing;
     else if ((window.ex_style & WS_EX_DLGMODALFRAME) || (window.style & WS_CAPTION) == WS_DLGFRAME)
@@ -36,19 +66,7 @@ gdi::FrameLook frame_look(const Window& window) {
         look.kind = gdi::FrameKind::Thin;
     else
         look.kind = gdi::FrameKind::None;
-    const Window* top = top_level_of(const_cast<Window*>(&window));
-    const InputState* input = Current<InputState>::find();
-    look.active = top && input && input->active == top->handle;
-    // Of children with captions (a shell's group windows), only the one on top of its
-    // siblings looks active.
-    if (look.active && window.is_child() && look.caption)
-        if (const Window* parent = find_window(window.parent))
-            for (HWND sibling : parent->children)
-                if (const Window* s = find_window(sibling);
-                    s && s->visible_flag() && (s->style & WS_CAPTION) == WS_CAPTION) {
-                    look.active = sibling == window.handle;
-                    break;
-                }
+    look.active = looks_active(window);
     return look;
 }
 
@@ -61,6 +79,8 @@ bool has_hscroll(const Window& window) {
 }
 
 RECT client_rect_in_window(const Window& window) {
+    if (window.minimized)
+        return RECT{0, 0, 0, 0};
     RECT whole{0, 0, static_cast<int16_t>(window.width()), static_cast<int16_t>(window.height())};
     RECT client = gdi::frame_client_rect(whole, frame_look(window));
     if (has_vscroll(window))

@@ -1,10 +1,13 @@
 // Making, showing, moving, enabling and destroying windows.
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "user/clipboard.h"
 #include "user/input_state.h"
+#include "user/menu_layout.h"
 #include "user/message_queues.h"
 #include "user/timers.h"
 #include "user/window_manager.h"
+#include "user/window_states.h"
 #include "user/window_tree.h"
 
 #include <algorithm>
@@ -14,20 +17,6 @@ namespace user {
 namespace {
 
 int g_default_position = 0;
-
-void send_size_and_move(Window& w) {
-    HWND hwnd = w.handle;
-    RECT c = client_rect_in_window(w);
-    SendMessage(
-        hwnd, WM_SIZE, SIZE_RESTORED,
-        MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
-    if (Window* again = find_window(hwnd)) {
-        POINT origin = again->is_child() ? POINT{again->rect.left, again->rect.top}
-                                         : client_origin_screen(*again);
-        SendMessage(hwnd, WM_MOVE, 0,
-                    MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
-    }
-}
 
 void remove_from_parent(Window& w) {
     if (w.is_child()) {
@@ -41,6 +30,21 @@ void remove_from_parent(Window& w) {
 }
 
 } // namespace
+
+void send_size_and_move(Window& w) {
+    HWND hwnd = w.handle;
+    RECT c = client_rect_in_window(w);
+    const WPARAM kind = w.minimized ? SIZE_MINIMIZED : w.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessage(
+        hwnd, WM_SIZE, kind,
+        MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+    if (Window* again = find_window(hwnd)) {
+        POINT origin = again->is_child() ? POINT{again->rect.left, again->rect.top}
+                                         : client_origin_screen(*again);
+        SendMessage(hwnd, WM_MOVE, 0,
+                    MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+    }
+}
 
 HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
@@ -103,6 +107,11 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
     w.rect = RECT{static_cast<int16_t>(x), static_cast<int16_t>(y),
                   static_cast<int16_t>(x + std::max(width, 0)),
                   static_cast<int16_t>(y + std::max(height, 0))};
+    w.normal_rect = w.rect;
+    // Made minimised or maximised, it is put so once it exists.
+    const DWORD initial_state = w.style & (WS_MINIMIZE | WS_MAXIMIZE);
+    w.style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    update_menu_height(w);
     ensure_surface(w);
     HWND hwnd = w.handle;
     tree->add(std::move(window));
@@ -136,6 +145,11 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
     send_size_and_move(*find_window(hwnd));
     Window* created = find_window(hwnd);
     if (!created)
+        return 0;
+    if (initial_state)
+        set_placement(*created,
+                      (initial_state & WS_MINIMIZE) ? Placement::Minimized : Placement::Maximized);
+    if (!(created = find_window(hwnd)))
         return 0;
     if (child && created->visible_flag()) {
         invalidate_window(*created, nullptr, true, true);
@@ -203,6 +217,13 @@ BOOL DestroyWindow(HWND hwnd) {
     w = find_window(hwnd);
     if (!w)
         return TRUE;
+    // Its menus go with it.
+    const HMENU menus[] = {w->is_child() ? HMENU{0} : w->menu, w->system_menu};
+    w->menu = 0;
+    w->system_menu = 0;
+    for (HMENU menu : menus)
+        if (menu)
+            DestroyMenu(menu);
     // A modal loop waiting for its dialog's next message learns that it has gone.
     if (w->dialog && w->dialog->modal)
         PostMessage(0, WM_NULL, 0, 0);
@@ -215,6 +236,7 @@ BOOL DestroyWindow(HWND hwnd) {
     });
     message_queues().drop_window(hwnd);
     timer_table().drop_window(hwnd);
+    clipboard().window_destroyed(hwnd);
     tree.erase(hwnd);
     return TRUE;
 }
@@ -236,10 +258,6 @@ BOOL IsWindowEnabled(HWND hwnd) {
 BOOL IsIconic(HWND hwnd) {
     Window* w = find_window(hwnd);
     return w && w->minimized ? TRUE : FALSE;
-}
-
-BOOL IsZoomed(HWND) {
-    return FALSE;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
@@ -290,9 +308,36 @@ BOOL ShowWindow(HWND hwnd, int show) {
             activate_next(hwnd);
         return was_visible;
     }
-    bool minimize = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE;
-    bool activate = !w->is_child() && !minimize && show != SW_SHOWNA && show != SW_SHOWNOACTIVATE &&
-                    show != SW_SHOWMINNOACTIVE;
+    const Placement now = placement_of(*w);
+    Placement target = now;
+    switch (show) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        target = Placement::Minimized;
+        break;
+    case SW_SHOWMAXIMIZED:
+        target = Placement::Maximized;
+        break;
+    case SW_RESTORE:
+        target = now == Placement::Minimized && w->restore_to_maximized ? Placement::Maximized
+                                                                        : Placement::Normal;
+        break;
+    case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE:
+        target = Placement::Normal;
+        break;
+    default: // SW_SHOW, SW_SHOWNA: as it is
+        break;
+    }
+    const bool activate = !w->is_child() && show != SW_SHOWNA && show != SW_SHOWNOACTIVATE &&
+                          show != SW_SHOWMINNOACTIVE && show != SW_MINIMIZE;
+    // An icon asked to open may refuse.
+    if (now == Placement::Minimized && target != now && was_visible &&
+        !SendMessage(hwnd, WM_QUERYOPEN, 0, 0))
+        target = now;
+    if (!(w = find_window(hwnd)))
+        return FALSE;
     if (!was_visible) {
         SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
         w = find_window(hwnd);
@@ -300,21 +345,35 @@ BOOL ShowWindow(HWND hwnd, int show) {
             return FALSE;
     }
     w->style |= WS_VISIBLE;
-    bool was_minimized = w->minimized;
-    w->minimized = minimize;
-    if (!was_visible || was_minimized != minimize) {
+    if (target != now) {
+        set_placement(*w, target);
+        if (!(w = find_window(hwnd)))
+            return was_visible;
+    }
+    if (!was_visible || target != now) {
         w->frame_dirty = true;
         invalidate_window(*w, nullptr, true, true);
         // A window is erased the moment it shows; its WM_PAINT comes later and draws on that.
         erase_now(*w);
     }
-    if (!w->is_child()) {
-        window_tree().raise(hwnd);
-        if (activate)
-            activate_window(hwnd, WA_ACTIVE);
-        else if (minimize && s.active == hwnd)
-            activate_next(hwnd);
+    if (target == Placement::Minimized && target != now)
+        window_minimized(*w);
+    if (!(w = find_window(hwnd)))
+        return was_visible;
+    if (w->is_child()) {
+        // A child shown large again comes to the top of its siblings, as the one worked in.
+        if (target != now && target != Placement::Minimized)
+            BringWindowToTop(hwnd);
+        return was_visible;
     }
+    window_tree().raise(hwnd);
+    if (activate)
+        activate_window(hwnd, WA_ACTIVE);
+    else if (target == Placement::Minimized && show == SW_MINIMIZE && s.active == hwnd)
+        activate_next(hwnd);
+    // An icon that stayed active had no focus; opened again, it takes the keyboard back.
+    if (now == Placement::Minimized && target != now && s.active == hwnd && s.focus == 0)
+        SetFocus(hwnd);
     return was_visible;
 }
 
@@ -350,7 +409,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
         r = RECT{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + cw),
                  static_cast<int16_t>(y + ch)};
     }
-    if (!(flags & SWP_NOSIZE)) {
+    // An icon moves but keeps its size.
+    if (!(flags & SWP_NOSIZE) && !w->minimized) {
         r.right = static_cast<int16_t>(r.left + std::max(width, 0));
         r.bottom = static_cast<int16_t>(r.top + std::max(height, 0));
     }
@@ -361,7 +421,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
     if ((moved || sized) && w->is_child() && w->visible_flag())
         invalidate_parent_area(*w);
     w->rect = r;
+    if (w->minimized) {
+        w->icon_position = POINT{r.left, r.top};
+        w->icon_placed = true;
+    }
     if (sized) {
+        update_menu_height(*w);
         ensure_surface(*w);
         w->frame_dirty = true;
         // A resized top-level surface lost its pixels: it is painted again whatever the flags.

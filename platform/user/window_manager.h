@@ -39,6 +39,11 @@ bool has_vscroll(const Window& window);
 bool has_hscroll(const Window& window);
 HBRUSH class_brush(const Window& window);
 void ensure_surface(Window& window);
+// Whether the window's caption shows it active: the active top-level window, and within it
+// the child with a caption that lies on top of its siblings.
+bool looks_active(const Window& window);
+// WM_SIZE (of the state it is in) and WM_MOVE, after its rectangle changed.
+void send_size_and_move(Window& window);
 
 // ---- Messages ----
 // TranslateMessage finds the character a key press produces in the bits above the Win16
@@ -52,13 +57,18 @@ HINSTANCE current_task_instance();
 // The session's wait: answers a message for the calling task, dispatching others' posted
 // messages and painting on the way. Peek answers false when nothing is there.
 bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool peek);
+// Yield: the other tasks that have something to do run first.
+void yield_to_others();
+// Whether a task's windows are painted by whichever task waits: it has no loop of its own
+// that would paint them (no thread, no parked loop).
+bool paints_on_the_way(HINSTANCE task);
 
 // ---- Painting ----
 void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool children);
 void invalidate_parent_area(Window& window); // the part of the parent a child covers
 void paint_frames();                         // every dirty non-client area
 HWND find_invalid_window(HINSTANCE task);    // a visible window of the task needing WM_PAINT
-void paint_other_tasks(HINSTANCE task);      // WM_PAINT to other tasks' windows
+void paint_other_tasks(HINSTANCE task);      // WM_PAINT to others' windows painted on the way
 void paint_all();                            // both, for the idle point
 void validate_after_paint(HWND hwnd);
 // WM_ERASEBKGND now to the window and its children that wait for an erase, as a window being
@@ -81,6 +91,12 @@ extern const char* const dialog_class_name;
 // ---- Input ----
 void process_input(const InputEvent& event);
 UINT mouse_key_flags();
+// A key message's lParam carries this bit on the release of an Alt or F10 that went down and
+// up with no other key between: the key that enters a menu bar.
+constexpr LPARAM key_alone = LPARAM{1} << 41;
+// The Task List, as Ctrl+Esc, a double click on the desktop and Switch To... ask for it: the
+// shell's program that SYSTEM.INI names (taskman.exe= in [boot]), TASKMAN.EXE unless it says.
+void request_task_list();
 
 // ---- Composition ----
 void compose_screen();

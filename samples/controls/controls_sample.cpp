@@ -1,5 +1,6 @@
 // The controls sample: a modal dialog that shows every standard control kind and answers the
-// buttons and the list with message boxes. Exit (or Escape, or Close) ends the program.
+// buttons and the list with message boxes, and the check boxes and radio buttons with a line
+// that names the style they choose. Exit (or Escape, or Close) ends the program.
 #include "controls_sample.h"
 
 #include <win16/resource.h>
@@ -61,6 +62,49 @@ void ShowChoice(HWND dialog) {
     SetDlgItemText(dialog, IDC_CHOICE, text);
 }
 
+// The style line: the checked boxes' words (the three-state one partly), then the size.
+void ShowStyle(HWND dialog) {
+    struct StyleWord {
+        int control;
+        int checked;
+        int indeterminate;
+    };
+    static const StyleWord words[] = {
+        {IDC_BOLD, IDS_BOLD, 0},
+        {IDC_ITALIC, IDS_ITALIC, 0},
+        {IDC_UNDERLINE, IDS_UNDERLINED, IDS_PARTLY_UNDERLINED},
+    };
+    char style[128] = "";
+    char word[32];
+    for (const StyleWord& w : words) {
+        const UINT check = IsDlgButtonChecked(dialog, w.control);
+        const int id = check == BST_CHECKED         ? w.checked
+                       : check == BST_INDETERMINATE ? w.indeterminate
+                                                    : 0;
+        if (id == 0 || LoadString(Instance, id, word, sizeof word) == 0) {
+            continue;
+        }
+        if (style[0] != '\0') {
+            lstrcpyn(style + lstrlen(style), ", ", sizeof style - lstrlen(style));
+        }
+        lstrcpyn(style + lstrlen(style), word, sizeof style - lstrlen(style));
+    }
+    if (style[0] == '\0') {
+        LoadString(Instance, IDS_PLAIN, style, sizeof style);
+    }
+    char size[32] = "";
+    for (int i = 0; i < SIZE_COUNT; ++i) {
+        if (IsDlgButtonChecked(dialog, IDC_SMALL + i) == BST_CHECKED) {
+            LoadString(Instance, IDS_FIRST_SIZE + i, size, sizeof size);
+        }
+    }
+    char format[64];
+    LoadString(Instance, IDS_STYLE, format, sizeof format);
+    char text[1100];
+    wsprintf(text, format, style, size);
+    SetDlgItemText(dialog, IDC_STYLE, text);
+}
+
 void ShowSummary(HWND dialog) {
     char name[128];
     GetDlgItemText(dialog, IDC_NAME, name, sizeof name);
@@ -91,6 +135,9 @@ BOOL ControlsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SendDlgItemMessage(dialog, IDC_LIST, LB_SETCURSEL, 0, 0);
         LoadLongText(dialog);
         ShowChoice(dialog);
+        CheckDlgButton(dialog, IDC_ITALIC, BST_CHECKED);
+        CheckRadioButton(dialog, IDC_SMALL, IDC_LARGE, IDC_MEDIUM);
+        ShowStyle(dialog);
         return TRUE;
     case WM_COMMAND:
         switch (wParam) {
@@ -107,6 +154,14 @@ BOOL ControlsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             } else if (HIWORD(lParam) == LBN_SELCHANGE) {
                 ShowChoice(dialog);
             }
+            return TRUE;
+        case IDC_BOLD:
+        case IDC_ITALIC:
+        case IDC_UNDERLINE:
+        case IDC_SMALL:
+        case IDC_MEDIUM:
+        case IDC_LARGE:
+            ShowStyle(dialog);
             return TRUE;
         case IDC_EXIT:
             EndDialog(dialog, 0);

@@ -109,6 +109,15 @@ TEST(CommandLine, RunOptionsAreParsed) {
     }
 }
 
+TEST(CommandLine, ScaleIsTheWindowsFactorAtStart) {
+    for (const auto& [line, scale] :
+         {std::pair{"--display window --scale 3", 3}, {"--scale=1", 1}, {"--display window", 0}}) {
+        auto parsed = parse(line);
+        ASSERT_TRUE(parsed.command_line) << line << ": " << parsed.error;
+        EXPECT_EQ(parsed.command_line->run.scale, scale) << line;
+    }
+}
+
 struct OtherCase {
     std::string_view line;
     Command command;
@@ -161,6 +170,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {"--port 0", "--port takes a port number from 1 to 65535"},
         {"--port 65536", "--port takes a port number from 1 to 65535"},
         {"--port 80x", "--port takes a port number"},
+        {"--scale 0", "--scale takes a whole factor from 1 to 8"},
+        {"--scale 9", "--scale takes a whole factor from 1 to 8"},
+        {"--scale 1.5", "--scale takes a whole factor"},
         {"--no-progman=yes", "--no-progman takes no value"},
         {"install kestrim", "unexpected argument \"kestrim\""},
         {"grups", "\"grups\" is neither a command (run, demo, machine, groups) nor a program"},

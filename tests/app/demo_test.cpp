@@ -4,6 +4,7 @@
 #include "app/demo.h"
 #include "app/modules.h"
 #include "captured_output.h"
+#include "gdi/png_writer.h"
 #include "support/test_folder.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +70,21 @@ TEST_F(DemoTest, TheWalkthroughEndsWellWithAScreenshotOfEachScreen) {
         "13-backup-done", "14-uninstall",       "15-uninstall-done",
         "16-restore",     "17-restore-confirm", "18-restore-done",
         "19-end"};
+    // The demo's machine has a sixteen-colour display: every screen shows the VGA's colours.
+    const std::set<uint32_t> vga = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     for (const char* name : pictures) {
         const fs::path picture = dir / "screenshots" / (std::string(name) + ".png");
         EXPECT_EQ(png_size(picture), std::make_pair(640u, 480u)) << picture;
+        gdi::Surface shown;
+        ASSERT_TRUE(gdi::read_png(picture.string(), shown)) << picture;
+        std::set<uint32_t> others;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!vga.count(shown.pixel(x, y)))
+                    others.insert(shown.pixel(x, y));
+        EXPECT_TRUE(others.empty()) << name << " shows " << others.size() << " other colours";
     }
 
     // One line per stage, in order, then where everything is.

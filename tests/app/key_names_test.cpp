@@ -24,6 +24,8 @@ TEST(KeyNames, NamesGiveVirtualKeysAndModifiers) {
         {"PageDown", {0x22}},
         {"Backspace", {0x08}},
         {"Delete", {0x2E}},
+        {"Insert", {0x2D}},
+        {"Shift+Insert", {0x2D, true, false, false}},
         {"Space", {0x20}},
         {"F1", {0x70}},
         {"F10", {0x79}},

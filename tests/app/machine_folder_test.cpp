@@ -61,6 +61,22 @@ TEST_F(MachineFolderTest, FreshMachineHasTheDocumentedLayout) {
     EXPECT_TRUE(fs::is_directory(m_dir / "C" / "WINDOWS"));
     EXPECT_EQ(read_file(m_dir / "C" / "WINDOWS" / "PROGMAN.EXE"), "QUILLEX PROGRAM PROGMAN\r\n");
     EXPECT_EQ(read_file(m_dir / "C" / "WINDOWS" / "CONTROLS.EXE"), "QUILLEX PROGRAM CONTROLS\r\n");
+    EXPECT_EQ(read_file(m_dir / "C" / "WINDOWS" / "TASKMAN.EXE"), "QUILLEX PROGRAM TASKMAN\r\n");
+    EXPECT_EQ(read_file(m_dir / "C" / "WINDOWS" / "WRITE.EXE"), "QUILLEX PROGRAM WRITE\r\n");
+    EXPECT_EQ(read_file(m_dir / "C" / "WINDOWS" / "NOTEPAD.EXE"), "QUILLEX PROGRAM NOTEPAD\r\n");
+    EXPECT_EQ(read_file(m_dir / "C" / "WINDOWS" / "WIN.INI"), launcher::default_win_ini());
+}
+
+// WIN.INI's [Extensions] name the program for a document by its extension, the ^ standing
+// for the document's name.
+TEST_F(MachineFolderTest, WinIniOpensWriteAndTextDocuments) {
+    const std::string ini = launcher::default_win_ini();
+    const auto section = ini.find("\r\n[Extensions]\r\n");
+    ASSERT_NE(section, std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nwri=write.exe ^.wri\r\n", section), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\ntxt=notepad.exe ^.txt\r\n", section), std::string::npos) << ini;
+    for (size_t i = ini.find('\n'); i != std::string::npos; i = ini.find('\n', i + 1))
+        ASSERT_EQ(ini[i - 1], '\r') << "a bare LF at offset " << i;
 }
 
 TEST_F(MachineFolderTest, SystemIniDescribesAnEnglishBoot) {

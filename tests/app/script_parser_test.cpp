@@ -106,7 +106,7 @@ TEST(ScriptParser, BadLinesGiveErrorsWithTheirLineNumbers) {
         {"Click 3", "unknown step \"Click\""},
         {"\"click\" 3", "a line starts with a step name"},
         {"click", "click needs a control"},
-        {"click 1 2", "too many arguments for click"},
+        {"click 1 2 3", "too many arguments for click"},
         {"close now", "too many arguments for close"},
         {"dblclick 1 \"a\" \"b\"", "too many arguments for dblclick"},
         {"select 101", "select needs the list box item's text"},

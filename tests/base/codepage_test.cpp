@@ -52,4 +52,35 @@ TEST(Codepage, UnmappableOrMalformedUtf8IsRefusedWithItsOffset) {
     }
 }
 
+TEST(Codepage, TextTakenWhateverItHoldsLosesOnlyWhatCp1252Lacks) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::string cp1252;
+    } cases[] = {
+        {"all of it mapped", "Grüße €5",
+         "Gr\xFC\xDF"
+         "e \x80"
+         "5"},
+        {"a check mark", "done \xE2\x9C\x93!", "done !"},
+        {"an emoji between letters",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         "ab"},
+        {"cut short at the end", "ab\xE2\x82", "ab"},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         "ab"},
+        {"a lead byte before a letter",
+         "\xC3"
+         "A",
+         "A"},
+        {"an overlong slash", "x\xC0\xAFy", "xy"},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codepage::utf8_to_cp1252_dropping(c.utf8), c.cp1252) << c.name;
+}
+
 } // namespace

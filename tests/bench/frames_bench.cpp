@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     if (front_end == "window") {
         ::setenv("SDL_VIDEODRIVER", "dummy", 0);
         shown = display::WindowFrontEnd::open(config->screen_width, config->screen_height, "bench",
-                                              &error);
+                                              0, &error);
     } else {
         shown = display::BrowserFrontEnd::open(config->screen_width, config->screen_height,
                                                std::nullopt, &error);

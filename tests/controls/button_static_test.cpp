@@ -171,6 +171,24 @@ TEST_F(ButtonTest, AutomaticRadioButtonsShareTheirGroup) {
     EXPECT_EQ(SendMessage(after, BM_GETCHECK, 0, 0), 1) << "other groups keep their checks";
 }
 
+// A group box lies over the controls it frames, and is painted after them: it draws its frame
+// and its text, never over their marks.
+TEST_F(ButtonTest, AGroupBoxLeavesTheControlsItFramesShowing) {
+    const HWND group = make("button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 200, 80, 300);
+    const HWND box = make("button", "Box", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 100, 16, 301);
+    MoveWindow(box, 20, 40, 100, 16, TRUE);
+    SendMessage(box, BM_SETCHECK, BST_CHECKED, 0);
+    InvalidateRect(parent(), nullptr, TRUE);
+    UpdateWindow(parent());
+    const HDC dc = GetDC(box);
+    // The box's left edge, halfway down, and a pixel of its cross.
+    EXPECT_EQ(GetPixel(dc, 0, 8), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(GetPixel(dc, 3, 5), GetSysColor(COLOR_WINDOWTEXT));
+    ReleaseDC(box, dc);
+    DestroyWindow(box);
+    DestroyWindow(group);
+}
+
 class StaticTest : public ControlsTest {
   protected:
     // The columns of the control that hold text-coloured pixels after it has painted.

@@ -232,6 +232,24 @@ TEST_F(ListBoxTest, SortedListAndSelectionFollowingInsertions) {
     EXPECT_EQ(cur(l), LB_ERR) << "deleting the selected item leaves none";
 }
 
+// A program keeps a value with each item (the Task List a window): it stays with its item
+// when sorted additions and deletions move it.
+TEST_F(ListBoxTest, ItemDataStaysWithItsItem) {
+    const HWND l = make("listbox", "", list_style | LBS_SORT, 120, 80, 582);
+    for (const char* s : {"pear", "fig"}) {
+        const LRESULT at = SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        EXPECT_EQ(SendMessage(l, LB_SETITEMDATA, static_cast<WPARAM>(at), s[0]), 0);
+    }
+    SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("apple"));
+    EXPECT_EQ(SendMessage(l, LB_GETITEMDATA, 0, 0), 0) << "none set for a new item";
+    EXPECT_EQ(SendMessage(l, LB_GETITEMDATA, 1, 0), 'f');
+    EXPECT_EQ(SendMessage(l, LB_GETITEMDATA, 2, 0), 'p');
+    SendMessage(l, LB_DELETESTRING, 1, 0);
+    EXPECT_EQ(SendMessage(l, LB_GETITEMDATA, 1, 0), 'p');
+    EXPECT_EQ(SendMessage(l, LB_GETITEMDATA, 2, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(l, LB_SETITEMDATA, 2, 1), LB_ERR);
+}
+
 TEST_F(ListBoxTest, HeightShrinksToWholeItems) {
     const HWND fitted = list();
     RECT rc;

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace dibapi_test {
 namespace {
@@ -20,7 +23,7 @@ class DibapiTest : public test_support::MachineFixture {
   protected:
     void SetUp() override {
         MachineFixture::SetUp();
-        m_gdi = std::make_unique<gdi::Gdi>(640, 480, 256);
+        m_gdi = std::make_unique<gdi::Gdi>(640, 480, m_display_colors);
         m_gdi_scope = std::make_unique<gdi::GdiScope>(*m_gdi);
     }
 
@@ -44,6 +47,8 @@ class DibapiTest : public test_support::MachineFixture {
 
     size_t blocks() { return m_kernel->global_heap().block_count(); }
 
+    // A direct-colour display shows each picture's own colours, whatever its format.
+    int m_display_colors = 1 << 24;
     std::unique_ptr<gdi::Gdi> m_gdi;
     std::unique_ptr<gdi::GdiScope> m_gdi_scope;
     gdi::Surface m_surface;
@@ -133,6 +138,80 @@ TEST_F(DibapiTest, PaintingStretchesTheSourceRectangleOverTheDestination) {
     gdi::release_dc(dc);
     DeleteObject(bitmap);
 }
+
+// The splash's way through the library, on the displays of the period: a 256-colour one
+// realises the picture's palette and shows its colours exactly, a true-colour picture in its
+// reserved colours only; a 16-colour one shows each pixel as the nearest of its sixteen.
+class DibapiOnDisplay : public DibapiTest, public ::testing::WithParamInterface<int> {
+  protected:
+    DibapiOnDisplay() { m_display_colors = GetParam(); }
+
+    // Paints the picture as the installer paints its splash; the colours shown, row by row.
+    std::vector<uint32_t> paint(const BmpShape& shape) {
+        HGLOBAL dib = DibLoadFile(put_picture(build_bmp(shape)));
+        EXPECT_NE(dib, 0);
+        HPALETTE palette = DibCreatePalette(dib);
+        HBITMAP bitmap = DibToBitmap(dib, palette);
+        DibFree(dib);
+        HDC dc = make_dc(shape.width, shape.height);
+        RECT all{0, 0, static_cast<int16_t>(shape.width), static_cast<int16_t>(shape.height)};
+        EXPECT_TRUE(DibPaintBitmap(dc, &all, bitmap, &all, palette));
+        gdi::release_dc(dc);
+        DeleteObject(bitmap);
+        if (palette)
+            DeleteObject(palette);
+        return {m_surface.data(), m_surface.data() + shape.width * shape.height};
+    }
+};
+
+long distance(uint32_t a, uint32_t b) {
+    long d = 0;
+    for (int shift : {16, 8, 0}) {
+        long c = long((a >> shift) & 0xFF) - long((b >> shift) & 0xFF);
+        d += c * c;
+    }
+    return d;
+}
+
+// The nearest of the colours to rgb (the first of equals).
+uint32_t nearest_of(std::span<const uint32_t> colours, uint32_t rgb) {
+    uint32_t best = colours[0];
+    for (uint32_t c : colours)
+        if (distance(c, rgb) < distance(best, rgb))
+            best = c;
+    return best;
+}
+
+TEST_P(DibapiOnDisplay, APictureShowsAsTheDisplayCanShowIt) {
+    const uint32_t vga[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                            0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                            0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const uint32_t reserved[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
+                                 0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,
+                                 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00,
+                                 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const bool palette_device = GetParam() == 256;
+    // The true-colour picture first, while the hardware holds only the reserved colours.
+    for (BmpShape shape :
+         {BmpShape{HeaderForm::Info, 24, 5, 3}, BmpShape{HeaderForm::Info, 4, 7, 3}}) {
+        SCOPED_TRACE(shape.bit_count);
+        const std::vector<uint32_t> shown = paint(shape);
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x) {
+                const uint32_t own = colour_at(shape, x, y).pixel();
+                uint32_t expected = nearest_of(vga, own);
+                if (palette_device)
+                    expected = shape.bit_count <= 8 ? own : nearest_of(reserved, own);
+                ASSERT_EQ(shown[static_cast<size_t>(y * shape.width + x)], expected)
+                    << "pixel " << x << "," << y;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DibapiOnDisplay, ::testing::Values(16, 256),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "colours";
+                         });
 
 TEST_F(DibapiTest, MissingFilesAndForeignHandlesAreRefused) {
     EXPECT_EQ(DibLoadFile("C:\\NONE.BMP"), 0);

@@ -36,12 +36,11 @@ TEST(BrowserInput, EachLineKind) {
         {"keydown 70 4 0", InputKind::KeyDown, 0, 0, MouseButton::Left, 'F', 4, 0},
         {"keydown 69 0 233", InputKind::KeyDown, 0, 0, MouseButton::Left, 'E', 0, '\xE9'},
         {"keydown 0 0 8364", InputKind::KeyDown, 0, 0, MouseButton::Left, 0, 0, '\x80'},
-        {"keydown 0 0 10003", InputKind::KeyDown, 0, 0, MouseButton::Left, 0, 0, '?'},
         {"keyup 65 8", InputKind::KeyUp, 0, 0, MouseButton::Left, 'A', 0, 0},
         {"keyup 16 1\r", InputKind::KeyUp, 0, 0, MouseButton::Left, VK_SHIFT, 1, 0},
     };
     for (const Case& c : cases) {
-        auto events = display::parse_browser_input(c.line, 640, 480);
+        auto events = display::parse_browser_input(c.line, 640, 480).events;
         ASSERT_EQ(events.size(), 1u) << c.line;
         const InputEvent& e = events[0];
         EXPECT_EQ(e.kind, c.kind) << c.line;
@@ -60,12 +59,15 @@ TEST(BrowserInput, LinesThatDoNotParseAreDropped) {
                              "move 1x 2 0", "down 1 2 1 0 5", "down 1 2 0 0", "dblclick 7 8 0 0 5",
                              "up 7 8 0 0", "keydown 300 0 0", "keydown -1 0 0", "keydown 0 0 0",
                              "keyup 0 0", "keyup 65", "click 1 2 0 0", "MOVE 1 2 0"})
-        EXPECT_TRUE(display::parse_browser_input(line, 640, 480).empty()) << '"' << line << '"';
+        EXPECT_TRUE(display::parse_browser_input(line, 640, 480).events.empty())
+            << '"' << line << '"';
 }
 
 TEST(BrowserInput, KeepsTheOrderOfABatch) {
-    auto events = display::parse_browser_input(
-        "move 1 1 0\ndown 1 1 0 0 10\nbogus\nup 1 1 0 0 20\nkeydown 9 1 0\n", 640, 480);
+    auto events =
+        display::parse_browser_input(
+            "move 1 1 0\ndown 1 1 0 0 10\nbogus\nup 1 1 0 0 20\nkeydown 9 1 0\n", 640, 480)
+            .events;
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].kind, InputKind::MouseMove);
     EXPECT_EQ(events[1].kind, InputKind::MouseDown);
@@ -82,7 +84,34 @@ TEST(BrowserInput, FourQuickPressesAreTwoDoubleClicks) {
         lines += "down 30 15 0 0 " + std::to_string(t) + "\n";
         lines += "up 30 15 0 0 " + std::to_string(t + 40) + "\n";
     }
-    EXPECT_EQ(display_test::list_double_clicks(display::parse_browser_input(lines, 640, 480)), 2);
+    EXPECT_EQ(
+        display_test::list_double_clicks(display::parse_browser_input(lines, 640, 480).events), 2);
+}
+
+// A character that cp1252 lacks cannot be typed on Windows: its press is not delivered, not
+// even as its key's own letter, and it is counted for a beep; malformed lines are not.
+TEST(BrowserInput, CharactersOutsideCp1252AreDroppedAndCounted) {
+    struct Case {
+        const char* lines;
+        std::string typed; // the characters of the presses delivered
+        size_t dropped;
+    };
+    const Case cases[] = {
+        {"keydown 0 0 90\nkeydown 0 0 246\nkeydown 0 0 8364", "Z\xF6\x80", 0},
+        {"keydown 0 0 9731", "", 1},                    // a snowman
+        {"keydown 69 0 949", "", 1},                    // a Greek layout's E key
+        {"keydown 0 0 128512\nkeydown 0 0 97", "a", 1}, // beyond the BMP, then a letter
+        {"keydown 0 0 1114112\nkeydown 0 0 -5", "", 2}, // no code point at all
+        {"keydown 0 0 0\nkeydown 999 0 97", "", 0},     // malformed, not untypable
+    };
+    for (const Case& c : cases) {
+        const display::PageInput input = display::parse_browser_input(c.lines, 640, 480);
+        std::string typed;
+        for (const InputEvent& e : input.events)
+            typed.push_back(e.character);
+        EXPECT_EQ(typed, c.typed) << c.lines;
+        EXPECT_EQ(input.dropped_characters, c.dropped) << c.lines;
+    }
 }
 
 } // namespace

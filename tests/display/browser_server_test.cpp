@@ -1,10 +1,10 @@
-// The browser front-end's server, reached over real loopback sockets.
+// The browser front-end's server, reached over real loopback sockets as a page reaches it.
 #include "display/browser_front_end.h"
+#include "page_client.h"
 
 #include "win16/user.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <png.h>
 
 #include <cstring>
@@ -13,29 +13,36 @@
 namespace {
 
 using display::BrowserFrontEnd;
+using display_test::PageClient;
 using user::InputKind;
 using user::WaitKind;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-// The pixels of a PNG answer; an empty surface when it is not one.
-gdi::Surface decode_png(const std::string& bytes) {
+// Draws a frame message (x, y, PNG) onto screen, as the page does; false when it is not one.
+bool apply_frame(const std::string& message, gdi::Surface& screen) {
+    if (message.size() < 4)
+        return false;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(message[i]); };
+    const int x = byte(0) | byte(1) << 8;
+    const int y = byte(2) | byte(3) << 8;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    gdi::Surface surface;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return surface;
+    if (!png_image_begin_read_from_memory(&image, message.data() + 4, message.size() - 4))
+        return false;
     image.format = PNG_FORMAT_BGRA; // little-endian 0xAARRGGBB words
     std::vector<uint32_t> pixels(image.width * image.height);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return surface;
-    surface.resize(static_cast<int>(image.width), static_cast<int>(image.height));
-    for (int y = 0; y < surface.height(); ++y)
-        for (int x = 0; x < surface.width(); ++x)
-            surface.set_pixel(x, y, pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF);
-    return surface;
+        return false;
+    if (screen.width() == 0)
+        screen.resize(kWidth, kHeight);
+    for (unsigned row = 0; row < image.height; ++row)
+        for (unsigned column = 0; column < image.width; ++column)
+            screen.set_pixel(x + static_cast<int>(column), y + static_cast<int>(row),
+                             pixels[row * image.width + column] & 0xFFFFFF);
+    return true;
 }
 
 gdi::Surface test_frame(uint32_t mark) {
@@ -53,132 +60,145 @@ class BrowserServer : public ::testing::Test {
         std::string error;
         m_front_end = BrowserFrontEnd::open(kWidth, kHeight, std::nullopt, &error);
         ASSERT_NE(m_front_end, nullptr) << error;
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_front_end->port());
-        m_client->set_read_timeout(10, 0);
     }
 
-    std::string with_token(const std::string& path) const {
-        return path + (path.find('?') == std::string::npos ? "?" : "&") +
-               "token=" + m_front_end->token();
+    uint16_t port() const { return m_front_end->port(); }
+    const std::string& token() const { return m_front_end->token(); }
+    std::unique_ptr<PageClient> open_page() {
+        auto page = std::make_unique<PageClient>(port(), token());
+        EXPECT_TRUE(page->ok());
+        return page;
     }
-    httplib::Result post_input(const std::string& body) {
-        return m_client->Post(with_token("/input").c_str(), body, "text/plain");
+    // The events the session can take now, until none is left.
+    std::vector<user::InputEvent> pending() {
+        std::vector<user::InputEvent> events;
+        while (auto event = m_front_end->next_event(WaitKind::Busy))
+            events.push_back(*event);
+        return events;
+    }
+    // Waits until the session has been given count events (a page's input crosses threads).
+    std::vector<user::InputEvent> events(size_t count) {
+        std::vector<user::InputEvent> taken;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (taken.size() < count && std::chrono::steady_clock::now() < give_up)
+            if (auto event = m_front_end->next_event_before(std::chrono::steady_clock::now() +
+                                                            std::chrono::milliseconds(50)))
+                taken.push_back(*event);
+        return taken;
     }
 
     std::unique_ptr<BrowserFrontEnd> m_front_end;
-    std::unique_ptr<httplib::Client> m_client;
 };
 
 TEST_F(BrowserServer, AddressNamesLoopbackThePortAndTheToken) {
-    EXPECT_EQ(m_front_end->address(), "http://127.0.0.1:" + std::to_string(m_front_end->port()) +
-                                          "/?token=" + m_front_end->token());
+    EXPECT_EQ(m_front_end->address(),
+              "http://127.0.0.1:" + std::to_string(port()) + "/?token=" + token());
 }
 
 TEST_F(BrowserServer, ServesNothingWithoutTheTokenOrFromAnotherHost) {
-    m_front_end->present(test_frame(0x123456));
-    const std::string port = std::to_string(m_front_end->port());
-    const std::string token = m_front_end->token();
-    std::string wrong = token;
+    const std::string p = std::to_string(port());
+    std::string wrong = token();
     wrong[31] = wrong[31] == '0' ? '1' : '0';
+    enum class Body { Page, Refused, Plain };
     struct Case {
         const char* name;
         std::string target;
-        std::string host;   // empty: the client's own (127.0.0.1:PORT)
-        std::string origin; // empty: none
+        std::string host; // empty: the client's own (127.0.0.1:PORT)
         int status;
+        Body body;
     };
     const Case cases[] = {
-        {"page, no token", "/", "", "", 403},
-        {"page, empty token", "/?token=", "", "", 403},
-        {"page, wrong token", "/?token=" + wrong, "", "", 403},
-        {"page, token cut short", "/?token=" + token.substr(0, 16), "", "", 403},
-        {"page, right token", "/?token=" + token, "", "", 200},
-        {"page, localhost", "/?token=" + token, "localhost:" + port, "", 200},
-        {"page, another host name", "/?token=" + token, "attacker.example:" + port, "", 403},
-        {"page, host without port", "/?token=" + token, "127.0.0.1", "", 403},
-        {"page, another port", "/?token=" + token, "127.0.0.1:1", "", 403},
-        {"frame, no token", "/frame?after=0", "", "", 403},
-        {"frame, wrong token", "/frame?after=0&token=" + wrong, "", "", 403},
-        {"frame, right token", "/frame?after=0&token=" + token, "", "", 200},
-        {"unknown path, no token", "/favicon.ico", "", "", 403},
-        {"unknown path, token", "/nothing?token=" + token, "", "", 404},
+        {"page, no token", "/", "", 403, Body::Refused},
+        {"page, empty token", "/?token=", "", 403, Body::Refused},
+        {"page, wrong or stale token", "/?token=" + wrong, "", 403, Body::Refused},
+        {"page, token cut short", "/?token=" + token().substr(0, 16), "", 403, Body::Refused},
+        {"page, right token", "/?token=" + token(), "", 200, Body::Page},
+        {"page, localhost", "/?token=" + token(), "localhost:" + p, 200, Body::Page},
+        {"page, another host name", "/?token=" + token(), "attacker.example:" + p, 403,
+         Body::Plain},
+        {"page, host without port", "/?token=" + token(), "127.0.0.1", 403, Body::Plain},
+        {"page, another port", "/?token=" + token(), "127.0.0.1:1", 403, Body::Plain},
+        {"socket, wrong token", "/ws?token=" + wrong, "", 403, Body::Plain},
+        {"unknown path, no token", "/favicon.ico", "", 403, Body::Plain},
+        {"unknown path, token", "/nothing?token=" + token(), "", 404, Body::Plain},
     };
     for (const Case& c : cases) {
-        httplib::Headers headers;
+        std::vector<std::pair<std::string, std::string>> headers;
         if (!c.host.empty())
-            headers.emplace("Host", c.host);
-        auto result = m_client->Get(c.target.c_str(), headers);
-        ASSERT_TRUE(result) << c.name;
-        EXPECT_EQ(result->status, c.status) << c.name;
-        if (c.status == 403) {
-            EXPECT_EQ(result->body.find(token), std::string::npos) << c.name;
+            headers.emplace_back("Host", c.host);
+        const display_test::Answer answer = display_test::get(port(), c.target, headers);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        if (c.body != Body::Page) {
+            EXPECT_EQ(answer.body.find(token()), std::string::npos) << c.name;
+            EXPECT_EQ(answer.body.find("<canvas"), std::string::npos) << c.name;
+        }
+        if (c.body == Body::Refused) {
+            // It says what happened and where the session's address is printed.
+            EXPECT_EQ(answer.content_type, "text/html; charset=utf-8") << c.name;
+            EXPECT_NE(answer.body.find("ended"), std::string::npos) << c.name;
+            EXPECT_NE(answer.body.find("quillex: the session is at"), std::string::npos) << c.name;
         }
     }
+}
 
-    struct PostCase {
+TEST_F(BrowserServer, OnlyOurOwnPageOpensASocket) {
+    const std::string ours = "http://127.0.0.1:" + std::to_string(port());
+    struct Case {
         const char* name;
-        std::string target;
+        std::string token;
         std::string origin;
-        int status;
+        bool let_in;
     };
-    const PostCase posts[] = {
-        {"input, no token", "/input", "", 403},
-        {"input, wrong token", "/input?token=" + wrong, "", 403},
-        {"input, from another page", "/input?token=" + token, "http://attacker.example", 403},
-        {"input, from our page", "/input?token=" + token, "http://127.0.0.1:" + port, 204},
-        {"input, no origin", "/input?token=" + token, "", 204},
+    const Case cases[] = {
+        {"our page", token(), ours, true},
+        {"no origin", token(), "", true},
+        {"another page", token(), "http://attacker.example", false},
+        {"no token", "", ours, false},
     };
-    for (const PostCase& c : posts) {
-        httplib::Headers headers;
-        if (!c.origin.empty())
-            headers.emplace("Origin", c.origin);
-        auto result = m_client->Post(c.target.c_str(), headers, "move 1 2 0", "text/plain");
-        ASSERT_TRUE(result) << c.name;
-        EXPECT_EQ(result->status, c.status) << c.name;
+    for (const Case& c : cases) {
+        PageClient page(port(), c.token, c.origin);
+        EXPECT_EQ(page.ok(), c.let_in) << c.name;
     }
-    // Only the two accepted posts reached the session (and they were merged into one move).
-    auto event = m_front_end->next_event(WaitKind::Busy);
-    ASSERT_TRUE(event);
-    EXPECT_EQ(event->kind, InputKind::MouseMove);
-    EXPECT_FALSE(m_front_end->next_event(WaitKind::Busy));
 }
 
 TEST_F(BrowserServer, PageCarriesTheTokenAndTheScreenSize) {
-    auto result = m_client->Get(with_token("/").c_str());
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_NE(result->body.find("\"" + m_front_end->token() + "\""), std::string::npos);
-    EXPECT_NE(result->body.find("width=\"64\" height=\"48\""), std::string::npos);
-    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
+    const display_test::Answer answer = display_test::get(port(), "/?token=" + token());
+    EXPECT_EQ(answer.content_type, "text/html; charset=utf-8");
+    EXPECT_NE(answer.body.find("\"" + token() + "\""), std::string::npos);
+    EXPECT_NE(answer.body.find("width=\"64\" height=\"48\""), std::string::npos);
 }
 
-TEST_F(BrowserServer, InputPostsBecomeEventsInOrder) {
-    ASSERT_TRUE(post_input("move 3 4 0\ndown 3 4 0 0 100\nup 3 4 0 0 150"));
-    ASSERT_TRUE(post_input("keydown 65 1 65\nkeyup 65 1\nmove 9 9 0\nmove 10 11 0"));
+TEST_F(BrowserServer, InputLinesBecomeEventsInOrder) {
+    auto page = open_page();
+    ASSERT_TRUE(page->next_news_with("driving"));
+    page->send("move 3 4 0\ndown 3 4 0 0 100\nup 3 4 0 0 150");
+    page->send("keydown 65 1 65\nkeyup 65 1\nmove 9 9 0\nmove 10 11 0");
     const std::pair<InputKind, int> expected[] = {
         {InputKind::MouseMove, 3}, {InputKind::MouseDown, 3},
         {InputKind::MouseUp, 3},   {InputKind::KeyDown, 'A'},
         {InputKind::KeyUp, 'A'},   {InputKind::MouseMove, 10}, // moves in a row: only the last
     };
-    for (const auto& [kind, value] : expected) {
-        auto event = m_front_end->next_event(WaitKind::Busy);
-        ASSERT_TRUE(event);
-        EXPECT_EQ(event->kind, kind);
-        const int got = event->kind == InputKind::KeyDown || event->kind == InputKind::KeyUp
-                            ? event->virtual_key
-                            : event->point.x;
-        EXPECT_EQ(got, value);
+    const auto taken = events(std::size(expected));
+    ASSERT_EQ(taken.size(), std::size(expected));
+    for (size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken[i].kind, expected[i].first) << i;
+        const int got = taken[i].kind == InputKind::KeyDown || taken[i].kind == InputKind::KeyUp
+                            ? taken[i].virtual_key
+                            : taken[i].point.x;
+        EXPECT_EQ(got, expected[i].second) << i;
     }
-    EXPECT_FALSE(m_front_end->next_event(WaitKind::Busy)) << "nothing more: a busy program goes on";
+    EXPECT_TRUE(pending().empty()) << "nothing more: a busy program goes on";
 }
 
 TEST_F(BrowserServer, AnIdleWaitEndsWhenInputArrives) {
-    std::thread page([this] {
+    auto page = open_page();
+    ASSERT_TRUE(page->next_news_with("driving"));
+    std::thread typing([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        post_input("keydown 13 0 0");
+        page->send("keydown 13 0 0");
     });
     auto event = m_front_end->next_event(WaitKind::Idle);
-    page.join();
+    typing.join();
     ASSERT_TRUE(event);
     EXPECT_EQ(event->kind, InputKind::KeyDown);
     EXPECT_EQ(event->virtual_key, VK_RETURN);
@@ -191,71 +211,59 @@ TEST_F(BrowserServer, AWaitForAMomentEndsWithInputOrAtTheMoment) {
     EXPECT_FALSE(m_front_end->next_event_before(moment));
     EXPECT_GE(std::chrono::steady_clock::now(), moment);
 
-    std::thread page([this] {
+    auto page = open_page();
+    ASSERT_TRUE(page->next_news_with("driving"));
+    std::thread typing([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        post_input("keydown 27 0 0");
+        page->send("keydown 27 0 0");
     });
     auto event =
         m_front_end->next_event_before(std::chrono::steady_clock::now() + std::chrono::minutes(1));
-    page.join();
+    typing.join();
     ASSERT_TRUE(event);
     EXPECT_EQ(event->virtual_key, VK_ESCAPE);
     EXPECT_EQ(m_front_end->time(), user::SessionTime::Host) << "a person keeps the host's time";
 }
 
-TEST_F(BrowserServer, AFrameIsServedAsPngAfterPresent) {
+// A page gets the whole screen first, then only what changed; what it draws is the frame.
+TEST_F(BrowserServer, APageIsSentTheScreenThenWhatChanged) {
     ASSERT_TRUE(m_front_end->wants_frame());
     m_front_end->present(test_frame(0x123456));
-    auto result = m_client->Get(with_token("/frame?after=0").c_str());
-    ASSERT_TRUE(result);
-    ASSERT_EQ(result->status, 200);
-    EXPECT_EQ(result->get_header_value("Content-Type"), "image/png");
-    EXPECT_EQ(result->get_header_value("X-Frame"), "1");
-    const gdi::Surface shown = decode_png(result->body);
+    auto page = open_page();
+    gdi::Surface shown;
+    auto first = page->next_frame();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(apply_frame(*first, shown));
+    EXPECT_EQ(first->size() > 4 ? first->substr(0, 4) : "", std::string(4, '\0'))
+        << "the first frame is the whole screen, at 0,0";
     const gdi::Surface sent = test_frame(0x123456);
-    ASSERT_EQ(shown.width(), kWidth);
-    ASSERT_EQ(shown.height(), kHeight);
     EXPECT_EQ(std::memcmp(shown.data(), sent.data(), kWidth * kHeight * 4), 0);
+
+    m_front_end->present(test_frame(0x123456)); // the same screen again: nothing sent
+    gdi::Surface changed = test_frame(0x123456);
+    changed.set_pixel(20, 30, 0x00FF00);
+    changed.set_pixel(22, 31, 0x00FF00);
+    m_front_end->present(changed);
+    auto second = page->next_frame();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->substr(0, 4), std::string("\x14\0\x1E\0", 4)) << "at 20,30";
+    ASSERT_TRUE(apply_frame(*second, shown));
+    EXPECT_EQ(std::memcmp(shown.data(), changed.data(), kWidth * kHeight * 4), 0);
 }
 
-TEST_F(BrowserServer, AWaitingPageGetsTheNextFrameAndOnlyAChangedOneCounts) {
+TEST_F(BrowserServer, APageLearnsHowTheSessionEnded) {
     m_front_end->present(test_frame(0x000001));
-    m_front_end->present(test_frame(0x000001)); // the same screen again: no new frame
-    int status = 0;
-    std::string frame_number;
-    std::string body;
-    std::thread page([&] {
-        if (auto waited = m_client->Get(with_token("/frame?after=1").c_str())) {
-            status = waited->status;
-            frame_number = waited->get_header_value("X-Frame");
-            body = waited->body;
-        }
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    m_front_end->present(test_frame(0x000002));
-    page.join();
-    ASSERT_EQ(status, 200);
-    EXPECT_EQ(frame_number, "2");
-    EXPECT_EQ(decode_png(body).pixel(0, 0), 0x000002u);
-}
-
-TEST_F(BrowserServer, APageLearnsThatTheSessionEnded) {
-    m_front_end->present(test_frame(0x000001));
-    std::thread ending([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        m_front_end->mark_ended();
-    });
-    auto waited = m_client->Get(with_token("/frame?after=1").c_str());
-    ending.join();
-    ASSERT_TRUE(waited);
-    EXPECT_EQ(waited->status, 204);
-    EXPECT_EQ(waited->get_header_value("X-Session"), "ended");
-    // The page is still served for a moment, and says so.
-    auto page = m_client->Get(with_token("/").c_str());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->status, 200);
-    EXPECT_EQ(page->get_header_value("X-Session"), "ended");
-    // Told already: closing does not linger.
+    auto page = open_page();
+    ASSERT_TRUE(page->next_frame());
+    m_front_end->mark_ended(3, "the script failed: \"Setup\" not found");
+    auto news = page->next_news_with("ended");
+    ASSERT_TRUE(news);
+    EXPECT_EQ(*news,
+              R"({"ended":true,"status":3,"summary":"the script failed: \"Setup\" not found"})");
+    // A page opened afterwards is told at once.
+    auto late = open_page();
+    EXPECT_TRUE(late->next_news_with("\"status\":3"));
+    // Both told already: closing does not linger.
     const auto start = std::chrono::steady_clock::now();
     m_front_end.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, BrowserFrontEnd::kLingerAfterEnd);
@@ -273,6 +281,70 @@ TEST_F(BrowserServer, AStaleScreenIsBroughtUpToDateWithAMoveInPlace) {
     EXPECT_TRUE(m_front_end->wants_frame()) << "after a wait the frame is taken";
 }
 
+// The first page drives; a second watches until it takes over, and the first is told.
+TEST_F(BrowserServer, OnePageDrivesAndAnotherMayTakeOver) {
+    auto first = open_page();
+    EXPECT_EQ(first->next_news_with("role"), R"({"role":"driving"})");
+    auto second = open_page();
+    EXPECT_EQ(second->next_news_with("role"), R"({"role":"watching","driver":true})");
+
+    second->send("keydown 66 0 98"); // a watching page's input goes nowhere
+    first->send("keydown 65 0 97\ndown 5 6 0 0 100");
+    auto driven = events(2);
+    ASSERT_EQ(driven.size(), 2u);
+    EXPECT_EQ(driven[0].virtual_key, 'A');
+    EXPECT_EQ(driven[1].kind, InputKind::MouseDown);
+
+    second->send("takeover");
+    EXPECT_EQ(second->next_news_with("role"), R"({"role":"driving"})");
+    EXPECT_EQ(first->next_news_with("role"), R"({"role":"taken"})");
+    // What the first page held is let go, so that nothing stays pressed in the session.
+    auto released = events(2);
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(released[0].kind, InputKind::MouseUp);
+    EXPECT_EQ(released[0].point.x, 5);
+    EXPECT_EQ(released[1].kind, InputKind::KeyUp);
+    EXPECT_EQ(released[1].virtual_key, 'A');
+
+    first->send("keydown 67 0 99");
+    second->send("keydown 68 0 100");
+    auto now = events(1);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].virtual_key, 'D') << "only the page that took over drives";
+    EXPECT_TRUE(pending().empty());
+
+    // The driving page goes (a closed tab): nobody drives, the other is told so, and a page
+    // that opens then (the tab opened again) drives.
+    second.reset();
+    EXPECT_EQ(first->next_news_with("role"), R"({"role":"watching","driver":false})");
+    auto again = open_page();
+    EXPECT_EQ(again->next_news_with("role"), R"({"role":"driving"})");
+}
+
+// A paste in the page is the host's clipboard for the session; a copy in the session is
+// offered to the driving page.
+TEST_F(BrowserServer, TheClipboardGoesBothWays) {
+    auto page = open_page();
+    ASSERT_TRUE(page->next_news_with("driving"));
+    EXPECT_FALSE(m_front_end->newer_host_text());
+    page->send("paste\nH\xC3\xA9llo\nw\xC3\xB6rld \xE2\x98\x83!"); // Héllo\nwörld ☃!
+    page->send("keydown 86 2 0");
+    ASSERT_EQ(events(1).size(), 1u) << "the key after the paste";
+    EXPECT_EQ(m_front_end->newer_host_text(), "H\xC3\xA9llo\nw\xC3\xB6rld \xE2\x98\x83!")
+        << "the host's text as pasted: the session's clipboard converts it";
+    EXPECT_FALSE(m_front_end->newer_host_text()) << "taken once";
+
+    m_front_end->clipboard_changed("Ann\nSmith \xE2\x82\xAC");
+    EXPECT_EQ(page->next_news_with("clipboard"), "{\"clipboard\":\"Ann\\nSmith \xE2\x82\xAC\"}");
+}
+
+TEST_F(BrowserServer, TheSessionsBeepReachesTheDrivingPage) {
+    auto page = open_page();
+    ASSERT_TRUE(page->next_news_with("driving"));
+    m_front_end->beep();
+    EXPECT_EQ(page->next_news_with("beep"), R"({"beep":true})");
+}
+
 TEST(BrowserServerPort, ListensOnTheGivenPortAndSaysWhenItIsTaken) {
     std::string error;
     auto first = BrowserFrontEnd::open(kWidth, kHeight, std::nullopt, &error);
@@ -286,10 +358,7 @@ TEST(BrowserServerPort, ListensOnTheGivenPortAndSaysWhenItIsTaken) {
     auto again = BrowserFrontEnd::open(kWidth, kHeight, port, &error);
     ASSERT_NE(again, nullptr) << error;
     EXPECT_EQ(again->port(), port);
-    httplib::Client client("127.0.0.1", port);
-    auto result = client.Get(("/?token=" + again->token()).c_str());
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(display_test::get(port, "/?token=" + again->token()).status, 200);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ class OpenFrontEnd : public ::testing::Test {
 
 TEST_F(OpenFrontEnd, BrowserPrintsItsAddress) {
     std::string error;
-    auto shown = display::open_front_end(Mode::Browser, 640, 480, std::nullopt, &error, m_messages);
+    auto shown = display::open_front_end(Mode::Browser, 640, 480, {}, &error, m_messages);
     ASSERT_NE(shown, nullptr) << error;
     ASSERT_NE(shown->address(), "");
     EXPECT_EQ(contents(m_messages), "quillex: the session is at " + shown->address() + "\n");
@@ -50,7 +50,7 @@ TEST_F(OpenFrontEnd, BrowserPrintsItsAddress) {
 
 TEST_F(OpenFrontEnd, AutoWithoutADisplayServerIsTheBrowser) {
     std::string error;
-    auto shown = display::open_front_end(Mode::Auto, 640, 480, std::nullopt, &error, m_messages);
+    auto shown = display::open_front_end(Mode::Auto, 640, 480, {}, &error, m_messages);
     ASSERT_NE(shown, nullptr) << error;
     EXPECT_EQ(shown->address().rfind("http://127.0.0.1:", 0), 0u) << shown->address();
     EXPECT_NE(contents(m_messages).find(shown->address()), std::string::npos);
@@ -59,7 +59,7 @@ TEST_F(OpenFrontEnd, AutoWithoutADisplayServerIsTheBrowser) {
 
 TEST_F(OpenFrontEnd, WindowWithoutADisplayServerFails) {
     std::string error;
-    auto shown = display::open_front_end(Mode::Window, 640, 480, std::nullopt, &error, m_messages);
+    auto shown = display::open_front_end(Mode::Window, 640, 480, {}, &error, m_messages);
     EXPECT_EQ(shown, nullptr);
     EXPECT_NE(error.find("DISPLAY"), std::string::npos) << error;
 }
@@ -99,7 +99,7 @@ TEST_F(OpenFrontEnd, AutoWithADisplayServerIsAWindow) {
         GTEST_SKIP() << "no X server: " << xvfb.why();
     ScopedEnv display("DISPLAY", xvfb.display().c_str());
     std::string error;
-    auto shown = display::open_front_end(Mode::Auto, 160, 120, std::nullopt, &error, m_messages);
+    auto shown = display::open_front_end(Mode::Auto, 160, 120, {}, &error, m_messages);
     ASSERT_NE(shown, nullptr) << error;
     EXPECT_NE(dynamic_cast<display::WindowFrontEnd*>(shown.get()), nullptr);
     EXPECT_EQ(shown->address(), "");

@@ -1,10 +1,13 @@
 #include "machine_files.h"
 
 #include "app/group_listing.h"
+#include "gdi/png_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -120,6 +123,27 @@ fs::path find(const fs::path& root, const std::string& relative) {
     return at;
 }
 
+// The distinct colours of a PNG picture; nothing (and *error) when it cannot be read.
+std::set<uint32_t> colours_of(const fs::path& path, std::string* error) {
+    gdi::Surface picture;
+    std::set<uint32_t> colours;
+    if (!gdi::read_png(path.string(), picture, error))
+        return colours;
+    for (int y = 0; y < picture.height(); ++y)
+        colours.insert(picture.row(y), picture.row(y) + picture.width());
+    return colours;
+}
+
+std::string shown(const std::set<uint32_t>& colours) {
+    std::string text;
+    for (uint32_t c : colours) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06X", c);
+        text += text.empty() ? hex : std::string(" ") + hex;
+    }
+    return text;
+}
+
 template <typename Statement>
 std::string run(const std::string& text, Statement statement) {
     std::string failures;
@@ -207,6 +231,29 @@ std::string check_machine(const std::string& machine_dir, const std::string& che
             if (launcher::print_groups(machine_dir, out, &error) != 0)
                 return error;
             return out.str() == w[1] ? "" : "the groups are:\n" + out.str();
+        }
+        if (kind == "colours" && w.size() == 4) {
+            std::string error;
+            const std::set<uint32_t> colours = colours_of(find(root, w[1]), &error);
+            if (colours.empty())
+                return "cannot read the picture: " + error;
+            const size_t n = colours.size();
+            if (n < std::stoul(w[2]) || n > std::stoul(w[3]))
+                return "the picture holds " + std::to_string(n) + " colours" +
+                       (n <= 20 ? ": " + shown(colours) : std::string());
+            return {};
+        }
+        if (kind == "vga-colours" && w.size() == 2) {
+            static const std::set<uint32_t> vga = {
+                0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+            std::string error;
+            std::set<uint32_t> others = colours_of(find(root, w[1]), &error);
+            if (others.empty())
+                return "cannot read the picture: " + error;
+            for (uint32_t c : vga)
+                others.erase(c);
+            return others.empty() ? "" : "colours the VGA has not: " + shown(others);
         }
         return "unknown check statement";
     });

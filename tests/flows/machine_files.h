@@ -12,6 +12,9 @@
 //         contains PATH "TEXT"
 //         ini PATH SECTION KEY "VALUE"   a profile value; "<none>" when the key is absent
 //         groups "TEXT"         what `quillex groups` prints
+//         colours PATH MIN MAX  a PNG picture (a screenshot: "../screenshots/NAME.png")
+//                               holds from MIN to MAX distinct colours
+//         vga-colours PATH      every colour of a PNG picture is one of the VGA's sixteen
 #pragma once
 
 #include <string>

@@ -131,6 +131,7 @@ TEST_F(BitmapTest, EightBitBottomUpDibDrawsUprightInItsColours) {
 }
 
 TEST_F(BitmapTest, DibFormatsDecode) {
+    const ScopedDisplay display(direct_colors);
     struct Case {
         const char* name;
         int bits;
@@ -194,6 +195,7 @@ TEST_F(BitmapTest, UnusableDibHeadersAreRefused) {
 
 // The splash library's path: a device bitmap made from a DIB, then drawn stretched.
 TEST_F(BitmapTest, DeviceBitmapFromADibDrawsStretched) {
+    const ScopedDisplay display(direct_colors);
     Dib d = dib(2, 1, 8, {RGB(10, 20, 30), RGB(200, 100, 50)});
     const uint8_t bits[4] = {0, 1, 0, 0};
     HDC dc = make_dc(4, 2);

@@ -10,6 +10,22 @@
 
 namespace gdi::testing {
 
+// A display of more than 256 colours shows every RGB value as it is: the tests of what is
+// drawn, rather than of how a display of few colours shows it, draw on one.
+constexpr int direct_colors = 1 << 24;
+
+// Another display than the fixture's for the scope of a test; the fixture's helpers draw on
+// it while it lasts.
+class ScopedDisplay {
+  public:
+    explicit ScopedDisplay(int colors) : m_gdi(640, 480, colors), m_scope(m_gdi) {}
+    Gdi& gdi() { return m_gdi; }
+
+  private:
+    Gdi m_gdi;
+    GdiScope m_scope;
+};
+
 class GdiTest : public ::testing::Test {
   protected:
     explicit GdiTest(int colors = 16) : m_gdi(640, 480, colors), m_scope(m_gdi) {}

@@ -9,6 +9,8 @@ namespace gdi::testing {
 using PaletteTest = GdiTest;
 
 TEST_F(PaletteTest, PaletteEntriesRoundTripAndIndexColoursUseTheSelectedPalette) {
+    // A palette device, where a realised palette's colours are shown exactly.
+    const ScopedDisplay display(256);
     alignas(LOGPALETTE) uint8_t storage[sizeof(LOGPALETTE) + 2 * sizeof(PALETTEENTRY)] = {};
     auto* log = reinterpret_cast<LOGPALETTE*>(storage);
     log->palVersion = 0x300;
@@ -43,6 +45,7 @@ TEST_F(PaletteTest, PaletteEntriesRoundTripAndIndexColoursUseTheSelectedPalette)
 }
 
 TEST_F(PaletteTest, DibWithPaletteIndicesTakesTheDcPalette) {
+    const ScopedDisplay display(direct_colors);
     alignas(LOGPALETTE) uint8_t storage[sizeof(LOGPALETTE) + sizeof(PALETTEENTRY)] = {};
     auto* log = reinterpret_cast<LOGPALETTE*>(storage);
     log->palVersion = 0x300;

@@ -1,4 +1,5 @@
 // Screenshots and the style painter's shapes.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -107,8 +108,69 @@ TEST_F(PainterTest, PushButtonStates) {
     EXPECT_EQ(count_pixels(0x000000, {20, 6, 40, 18}), 0);
     EXPECT_GT(count_pixels(0x808080, {20, 6, 40, 18}), 0) << "grey text";
     draw(ButtonLook::Focused);
-    // The dots invert the face around the text.
-    EXPECT_GT(count_pixels(0x3F3F3F, {3, 3, 57, 21}), 8) << "dotted focus";
+    // The dots invert the face around the text, as the display inverts it.
+    EXPECT_GT(count_pixels(m_gdi.colors().invert(0xC0C0C0), {3, 3, 57, 21}), 8) << "dotted focus";
+}
+
+// The dots go round the label, its descenders and its mnemonic's underline, and touch none
+// of them: the pixels that the focus changes were all bare face before.
+TEST_F(PainterTest, FocusDotsGoRoundTheLabelAndItsUnderline) {
+    struct Case {
+        const char* label;
+        int height; // the button's, in pixels
+    } cases[] = {
+        {"&English", 35},
+        {"&Fran\xE7"
+         "ais",
+         35},
+        {"&Deutsch", 35},
+        {"&OK", 23},
+        {"E&xit", 23},
+        {"&gyp", 23},
+        {"\xC9&tat", 23},
+        {"&\xD6sterreich", 23},
+    };
+    const uint32_t face = 0xC0C0C0;
+    for (const Case& c : cases) {
+        for (ButtonLook kind : {ButtonLook::Normal, ButtonLook::Default}) {
+            RECT r{0, 0, 80, static_cast<int16_t>(c.height)};
+            draw_push_button(dialog_dc(80, c.height), r, c.label, kind);
+            const Surface before = m_surface;
+            draw_push_button(dialog_dc(80, c.height), r, c.label, kind | ButtonLook::Focused);
+            int dots = 0, on_ink = 0;
+            RECT ink{80, 100, 0, 0}, ring{80, 100, 0, 0};
+            auto grow = [](RECT& box, int x, int y) {
+                box = RECT{static_cast<int16_t>(std::min<int>(box.left, x)),
+                           static_cast<int16_t>(std::min<int>(box.top, y)),
+                           static_cast<int16_t>(std::max<int>(box.right, x + 1)),
+                           static_cast<int16_t>(std::max<int>(box.bottom, y + 1))};
+            };
+            for (int y = 4; y < c.height - 4; ++y)
+                for (int x = 4; x < 76; ++x) {
+                    if (before.pixel(x, y) == 0x000000)
+                        grow(ink, x, y);
+                    if (before.pixel(x, y) != m_surface.pixel(x, y)) {
+                        ++dots;
+                        on_ink += before.pixel(x, y) != face;
+                        grow(ring, x, y);
+                    }
+                }
+            // The focused button with its text as '#', the dots as 'o', the face blank.
+            std::string name =
+                std::string(c.label) + (kind == ButtonLook::Default ? " (default)" : "") + "\n";
+            for (int y = 0; y < c.height; ++y, name += '\n')
+                for (int x = 0; x < 80; ++x)
+                    name += before.pixel(x, y) != m_surface.pixel(x, y) ? 'o'
+                            : m_surface.pixel(x, y) == face             ? ' '
+                            : m_surface.pixel(x, y) == 0                ? '#'
+                                                                        : '.';
+            EXPECT_GT(dots, 20) << name;
+            EXPECT_EQ(on_ink, 0) << name << "dots on the label or its underline";
+            EXPECT_TRUE(ring.left < ink.left && ring.top < ink.top && ring.right > ink.right &&
+                        ring.bottom > ink.bottom)
+                << name << "the dots do not go round the label";
+        }
+    }
 }
 
 TEST_F(PainterTest, IconsStayInTheirCellAndDiffer) {

@@ -138,8 +138,9 @@ TEST_F(GdiTest, SampleShowsEachPartInItsColoursWhereItIsDrawn) {
     draw_sample(surface);
     const auto sys = [this](int index) { return m_gdi.to_pixel(GetSysColor(index)); };
     const uint32_t face = sys(COLOR_BTNFACE), black = 0x000000, white = 0xFFFFFF;
-    // The dotted focus inverts what lies under it.
-    const uint32_t face_dots = ~face & 0xFFFFFF, highlight_dots = ~sys(COLOR_HIGHLIGHT) & 0xFFFFFF;
+    // The dotted focus inverts what lies under it, as the display inverts it.
+    const uint32_t face_dots = m_gdi.colors().invert(face),
+                   highlight_dots = m_gdi.colors().invert(sys(COLOR_HIGHLIGHT));
     struct Part {
         const char* what;
         RECT where;
@@ -154,9 +155,10 @@ TEST_F(GdiTest, SampleShowsEachPartInItsColoursWhereItIsDrawn) {
         {"the caption left of its centred title", {40, 15, 95, 33}, {sys(COLOR_ACTIVECAPTION)}},
         {"the system menu box", {14, 14, 34, 33}, {face, black, white}},
         {"the client area where nothing is drawn", {300, 205, 400, 240}, {face}},
+        // No dot falls on the label: the mnemonic's underline stays black, never inverted.
         {"the default button's label with the focus dots",
          {38, 55, 97, 68},
-         {face, sys(COLOR_BTNTEXT), face_dots, sys(COLOR_BTNHIGHLIGHT)}},
+         {face, sys(COLOR_BTNTEXT), face_dots}},
         {"the default button's double frame line", {30, 50, 32, 73}, {black, face}},
         {"a plain button's frame line and highlight",
          {115, 50, 117, 73},

@@ -29,6 +29,7 @@ TEST_F(ShapesTest, FrameRectDrawsOnePixelInsideTheRectangle) {
 }
 
 TEST_F(ShapesTest, BrushesGiveTheirColours) {
+    const ScopedDisplay display(direct_colors);
     HDC dc = make_dc(4, 4);
     struct Case {
         const char* name;
@@ -93,6 +94,7 @@ TEST_F(ShapesTest, LineToLeavesOutItsLastPoint) {
 }
 
 TEST_F(ShapesTest, PixelsReadBackAndOutsideTheClipAreInvalid) {
+    const ScopedDisplay display(direct_colors);
     HDC dc = make_dc(3, 3);
     EXPECT_EQ(SetPixel(dc, 1, 1, RGB(1, 2, 3)), RGB(1, 2, 3));
     EXPECT_EQ(GetPixel(dc, 1, 1), RGB(1, 2, 3));

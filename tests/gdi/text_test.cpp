@@ -1,6 +1,8 @@
 // Text output: opaque and clipped rectangles, colours, extents, metrics and accents.
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gdi_fixture.h"
 
@@ -158,6 +160,97 @@ TEST_F(TextTest, CapitalAccentsFitTheCell) {
     out(dc, 2, 0, ETO_CLIPPED, &cell, "\xD6");
     EXPECT_EQ(count_not(0xFFFFFF, {0, 0, 20, 1}), 0) << "the top row stays free for a frame";
     EXPECT_GT(count_not(0xFFFFFF, {0, 1, 20, 3}), 0) << "the dots are drawn";
+}
+
+// The rows of one letter drawn in a cell, each as its runs of ink.
+struct LetterRows {
+    std::vector<std::vector<int>> runs; // per cell row, the length of each run of ink
+    int ink_outside = 0;                // pixels above or below the cell
+    int baseline = 0;                   // the cell row just below the letter's foot
+};
+
+// Marks must read at the dialog font's size (and the caption's): two dots apart, one blank
+// row between a mark and the letter, a cedilla below the foot, and nothing outside the cell.
+TEST_F(TextTest, MarksOfCapitalsStandApartFromTheirLetters) {
+    enum class Mark { TwoDots, Above, Below };
+    struct Case {
+        const char* name;
+        const char* letter;
+        Mark mark;
+    } cases[] = {
+        {"A diaeresis", "\xC4", Mark::TwoDots}, {"O diaeresis", "\xD6", Mark::TwoDots},
+        {"U diaeresis", "\xDC", Mark::TwoDots}, {"E diaeresis", "\xCB", Mark::TwoDots},
+        {"E acute", "\xC9", Mark::Above},       {"E grave", "\xC8", Mark::Above},
+        {"E circumflex", "\xCA", Mark::Above},  {"A ring", "\xC5", Mark::Above},
+        {"A grave", "\xC0", Mark::Above},       {"N tilde", "\xD1", Mark::Above},
+        {"C cedilla", "\xC7", Mark::Below},
+    };
+    struct Font {
+        const char* name;
+        HFONT font;
+    } fonts[] = {{"dialog font", create_point_font("Helv", 8, false)},
+                 {"System font", static_cast<HFONT>(GetStockObject(SYSTEM_FONT))}};
+    constexpr int margin = 3;
+    for (const Font& f : fonts) {
+        for (const Case& c : cases) {
+            HDC dc = make_dc(30, 30);
+            SelectObject(dc, f.font);
+            SetBkMode(dc, TRANSPARENT);
+            TEXTMETRIC tm{};
+            GetTextMetrics(dc, &tm);
+            out(dc, 2, margin, 0, nullptr, c.letter);
+            LetterRows rows;
+            rows.baseline = tm.tmAscent;
+            for (int y = 0; y < 30; ++y) {
+                std::vector<int> runs;
+                for (int x = 0, run = 0; x <= 30; ++x) {
+                    bool ink = x < 30 && px(x, y) != 0xFFFFFF;
+                    if (ink)
+                        ++run;
+                    else if (run > 0)
+                        runs.push_back(std::exchange(run, 0));
+                }
+                int cell_row = y - margin;
+                if (cell_row < 0 || cell_row >= tm.tmHeight) {
+                    for (int n : runs)
+                        rows.ink_outside += n;
+                } else {
+                    rows.runs.push_back(runs);
+                }
+            }
+            const std::string shown =
+                std::string(f.name) + ", " + c.name + ":\n" +
+                picture({0, margin, 30, static_cast<int16_t>(margin + tm.tmHeight)});
+            EXPECT_EQ(rows.ink_outside, 0) << shown << "ink outside the cell";
+            // From the top: the mark's rows, a blank row, then the letter down to its foot.
+            int first = 0;
+            while (first < rows.baseline && rows.runs[first].empty())
+                ++first;
+            int gap = first;
+            while (gap < rows.baseline && !rows.runs[gap].empty())
+                ++gap;
+            if (c.mark == Mark::Below) {
+                int below = 0;
+                for (int y = rows.baseline; y < tm.tmHeight; ++y)
+                    below += static_cast<int>(rows.runs[y].size());
+                EXPECT_GT(below, 0) << shown << "the cedilla hangs below the foot";
+                EXPECT_EQ(gap, rows.baseline) << shown << "the letter stands in one piece";
+                continue;
+            }
+            if (gap >= rows.baseline) {
+                ADD_FAILURE() << shown << "no blank row between mark and letter";
+                continue;
+            }
+            EXPECT_FALSE(rows.runs[gap + 1].empty()) << shown << "the letter follows the gap";
+            if (c.mark == Mark::TwoDots) {
+                bool apart = false;
+                for (int y = first; y < gap; ++y)
+                    apart = apart || rows.runs[y].size() == 2;
+                EXPECT_TRUE(apart) << shown << "the two dots run together";
+            }
+        }
+    }
+    DeleteObject(fonts[0].font);
 }
 
 TEST_F(TextTest, AlignmentMovesTheReferencePoint) {

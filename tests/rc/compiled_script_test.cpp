@@ -216,6 +216,12 @@ TEST_F(CompiledScript, IconPictureBecomesPixels) {
     EXPECT_EQ(icon->pixel(1, 1), 0xFFFF0000u) << "red";
     EXPECT_EQ(icon->pixel(2, 1), 0xFF00FF00u) << "lime";
     EXPECT_EQ(icon->pixel(3, 2), 0x00000000u);
+    // The two-colour look follows, pixel for pixel.
+    ASSERT_EQ(icon->monochrome.size(), 12u);
+    const uint32_t mono[12] = {0,           0xFF000000u, 0xFF000000u, 0, 0xFFFFFFFFu, 0xFF000000u,
+                               0xFFFFFFFFu, 0,           0,           0, 0,           0};
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(icon->monochrome[i], mono[i]) << "pixel " << i << " of the two-colour look";
 }
 
 TEST_F(CompiledScript, TextResourcesWithAndWithoutTerminator) {

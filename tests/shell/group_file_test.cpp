@@ -50,7 +50,9 @@ TEST(GroupFile, RoundTripsEveryField) {
     for (size_t i = 0; i < shell::max_items_per_group; ++i) {
         full.items.push_back({"X" + std::to_string(i), "T", "", 0, std::nullopt, "", 0, false});
     }
-    for (const ProgramGroup& group : {sample_group(), odd, empty, full}) {
+    ProgramGroup placed = sample_group();
+    placed.placement = shell::GroupPlacement{-4, 10, 300, 2000};
+    for (const ProgramGroup& group : {sample_group(), odd, empty, full, placed}) {
         std::string error;
         auto back = shell::read_group_file(shell::write_group_file(group), &error);
         ASSERT_TRUE(back) << group.name << ": " << error;
@@ -70,6 +72,7 @@ TEST(GroupFile, ReadsByHandAndRefusesWhatIsNotAGroup) {
     ASSERT_EQ(group->items.size(), 2u);
     EXPECT_EQ(group->items[0].command_line, "A.EXE");
     EXPECT_EQ(group->items[1].position, (shell::ItemPosition{5, 6}));
+    EXPECT_FALSE(group->placement) << "no Placement: Program Manager places it";
 
     struct Case {
         std::string text;
@@ -80,6 +83,10 @@ TEST(GroupFile, ReadsByHandAndRefusesWhatIsNotAGroup) {
         {"Name=X\n[Group]\n", "line 1: a key before the first section"},
         {"[Group]\nName=X\njunk\n", "line 3: a line that is neither a section nor key=value"},
         {"[Group]\nName=X\nWindow=huge\n", "line 3: bad value for Window"},
+        {"[Group]\nName=X\nPlacement=1,2,3\n", "line 3: bad value for Placement"},
+        {"[Group]\nName=X\nPlacement=1,2,3,4,5\n", "line 3: bad value for Placement"},
+        {"[Group]\nName=X\nPlacement=5,5,5,9\n", "line 3: bad value for Placement"},
+        {"[Group]\nName=X\nPlacement=a,b,c,d\n", "line 3: bad value for Placement"},
         {"[Group]\nName=X\n[Item1]\nTitle=T\n", "an item without a Command"},
         {"[Group]\nName=X\n[Item1]\nCommand=A\nIconIndex=x\n", "line 5: bad value for IconIndex"},
         {"[Group]\nName=X\n[Item1]\nCommand=A\nPosition=5\n", "line 5: bad value for Position"},

@@ -1,5 +1,6 @@
 #include "shell/program_groups.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -220,6 +221,104 @@ TEST(ProgramGroups, LoadedGroupsKeepTheirNamesUnique) {
     EXPECT_FALSE(groups.add_loaded(group));
     EXPECT_EQ(groups.active_group(), nullptr);
     EXPECT_TRUE(groups.execute("[ShowGroup(quillex,1)][AddItem(A.EXE)]").ok);
+}
+
+// What the user does in Program Manager's window: each change as a command would leave the
+// groups, and the active group that AddItem fills afterwards.
+TEST(ProgramGroups, TheUsersOwnChanges) {
+    using Change = std::function<bool(ProgramGroups&)>;
+    auto item = [](const char* command, const char* title) {
+        shell::ProgramItem i;
+        i.command_line = command;
+        i.title = title;
+        return i;
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        bool done;
+        std::vector<std::string> a_titles; // group A afterwards
+        const char* active;                // where AddItem goes afterwards
+    } cases[] = {
+        {"going to a group makes it the active one",
+         [](ProgramGroups& g) { return g.activate(0); },
+         true,
+         {"One", "Two"},
+         "A"},
+        {"a state change too",
+         [](ProgramGroups& g) { return g.set_window(0, GroupWindow::Minimized); },
+         true,
+         {"One", "Two"},
+         "A"},
+        {"new properties",
+         [&](ProgramGroups& g) { return g.replace_item(0, 1, item("C:\\NEW.EXE", "New")); },
+         true,
+         {"One", "New"},
+         "B"},
+        {"no description: the program's name",
+         [&](ProgramGroups& g) { return g.replace_item(0, 0, item("C:\\TOOLS\\EDIT.EXE /r", "")); },
+         true,
+         {"EDIT", "Two"},
+         "B"},
+        {"no command line",
+         [&](ProgramGroups& g) { return g.replace_item(0, 0, item("", "T")); },
+         false,
+         {"One", "Two"},
+         "B"},
+        {"a control character",
+         [&](ProgramGroups& g) { return g.replace_item(0, 0, item("A.EXE", "a\tb")); },
+         false,
+         {"One", "Two"},
+         "B"},
+        {"no such item",
+         [&](ProgramGroups& g) { return g.replace_item(0, 2, item("A.EXE", "")); },
+         false,
+         {"One", "Two"},
+         "B"},
+        {"an item deleted",
+         [](ProgramGroups& g) { return g.remove_item(0, 0); },
+         true,
+         {"Two"},
+         "B"},
+        {"no such item to delete",
+         [](ProgramGroups& g) { return g.remove_item(1, 0); },
+         false,
+         {"One", "Two"},
+         "B"},
+        {"the active group deleted",
+         [](ProgramGroups& g) { return g.remove_group(1); },
+         true,
+         {"One", "Two"},
+         "(none)"},
+        {"a group before the active one deleted",
+         [](ProgramGroups& g) { return g.remove_group(0); },
+         true,
+         {},
+         "B"},
+        {"a placement",
+         [](ProgramGroups& g) {
+             return g.set_placement(0, shell::GroupPlacement{1, 2, 30, 40}) &&
+                    g.groups()[0].placement == shell::GroupPlacement{1, 2, 30, 40};
+         },
+         true,
+         {"One", "Two"},
+         "B"},
+        {"no such group",
+         [](ProgramGroups& g) { return g.activate(2) || g.set_placement(2, {}); },
+         false,
+         {"One", "Two"},
+         "B"},
+    };
+    for (const Case& c : cases) {
+        ProgramGroups groups;
+        ASSERT_TRUE(groups
+                        .execute("[CreateGroup(A)][AddItem(ONE.EXE,One)][AddItem(TWO.EXE,Two)]"
+                                 "[CreateGroup(B)]")
+                        .ok);
+        EXPECT_EQ(c.change(groups), c.done) << c.name;
+        EXPECT_EQ(titles(groups.find("A")), c.a_titles) << c.name;
+        EXPECT_EQ(active_name(groups), c.active) << c.name;
+    }
 }
 
 } // namespace

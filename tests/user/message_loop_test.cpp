@@ -112,8 +112,10 @@ TEST_F(PumpTest, APlainStepWaitsUntilThePumpIsOver) {
     EXPECT_EQ(rounds_seen, -1) << "the loop ended before an idle point";
 }
 
-// Two tasks in the manner of a DDE conversation: the server runs its loop, starts the
-// client nested inside it, and answers the client's broadcast and posted command.
+// Two tasks in the manner of a DDE conversation, side by side: the server runs its loop and
+// starts the client, whose start returns once the client first waits; the server answers the
+// client's broadcast at once and its posted command from its own loop, and ends when the
+// client has said goodbye.
 struct Conversation {
     HWND server = 0;
     HWND client = 0;
@@ -149,7 +151,7 @@ LRESULT server_proc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         start.module = kernel::kernel().modules().find("CLIENT");
         start.module_file = "C:\\CLIENT.EXE";
         UINT result = kernel::kernel().program_starter()(start);
-        c.log.push_back(result >= 32 ? "client ended" : "client failed");
+        c.log.push_back(result >= 32 ? "client started" : "client failed");
         PostMessage(hwnd, WM_USER + 10, 0, 0);
         return 0;
     }
@@ -159,6 +161,9 @@ LRESULT server_proc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_USER + 10:
         c.log.push_back("server goes on");
+        return 0;
+    case WM_USER + 30:
+        c.log.push_back("goodbye");
         PostQuitMessage(5);
         return 0;
     default:
@@ -170,6 +175,7 @@ LRESULT client_proc(HWND hwnd, UINT m, WPARAM wParam, LPARAM lParam) {
     Conversation& c = talk();
     if (m == WM_USER + 21) {
         c.log.push_back("reply");
+        PostMessage(c.partner, WM_USER + 30, 0, 0);
         PostQuitMessage(9);
         return 0;
     }
@@ -227,15 +233,15 @@ int client_main(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return static_cast<int>(msg.wParam);
 }
 
-TEST_F(SessionTest, TasksTalkThroughBroadcastAndPostedMessagesEachWithItsOwnQuit) {
+TEST_F(SessionTest, TasksTalkSideBySideThroughBroadcastAndPostedMessagesEachWithItsOwnQuit) {
     talk() = Conversation{};
     add_module("SERVER", server_main);
     add_module("CLIENT", client_main);
     EXPECT_EQ(m_session->run_module("SERVER", "C:\\SERVER.EXE"), 5);
-    EXPECT_EQ(talk().log, (std::vector<std::string>{"initiate", "ack to initiate", "partner found",
-                                                    "execute 77", "ack to execute",
-                                                    "posted during the client's GetMessage",
-                                                    "reply", "client ended", "server goes on"}));
+    EXPECT_EQ(talk().log, (std::vector<std::string>{
+                              "initiate", "ack to initiate", "partner found", "client started",
+                              "execute 77", "server goes on", "ack to execute",
+                              "posted during the client's GetMessage", "reply", "goodbye"}));
     EXPECT_TRUE(talk().server_in_own_task) << "a call across tasks switches the current task";
     EXPECT_EQ(trace_of("end"), (std::vector<std::string>{"end \"C:\\\\CLIENT.EXE\" 9",
                                                          "end \"C:\\\\SERVER.EXE\" 5"}));

@@ -179,6 +179,22 @@ TEST_F(SessionTest, CloseFromTheSystemMenuUnlessTheClassSaysNoClose) {
     EXPECT_EQ(recorder().count(WM_CLOSE), 1);
 }
 
+// Closing the display without a shell to ask is the active window's Close, not the end of
+// the session: the program decides, as its system menu's Close would let it.
+TEST_F(SessionTest, ClosingTheDisplayClosesTheActiveWindowAsItsSystemMenuWould) {
+    HWND behind = make_recorder("Behind", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND active = make_recorder("Active", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 40, 40);
+    ASSERT_EQ(GetActiveWindow(), active);
+    user::InputEvent close;
+    close.kind = user::InputKind::CloseDisplay;
+    m_input.event(close);
+    m_input.quit();
+    run_loop();
+    EXPECT_FALSE(IsWindow(active));
+    EXPECT_TRUE(IsWindow(behind));
+    EXPECT_FALSE(m_session->ended()) << "the session goes on";
+}
+
 TEST_F(SessionTest, TheComposedScreenShowsWindowsOnTheDesktopAndTheCursor) {
     HWND w = make_recorder("Shown", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
     UpdateWindow(w);

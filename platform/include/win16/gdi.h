@@ -391,6 +391,8 @@ UINT RealizePalette(HDC dc); // entries mapped
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
+// The hardware palette of a palette device (0 on others).
+UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 COLORREF GetNearestColor(HDC dc, COLORREF color);
 
 // ---- System colours ----

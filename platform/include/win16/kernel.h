@@ -32,6 +32,8 @@ UINT GetNumTasks();
 HTASK GetCurrentTask();
 // Whether the handle names a running task.
 BOOL IsTask(HTASK task);
+// Lets the other tasks that have something to do run first, then goes on.
+void Yield();
 
 // ---- Programs ----------------------------------------------------------------------------
 constexpr int SW_HIDE = 0;

@@ -44,14 +44,16 @@ constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_CTLCOLOR = 0x0019; // HIWORD(lParam) = CTLCOLOR_*, wParam = HDC
 constexpr UINT WM_WININICHANGE = 0x001A;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
-constexpr UINT WM_GETMINMAXINFO = 0x0024;
+constexpr UINT WM_GETMINMAXINFO = 0x0024; // lParam = MINMAXINFO*
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
-constexpr UINT WM_SETFONT = 0x0030; // wParam = HFONT, LOWORD(lParam) = redraw
-constexpr UINT WM_GETFONT = 0x0031; // answers the HFONT, 0 for the system font
+constexpr UINT WM_SETFONT = 0x0030;       // wParam = HFONT, LOWORD(lParam) = redraw
+constexpr UINT WM_GETFONT = 0x0031;       // answers the HFONT, 0 for the system font
+constexpr UINT WM_QUERYDRAGICON = 0x0037; // answers the HICON a minimised window shows, or 0
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NCCREATE = 0x0081;
@@ -80,6 +82,13 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114; // wParam = SB_*, LOWORD(lParam) = pos, HIWORD = control
 constexpr UINT WM_VSCROLL = 0x0115;
+// Menus: WM_INITMENU (wParam = the menu) when menu mode begins; WM_INITMENUPOPUP (wParam = the
+// popup, LOWORD(lParam) = its position in the menu above, HIWORD(lParam) TRUE for the system
+// menu) before a popup shows; WM_MENUSELECT (wParam = the item's id, or the popup for a popup
+// item; LOWORD(lParam) = MF_* flags, HIWORD(lParam) = the menu it is in) as the selection moves,
+// and with flags 0xFFFF and menu 0 when the menu closes; WM_MENUCHAR (wParam = the character,
+// LOWORD(lParam) MF_POPUP or MF_SYSMENU, HIWORD(lParam) the menu) for a key no item has.
+// A chosen item is posted: WM_COMMAND with its id, or WM_SYSCOMMAND from the system menu.
 constexpr UINT WM_INITMENU = 0x0116;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MENUSELECT = 0x011F;
@@ -95,6 +104,12 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MOUSELAST = 0x0209;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
+constexpr UINT WM_CUT = 0x0300; // to an edit: the selection to the clipboard, then removed
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302; // to an edit: the clipboard's text in place of the selection
+constexpr UINT WM_CLEAR = 0x0303; // to an edit: the selection removed
+constexpr UINT WM_UNDO = 0x0304;
+constexpr UINT WM_DESTROYCLIPBOARD = 0x0307; // to the owner, when the clipboard is emptied
 constexpr UINT WM_USER = 0x0400;
 
 // Dynamic data exchange.
@@ -155,9 +170,24 @@ constexpr int HTHSCROLL = 6;
 constexpr int HTVSCROLL = 7;
 constexpr int HTMINBUTTON = 8;
 constexpr int HTMAXBUTTON = 9;
+constexpr int HTLEFT = 10; // the edges and corners of a sizing frame
+constexpr int HTRIGHT = 11;
+constexpr int HTTOP = 12;
+constexpr int HTTOPLEFT = 13;
+constexpr int HTTOPRIGHT = 14;
+constexpr int HTBOTTOM = 15;
+constexpr int HTBOTTOMLEFT = 16;
+constexpr int HTBOTTOMRIGHT = 17;
 constexpr int HTBORDER = 18;
+constexpr int HTREDUCE = HTMINBUTTON;
+constexpr int HTZOOM = HTMAXBUTTON;
+constexpr int HTSIZEFIRST = HTLEFT;
+constexpr int HTSIZELAST = HTBOTTOMRIGHT;
 
-// System commands (WM_SYSCOMMAND wParam).
+// System commands (WM_SYSCOMMAND wParam; its low four bits are USER's own: SC_SIZE plus
+// the hit-test code less HTSIZEFIRST - 1 for the edge the mouse sizes by, SC_MOVE + HTCAPTION
+// for a move with the mouse). lParam is the screen point of a command given with the mouse,
+// and the character of SC_KEYMENU (0 for Alt or F10 alone).
 constexpr UINT SC_SIZE = 0xF000;
 constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_MINIMIZE = 0xF020;
@@ -331,6 +361,32 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOCOPYBITS = 0x0100;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 
+// Minimised and maximised windows. A minimised window is an icon (its class icon, else the
+// one WM_QUERYDRAGICON answers, else the system's) with its title below, in a row along the
+// bottom of the screen, or of the parent's client area for a child window; a maximised one
+// fills the screen or the parent's client area, its borders outside. WM_GETMINMAXINFO lets a
+// window change the maximised size and place and the sizes the user can size it to.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;      // maximised size
+    POINT ptMaxPosition;  // maximised top-left corner
+    POINT ptMinTrackSize; // the smallest size sizing gives
+    POINT ptMaxTrackSize; // the largest
+};
+struct WINDOWPLACEMENT {
+    UINT length; // sizeof(WINDOWPLACEMENT)
+    UINT flags;  // WPF_*
+    UINT showCmd;
+    POINT ptMinPosition; // the icon's place, (-1, -1) while it has none
+    POINT ptMaxPosition;
+    RECT rcNormalPosition; // the restored rectangle, in the parent's client coordinates
+};
+constexpr UINT WPF_SETMINPOSITION = 0x0001;
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+UINT ArrangeIconicWindows(HWND parent); // 0: the desktop's; answers an icon row's height
+
 // Window rectangle in screen coordinates; client rectangle from (0,0).
 void GetWindowRect(HWND hwnd, RECT* rect);
 void GetClientRect(HWND hwnd, RECT* rect);
@@ -450,8 +506,12 @@ UINT GetDoubleClickTime();
 #define IDC_WAIT MAKEINTRESOURCE(32514)
 #define IDC_CROSS MAKEINTRESOURCE(32515)
 #define IDC_UPARROW MAKEINTRESOURCE(32516)
-#define IDC_SIZE MAKEINTRESOURCE(32640)
+#define IDC_SIZE MAKEINTRESOURCE(32640) // the four-headed arrow
 #define IDC_ICON MAKEINTRESOURCE(32641)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
 #define IDI_HAND MAKEINTRESOURCE(32513)
 #define IDI_QUESTION MAKEINTRESOURCE(32514)
@@ -485,26 +545,70 @@ constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_MENUBARBREAK = 0x0020;
 constexpr UINT MF_MENUBREAK = 0x0040;
+constexpr UINT MF_UNHILITE = 0x0000;
 constexpr UINT MF_HILITE = 0x0080;
+constexpr UINT MF_SYSMENU = 0x2000;      // WM_MENUSELECT: the item is in a system menu
+constexpr UINT MF_HELP = 0x4000;         // a menu bar item set at the bar's right end
+constexpr UINT MF_MOUSESELECT = 0x8000;  // WM_MENUSELECT: chosen with the mouse
+constexpr UINT TPM_LEFTBUTTON = 0x0000;  // TrackPopupMenu: the left button chooses
+constexpr UINT TPM_RIGHTBUTTON = 0x0002; // either button chooses
+constexpr UINT TPM_LEFTALIGN = 0x0000;   // x is the popup's left edge
+constexpr UINT TPM_CENTERALIGN = 0x0004; // its centre
+constexpr UINT TPM_RIGHTALIGN = 0x0008;  // its right edge
 
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text); // id: a popup for MF_POPUP
+// Items are found by their id (MF_BYCOMMAND, also in the popups below) or their position
+// (MF_BYPOSITION). A menu bar drawn again after a change to its items: DrawMenuBar.
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text);
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags); // a popup item's popup goes too
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags); // the popup is left to the caller
+HMENU GetSubMenu(HMENU menu, int position);
+UINT GetMenuState(HMENU menu, UINT id, UINT flags); // MF_* flags; a popup's count in the high
+                                                    // byte; -1 when there is no such item
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 void DrawMenuBar(HWND hwnd);
+// The window's own copy of the system menu, made on first use; revert TRUE puts the standard
+// one back and answers 0.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags); // answers the previous state, -1 none
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags);
+BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT id, UINT flags);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int size, UINT flags);
+// Shows the popup at the screen point and returns once an item is chosen (its WM_COMMAND is
+// posted to owner) or the menu is left.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* reserved_rect);
 
 // Accelerators send WM_COMMAND (id, MAKELPARAM(0, 1)) to the window.
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg); // non-zero when translated
+
+// ---- Clipboard (one for the session, tied to the host's where the front-end has one) ----
+// A window opens it, and while it is open no other window can; the calls below that take data
+// in or out work only for the task that opened it. EmptyClipboard frees what it held, makes the
+// opening window its owner and sends WM_DESTROYCLIPBOARD to the owner before. A global memory
+// block given to SetClipboardData belongs to the clipboard from then on: the program neither
+// frees nor changes it, and reads the one GetClipboardData answers only until CloseClipboard.
+// CF_TEXT is the one format kept: cp1252 text ended by a NUL, lines ending in CR LF.
+constexpr UINT CF_TEXT = 1;
+BOOL OpenClipboard(HWND hwnd); // FALSE while another window holds it open
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data); // data, or 0 when refused (0 as data too)
+HANDLE GetClipboardData(UINT format);              // 0 when the format is not there
+BOOL IsClipboardFormatAvailable(UINT format);      // the clipboard need not be open
+int CountClipboardFormats();                       // the same
+UINT EnumClipboardFormats(UINT format);            // 0 gives the first; 0 after the last
+HWND GetClipboardOwner();
+HWND GetOpenClipboardWindow();
 
 // ---- Strings (LoadString is in win16/resource.h) ----
 // Formats at most 1024 characters, as the original did; the caller's buffer must hold them.

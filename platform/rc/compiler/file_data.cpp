@@ -68,7 +68,9 @@ std::vector<uint8_t> compile_icon_picture(std::string_view text, const std::stri
     int height = 0;
     std::vector<uint32_t> pixels;
     int rows = 0;
+    bool monochrome = false; // reading the two-colour look
     int line_number = 0;
+    int last_line = 1; // the last line that is not blank or a comment
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
@@ -81,6 +83,7 @@ std::vector<uint8_t> compile_icon_picture(std::string_view text, const std::stri
             line.remove_suffix(1);
         if (line.empty() || line[0] == '#')
             continue;
+        last_line = line_number;
         if (width == 0) {
             char extra = 0;
             std::string header(line);
@@ -88,6 +91,14 @@ std::vector<uint8_t> compile_icon_picture(std::string_view text, const std::stri
                 width < 1 || height < 1 || width > kMaxIconSide || height > kMaxIconSide)
                 throw CompileError(shown, line_number,
                                    "an icon picture begins with \"ICON width height\" (1 to 256)");
+            continue;
+        }
+        if (line == "MONOCHROME") {
+            if (monochrome || rows != height)
+                throw CompileError(shown, line_number,
+                                   "MONOCHROME comes once, after the icon's rows");
+            monochrome = true;
+            rows = 0;
             continue;
         }
         if (rows == height)
@@ -108,6 +119,10 @@ std::vector<uint8_t> compile_icon_picture(std::string_view text, const std::stri
             if (index < 0)
                 throw CompileError(shown, line_number,
                                    std::string("pixel '") + c + "' is not '.' or a colour 0-F");
+            if (monochrome && index != 0 && index != 15)
+                throw CompileError(shown, line_number,
+                                   std::string("pixel '") + c +
+                                       "' of the two-colour look is not '.', '0' or 'F'");
             pixels.push_back(0xFF000000u | kPalette[static_cast<size_t>(index)]);
         }
         ++rows;
@@ -115,12 +130,13 @@ std::vector<uint8_t> compile_icon_picture(std::string_view text, const std::stri
     if (width == 0)
         throw CompileError(shown, 1, "the icon picture is empty");
     if (rows != height)
-        throw CompileError(shown, line_number,
-                           "the icon has " + std::to_string(rows) + " rows, not " +
-                               std::to_string(height));
+        throw CompileError(shown, last_line,
+                           std::string(monochrome ? "the two-colour look" : "the icon") + " has " +
+                               std::to_string(rows) + " rows, not " + std::to_string(height));
     ByteWriter out;
     out.u16(static_cast<uint16_t>(width));
     out.u16(static_cast<uint16_t>(height));
+    out.u16(monochrome ? 2 : 1);
     for (uint32_t p : pixels)
         out.u32(p);
     return out.take();

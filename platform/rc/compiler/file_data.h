@@ -21,6 +21,8 @@ std::vector<uint8_t> convert_text_file(std::string_view utf8, const std::string&
 //   '.' for a transparent pixel or a hexadecimal digit 0-F for a colour of the sixteen-colour
 //   palette (0 black, 1 dark red, 2 dark green, 3 olive, 4 navy, 5 purple, 6 teal, 7 silver,
 //   8 grey, 9 red, A lime, B yellow, C blue, D fuchsia, E aqua, F white).
+//   A line "MONOCHROME" may follow the rows, then `height` rows more: the icon's look on a
+//   two-colour display, in '.', '0' (black) and 'F' (white) only.
 //   Lines beginning with '#' are comments; blank lines are skipped.
 // Returns the compiled icon resource data.
 std::vector<uint8_t> compile_icon_picture(std::string_view text, const std::string& shown);

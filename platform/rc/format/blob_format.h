@@ -22,7 +22,8 @@
 //   item             u8:kind (0 command, 1 popup, 2 separator) u16:flags u16:id text
 //                    [popup: u16:count item*count]
 //   accelerators (9) u16:count (u8:flags u16:key u16:command)*count
-//   icon (3)         u16:width u16:height u32*(width*height): 0xAARRGGBB, alpha 0 or 255
+//   icon (3)         u16:width u16:height u16:looks (1, or 2 with the look for a two-colour
+//                    display) u32*(width*height*looks): 0xAARRGGBB, alpha 0 or 255
 //   anything else    the bytes as compiled
 #pragma once
 

@@ -13,6 +13,8 @@
 // Clicked: an automatic check box steps its check (a three-state one through the grey state),
 // an automatic radio button checks itself and unchecks the automatic radio buttons of its
 // group; then the parent gets BN_CLICKED.
+#include <algorithm>
+
 #include <win16/gdi.h>
 #include <win16/styles.h>
 #include <win16/user.h>
@@ -184,16 +186,20 @@ void paint_check_or_radio(HWND hwnd, HDC dc, const ButtonState& s, Kind kind) {
     }
 }
 
-// A frame with the text set into its top edge.
+// A frame with the text set into its top edge. The inside is left alone: the controls it
+// frames lie under it and have drawn there already.
 void paint_group_box(HWND hwnd, HDC dc) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     char text[256];
     const int length = GetWindowText(hwnd, text, sizeof text);
     const HBRUSH background = control_background(hwnd, dc);
-    FillRect(dc, &rc, background);
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
+    // The band of the text is cleared, so that a shorter new text leaves nothing behind.
+    RECT band = rc;
+    band.bottom = static_cast<int16_t>(std::min<int>(rc.bottom, rc.top + tm.tmHeight));
+    FillRect(dc, &band, background);
     RECT frame = rc;
     frame.top = static_cast<int16_t>(rc.top + tm.tmHeight / 2);
     FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -225,6 +231,9 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_NCDESTROY:
         detach_state<ButtonState>(hwnd);
         return DefWindowProc(hwnd, msg, wparam, lparam);
+    case WM_NCHITTEST:
+        // A group box lies over the controls it frames: the mouse goes through it to them.
+        return kind == Kind::Group ? HTTRANSPARENT : DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_GETDLGCODE:
         switch (kind) {
         case Kind::Group:

@@ -28,11 +28,22 @@ void draw_check_box(HDC dc, const RECT& box, UINT check, bool pressed, bool disa
     if (check == BST_UNCHECKED) {
         return;
     }
+    // The grey state fills the box with a pattern of every other pixel, which stays grey on a
+    // two-colour screen too; the checked state crosses it.
+    if (check == BST_INDETERMINATE) {
+        for (int y = box.top + 1; y < box.bottom - 1; ++y) {
+            for (int x = box.left + 1; x < box.right - 1; ++x) {
+                if ((x + y) % 2 == 0) {
+                    SetPixel(dc, x, y, GetSysColor(COLOR_BTNSHADOW));
+                }
+            }
+        }
+        return;
+    }
     const int n = box.right - box.left;
     for (int i = 1; i < n - 1; ++i) {
-        const COLORREF c = check == BST_INDETERMINATE ? GetSysColor(COLOR_BTNSHADOW) : ink;
-        SetPixel(dc, box.left + i, box.top + i, c);
-        SetPixel(dc, box.right - 1 - i, box.top + i, c);
+        SetPixel(dc, box.left + i, box.top + i, ink);
+        SetPixel(dc, box.right - 1 - i, box.top + i, ink);
     }
 }
 

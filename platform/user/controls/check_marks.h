@@ -1,5 +1,6 @@
-// The marks of check boxes and radio buttons: a square box with a cross, a round one with a
-// dot, in the window colours (grey inside while pressed).
+// The marks of check boxes and radio buttons: a square box with a cross (grey all over in a
+// three-state box's third state), a round one with a dot, in the window colours (grey inside
+// while pressed).
 #pragma once
 
 #include <win16/user.h>

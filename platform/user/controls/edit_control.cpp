@@ -7,6 +7,7 @@
 #include <win16/user.h>
 
 #include "user/controls/control_procs.h"
+#include "user/controls/edit_clipboard.h"
 #include "user/controls/edit_state.h"
 #include "user/controls/edit_view.h"
 #include "user/controls/list_items.h"
@@ -77,6 +78,70 @@ bool insert_text(EditState& s, std::string insert) {
     return changed;
 }
 
+// The clipboard's messages; a read-only control only copies.
+std::string_view selected_text(const EditState& s) {
+    return std::string_view(s.text.text())
+        .substr(s.text.sel_start(), s.text.sel_end() - s.text.sel_start());
+}
+
+void copy(EditState& s) {
+    if (s.text.has_selection()) {
+        copy_to_clipboard(s.hwnd, selected_text(s));
+    }
+}
+
+void clear(EditState& s) {
+    if (!is_read_only(s) && s.text.has_selection() &&
+        s.text.replace_selection({}, EditText::Limit::Ignore)) {
+        after_change(s);
+    }
+}
+
+void cut(EditState& s) {
+    if (is_read_only(s) || !s.text.has_selection()) {
+        return;
+    }
+    // The text goes only once it is on the clipboard.
+    if (copy_to_clipboard(s.hwnd, selected_text(s))) {
+        clear(s);
+    }
+}
+
+void paste(EditState& s) {
+    if (is_read_only(s)) {
+        return;
+    }
+    if (const std::optional<std::string> text = clipboard_text(s.hwnd)) {
+        insert_text(s, text_to_paste(*text, is_multiline(s)));
+    }
+}
+
+// The clipboard's keys, as the messages they send (0 for any other key):
+//   Ctrl+C, Ctrl+Insert   WM_COPY
+//   Ctrl+X, Shift+Delete  WM_CUT
+//   Ctrl+V, Shift+Insert  WM_PASTE
+UINT clipboard_command(int vk) {
+    const bool shift = key_down(VK_SHIFT);
+    const bool ctrl = key_down(VK_CONTROL);
+    if (key_down(VK_MENU) || shift == ctrl) {
+        return 0;
+    }
+    if (ctrl) {
+        switch (vk) {
+        case 'C':
+        case VK_INSERT:
+            return WM_COPY;
+        case 'X':
+            return WM_CUT;
+        case 'V':
+            return WM_PASTE;
+        default:
+            return 0;
+        }
+    }
+    return vk == VK_DELETE ? WM_CUT : vk == VK_INSERT ? WM_PASTE : 0;
+}
+
 void move_to(EditState& s, size_t pos, bool extend) {
     s.text.move_caret(pos, extend ? Extend::Yes : Extend::No);
 }
@@ -125,6 +190,11 @@ void scroll_key(EditState& s, int vk) {
 }
 
 void key(EditState& s, int vk) {
+    if (const UINT command = clipboard_command(vk)) {
+        // Sent, not done here, so that a program that subclasses the control sees them.
+        SendMessage(s.hwnd, command, 0, 0);
+        return;
+    }
     if (is_multiline(s) && is_read_only(s)) {
         scroll_key(s, vk);
         return;
@@ -208,9 +278,7 @@ void mouse_down(EditState& s, LPARAM lparam, bool word) {
     if (GetFocus() != s.hwnd) {
         SetFocus(s.hwnd);
     }
-    if (is_multiline(s) && is_read_only(s)) {
-        return;
-    }
+    // A read-only control selects too, for a copy, though it shows no caret.
     const size_t pos = offset_at_point(s, point_from(lparam));
     if (word) {
         s.text.set_selection(s.text.word_left(s.text.step_right(pos)), s.text.word_right(pos));
@@ -443,6 +511,18 @@ LRESULT edit_message(EditState& s, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
         }
         return 0;
     }
+    case WM_COPY:
+        copy(s);
+        return 0;
+    case WM_CUT:
+        cut(s);
+        return 0;
+    case WM_PASTE:
+        paste(s);
+        return 0;
+    case WM_CLEAR:
+        clear(s);
+        return 0;
     case EM_LIMITTEXT:
         s.text.set_limit(wparam == 0 ? 0xFFFFu : wparam);
         return 0;

@@ -41,11 +41,11 @@ size_t ListItems::add(std::string_view text, Sorted sorted) {
     size_t index = m_items.size();
     if (sorted == Sorted::Yes) {
         index = 0;
-        while (index < m_items.size() && compare_no_case(m_items[index], text) <= 0) {
+        while (index < m_items.size() && compare_no_case(m_items[index].text, text) <= 0) {
             ++index;
         }
     }
-    m_items.insert(m_items.begin() + static_cast<long>(index), std::string(text));
+    m_items.insert(m_items.begin() + static_cast<long>(index), Item{std::string(text)});
     return index;
 }
 
@@ -56,7 +56,7 @@ std::optional<size_t> ListItems::insert(long index, std::string_view text) {
     if (index < 0 || index > static_cast<long>(m_items.size())) {
         return std::nullopt;
     }
-    m_items.insert(m_items.begin() + index, std::string(text));
+    m_items.insert(m_items.begin() + index, Item{std::string(text)});
     return static_cast<size_t>(index);
 }
 
@@ -77,7 +77,7 @@ std::optional<size_t> ListItems::find_prefix(std::string_view prefix, long after
         (after < 0 || after >= static_cast<long>(n)) ? 0 : static_cast<size_t>(after + 1);
     for (size_t k = 0; k < n; ++k) {
         const size_t i = (start + k) % n;
-        const std::string& item = m_items[i];
+        const std::string& item = m_items[i].text;
         if (item.size() >= prefix.size() &&
             compare_no_case(std::string_view(item).substr(0, prefix.size()), prefix) == 0) {
             return i;

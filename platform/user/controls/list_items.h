@@ -1,7 +1,9 @@
-// The strings of a list box, in order, with the searches the list box messages make.
+// The strings of a list box, in order, each with the value a program keeps with it, and the
+// searches the list box messages make.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +21,10 @@ enum class Sorted { No, Yes };
 class ListItems {
   public:
     size_t count() const { return m_items.size(); }
-    const std::string& at(size_t index) const { return m_items[index]; }
+    const std::string& at(size_t index) const { return m_items[index].text; }
+    // The value kept with an item (LB_SETITEMDATA), 0 until one is set.
+    std::int64_t data(size_t index) const { return m_items[index].data; }
+    void set_data(size_t index, std::int64_t data) { m_items[index].data = data; }
 
     // At the end, or in case-insensitive order when sorted; the index it went to.
     size_t add(std::string_view text, Sorted sorted);
@@ -33,7 +38,11 @@ class ListItems {
     std::optional<size_t> find_prefix(std::string_view prefix, long after) const;
 
   private:
-    std::vector<std::string> m_items;
+    struct Item {
+        std::string text;
+        std::int64_t data = 0;
+    };
+    std::vector<Item> m_items;
 };
 
 } // namespace controls

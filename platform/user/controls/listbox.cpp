@@ -455,6 +455,14 @@ LRESULT listbox_message(ListState& s, HWND hwnd, UINT msg, WPARAM wparam, LPARAM
         return wparam < s.items.count() ? static_cast<LRESULT>(s.items.at(wparam).size()) : LB_ERR;
     case LB_GETCOUNT:
         return count_of(s);
+    case LB_GETITEMDATA:
+        return wparam < s.items.count() ? static_cast<LRESULT>(s.items.data(wparam)) : LB_ERR;
+    case LB_SETITEMDATA:
+        if (wparam >= s.items.count()) {
+            return LB_ERR;
+        }
+        s.items.set_data(wparam, static_cast<std::int64_t>(lparam));
+        return 0;
     case LB_GETTOPINDEX:
         return s.top;
     case LB_SETTOPINDEX: {
