@@ -1,6 +1,6 @@
-// The DOS file services over the machine's drive folders: path resolution, confinement,
-// attributes, handles, searches and free space. The program-facing C-library services in
-// win16/dos.h, the kernel's profile files and the launcher all go through the current one.
+// The DOS file services over the machine's drives (folders or disk images): path resolution,
+// confinement, attributes, handles, searches and free space. The program-facing C-library services
+// in win16/dos.h, the kernel's profile files and the launcher all go through the current one.
 #pragma once
 
 #include "base/machine_config.h"
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -29,9 +30,16 @@ enum class AttributeStore {
     SideFile,          // DIR/.dosattrib/<letter>, a text file of ours per drive
 };
 
+// How drives that are disk images are used.
+enum class ImageUse {
+    Session,  // read and written; the mount-time check repairs what a crash left
+    ReadOnly, // only read and never repaired: a look beside a session that may be writing it
+};
+
 struct FileSystemOptions {
     Confinement confinement = Confinement::Auto;
     AttributeStore attributes = AttributeStore::Auto;
+    ImageUse images = ImageUse::Session;
     int handle_limit = 20; // DOS's FILES=20; handles 0 to 4 are the standard devices
 };
 
@@ -88,6 +96,24 @@ struct DiskFreeInfo {
     uint16_t bytes_per_sector = 0;
 };
 
+// Which file a path held when it was looked at: when all of it is the same later, the file
+// has not changed (its bytes were not written since, nor another file put in its place).
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A whole file read for a caller that may hold it already.
+struct WholeFile {
+    int error = 0;          // 0, or the DOS error
+    bool unchanged = false; // still the file the caller knows: nothing was read
+    std::string bytes;
+    std::optional<FileIdentity> identity; // none where the drive cannot tell one
+};
+
 enum class Access { Read, Write, ReadWrite };
 
 enum class Creation {
@@ -116,6 +142,9 @@ class FileSystem {
 
     const base::MachineConfig& machine() const;
     void set_fault_hook(FaultHook hook);
+    // What the session should tell the user once about its drives' media, one line per drive
+    // that has something to say (an image that is missing, refused or damaged).
+    std::vector<std::string> drive_notices() const;
 
     // --- Paths. A DOS path is cp1252 text: an optional drive ("C:"), then components
     // separated by backslashes (forward slashes are taken too); without a root it starts at
@@ -141,10 +170,15 @@ class FileSystem {
 
     // The whole file, binary. *dos_error (may be null) gets 0 or the DOS error.
     std::optional<std::string> read_file(std::string_view dos_path, int* dos_error);
+    // The same, one call of the same service, but a file that is still the one known is not
+    // read at all (unchanged), so that a caller may keep what it parsed of it.
+    WholeFile read_file_unless(std::string_view dos_path, const std::optional<FileIdentity>& known);
     // Writes a temporary file in the same directory and renames it over the target, so that a
     // failure never leaves a torn file. Answers 0 or the DOS error (AccessDenied for a
     // read-only drive or file, DiskFull when it does not fit; the temporary is removed).
-    int replace_file(std::string_view dos_path, std::string_view bytes);
+    // *written (may be null) gets the identity of the file now in place, where there is one.
+    int replace_file(std::string_view dos_path, std::string_view bytes,
+                     std::optional<FileIdentity>* written = nullptr);
 
     // --- Directory entries.
     DosError make_directory(std::string_view dos_path);

@@ -5,7 +5,9 @@
 // same status, the same trace, and every file of the drives it writes the same, byte for byte.
 //
 //   flow_runner --work DIR --script FILE [--program P] [--status N] [--trace EXPECTED]
-//               [--failure EXPECTED] [--replay yes] [--recording EXPECTED]
+//               [--setup FILE]... [--check FILE] [--failure EXPECTED] [--replay yes]
+//               [--recording EXPECTED]
+// Exit status 77 (skipped) when the setup or the check needs a tool the host does not have.
 #include "app/captured_output.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
@@ -83,12 +85,12 @@ int run_launcher(std::vector<std::string> args, std::string* said) {
     return result;
 }
 
-// A fresh machine in folder, with the flow's setup; empty on success, else why not.
-std::string fresh_machine(const std::string& folder, const std::string& setup) {
+// A fresh machine in folder, with the flow's setups; empty on success, else why not.
+std::string fresh_machine(const std::string& folder, const std::vector<std::string>& setups) {
     auto made = launcher::create_machine(folder);
     if (made.status != launcher::MachineStatus::Created)
         return "cannot make the machine: " + made.error + "\n";
-    if (!setup.empty()) {
+    for (const std::string& setup : setups) {
         const std::string failed = flows::apply_setup(folder, read_file(setup));
         if (!failed.empty())
             return "setup " + setup + "\n" + failed;
@@ -99,10 +101,10 @@ std::string fresh_machine(const std::string& folder, const std::string& setup) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string work, script, program = "install", expected_trace, setup, check, failure;
+    std::string work, script, program = "install", expected_trace, check, failure;
+    std::vector<std::string> extra, setups;
     bool replay = false;
     std::string expected_recording;
-    std::vector<std::string> extra;
     int status = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
         else if (option == "--trace")
             expected_trace = value;
         else if (option == "--setup")
-            setup = value;
+            setups.push_back(value);
         else if (option == "--check")
             check = value;
         else if (option == "--failure")
@@ -137,12 +139,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string statements = check.empty() ? "" : read_file(check);
+    for (const std::string& setup : setups)
+        statements += read_file(setup);
+    if (const std::string missing = flows::missing_tools(statements); !missing.empty()) {
+        std::fprintf(stderr, "flow: skipped, the host has no %s (scripts/bootstrap installs it)\n",
+                     missing.c_str());
+        return 77;
+    }
+
     namespace fs = std::filesystem;
     fs::remove_all(work);
     fs::create_directories(work);
     const std::string machine = (fs::path(work) / "machine").string();
     const std::string trace = (fs::path(work) / "trace.txt").string();
-    if (const std::string failed = fresh_machine(machine, setup); !failed.empty()) {
+    if (const std::string failed = fresh_machine(machine, setups); !failed.empty()) {
         std::fprintf(stderr, "flow: %s", failed.c_str());
         return 1;
     }
@@ -215,7 +226,7 @@ int main(int argc, char** argv) {
     }
     if (replay) {
         const std::string again = (fs::path(work) / "replay").string();
-        if (const std::string failed = fresh_machine(again, setup); !failed.empty()) {
+        if (const std::string failed = fresh_machine(again, setups); !failed.empty()) {
             std::fprintf(stderr, "flow: %s", failed.c_str());
             return 1;
         }
