@@ -3,7 +3,9 @@
 #include "app/program_names.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <vector>
 
 namespace launcher {
 
@@ -206,23 +208,51 @@ ParsedCommandLine parse_machine(std::span<const std::string_view> args) {
     for (auto arg : args)
         if (is_help(arg))
             return help("machine");
+    constexpr std::string_view subcommands =
+        "(there are: create DIR, reset DIR, image DIR LETTER FILE)";
     if (args.empty())
-        return failure("machine needs a subcommand: machine create DIR, machine reset DIR");
-    if (args[0] != "create" && args[0] != "reset")
-        return failure("unknown machine subcommand \"" + std::string(args[0]) +
-                       "\" (there are: create DIR, reset DIR)");
+        return failure("machine needs a subcommand " + std::string(subcommands));
+    if (args[0] != "create" && args[0] != "reset" && args[0] != "image")
+        return failure("unknown machine subcommand \"" + std::string(args[0]) + "\" " +
+                       std::string(subcommands));
     const std::string sub(args[0]);
-    if (args.size() < 2 || args[1].empty())
+    CommandLine line;
+    line.command = sub == "create"  ? Command::MachineCreate
+                   : sub == "reset" ? Command::MachineReset
+                                    : Command::MachineImage;
+    std::vector<std::string_view> words;
+    for (auto arg : args.subspan(1)) {
+        if (sub == "create" && arg == "--floppy-image")
+            line.floppy_image = true;
+        else if (is_option(arg))
+            return failure("unknown option " + std::string(arg) + " for machine " + sub);
+        else
+            words.push_back(arg);
+    }
+    const size_t wanted = line.command == Command::MachineImage ? 3 : 1;
+    if (words.empty() || words[0].empty())
         return failure(
             "machine " + sub +
             (sub == "create" ? " needs the folder to make" : " needs the machine's folder"));
-    if (is_option(args[1]))
-        return failure("unknown option " + std::string(args[1]) + " for machine " + sub);
-    if (args.size() > 2)
-        return failure("unexpected argument \"" + std::string(args[2]) + "\" after the folder");
-    CommandLine line;
-    line.command = sub == "create" ? Command::MachineCreate : Command::MachineReset;
-    line.directory = args[1];
+    if (words.size() > wanted)
+        return failure("unexpected argument \"" + std::string(words[wanted]) + "\" after " +
+                       (wanted == 1 ? "the folder" : "the image file"));
+    line.directory = words[0];
+    if (line.command == Command::MachineImage) {
+        if (words.size() < 3)
+            return failure("machine image needs the machine's folder, a drive letter and the "
+                           "image file to write");
+        std::string_view letter = words[1];
+        if (letter.size() == 2 && letter[1] == ':')
+            letter.remove_suffix(1);
+        if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])))
+            return failure("machine image takes a drive letter such as A or C, not \"" +
+                           std::string(words[1]) + "\"");
+        line.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+        if (words[2].empty())
+            return failure("machine image needs the image file to write");
+        line.image_file = words[2];
+    }
     return success(std::move(line));
 }
 
@@ -246,9 +276,12 @@ constexpr std::string_view overview_help =
     "usage: quillex [run] [PROGRAM] [options]   run PROGRAM in a session (default "
     "D:\\INSTALL.EXE)\n"
     "       quillex demo [DIR]                  unattended walkthrough on a fresh machine\n"
-    "       quillex machine create DIR          make a fresh machine\n"
+    "       quillex machine create DIR [--floppy-image]\n"
+    "                                           make a fresh machine (its floppy an image)\n"
     "       quillex machine reset DIR           make a machine fresh again, keeping its\n"
     "                                           machine.ini\n"
+    "       quillex machine image DIR LETTER FILE\n"
+    "                                           write a drive as a FAT disk image\n"
     "       quillex groups [--machine DIR]      print Program Manager's groups\n"
     "\n"
     "PROGRAM is a DOS path on the machine, or install, kestrim, progman or controls.\n"
@@ -285,16 +318,25 @@ constexpr std::string_view demo_help =
     "not empty, 4 when another session holds it.\n";
 
 constexpr std::string_view machine_help =
-    "usage: quillex machine create DIR\n"
+    "usage: quillex machine create DIR [--floppy-image]\n"
     "       quillex machine reset DIR\n"
+    "       quillex machine image DIR LETTER FILE\n"
     "create makes a fresh machine in DIR, which must not exist or be empty: DIR/machine.ini,\n"
     "DIR/C (the hard disk, with C:\\WINDOWS), DIR/D (the bundled CD) and DIR/A (an empty\n"
-    "floppy).\n"
+    "floppy). With --floppy-image the floppy is DIR/A.IMG instead, a blank formatted\n"
+    "1.44 MB disk image (machine.ini: A=floppy image A.IMG) that mtools and dd take as it is.\n"
     "reset makes the machine in DIR fresh again: every drive as create makes it, everything\n"
-    "on them gone, its machine.ini kept. It refuses a folder that is no machine, a machine\n"
-    "a session is using, and a drive folder that is a link to a folder of its own.\n"
-    "Exit status: 0 when done; 2 when create's folder is not empty; 4 when reset's folder\n"
-    "is no machine or a session holds the machine.\n";
+    "on them gone (an image drive formatted afresh at its size), its machine.ini kept. It\n"
+    "refuses a folder that is no machine, a machine a session is using, and a drive folder\n"
+    "that is a link to a folder of its own.\n"
+    "image writes what the programs see of drive LETTER (a folder or an image, the CD\n"
+    "included) into FILE, a new FAT disk image: a floppy's geometry for a floppy drive, a\n"
+    "hard disk sized to the drive's capacity (or its content) otherwise. Host files without\n"
+    "an 8.3 name are left out, and it says how many.\n"
+    "Each takes the machine's lock: none runs while a session uses the machine.\n"
+    "Exit status: 0 when done; 1 when the host refuses or the drive does not fit or is not\n"
+    "ready; 2 for a usage error or when create's folder is not empty; 4 when the folder is\n"
+    "no machine or a session holds the machine.\n";
 
 constexpr std::string_view groups_help =
     "usage: quillex groups [--machine DIR]\n"

@@ -3,8 +3,9 @@
 //
 //   quillex [run] [PROGRAM] [options]   run PROGRAM in a session; default D:\INSTALL.EXE
 //   quillex demo [DIR]                  unattended walkthrough on a fresh machine
-//   quillex machine create DIR          make a fresh machine
+//   quillex machine create DIR [--floppy-image]   make a fresh machine
 //   quillex machine reset DIR           make a machine fresh again, keeping its machine.ini
+//   quillex machine image DIR LETTER FILE   write a drive as a FAT disk image
 //   quillex groups [--machine DIR]      print Program Manager's groups
 //   quillex --help, quillex COMMAND --help, quillex help [COMMAND]
 #pragma once
@@ -17,7 +18,7 @@
 
 namespace launcher {
 
-enum class Command { Run, Demo, MachineCreate, MachineReset, Groups, Help };
+enum class Command { Run, Demo, MachineCreate, MachineReset, MachineImage, Groups, Help };
 
 enum class Display {
     Auto,     // a window where a display server is reachable, else the browser
@@ -42,8 +43,11 @@ struct RunOptions {
 
 struct CommandLine {
     Command command = Command::Run;
-    RunOptions run;        // Command::Run
-    std::string directory; // Demo (empty: default), MachineCreate, MachineReset
+    RunOptions run;            // Command::Run
+    std::string directory;     // Demo (empty: default), MachineCreate, MachineReset, MachineImage
+    bool floppy_image = false; // MachineCreate: A: is a blank floppy image, not a folder
+    char drive = 0;            // MachineImage: the drive letter, upper case
+    std::string image_file;    // MachineImage: the host file to write
     std::string machine = std::string(default_machine_folder); // Groups
     std::string help_topic; // Help: "", run, demo, machine, groups
 };

@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/demo.h"
+#include "app/drive_image.h"
 #include "app/group_listing.h"
 #include "app/machine_folder.h"
 #include "app/modules.h"
@@ -18,7 +19,9 @@ namespace {
 
 // The lock keeps a session that makes the same machine on first use from filling it alongside.
 int machine_create(const CommandLine& line, std::FILE* out, std::FILE* err) {
-    MachineResult result = create_machine(line.directory, Locking::Session);
+    MachineResult result =
+        create_machine(line.directory, Locking::Session,
+                       line.floppy_image ? base::FreshFloppy::Image : base::FreshFloppy::Folder);
     switch (result.status) {
     case MachineStatus::Created:
     case MachineStatus::Existing:
@@ -34,7 +37,7 @@ int machine_create(const CommandLine& line, std::FILE* out, std::FILE* err) {
         break;
     }
     std::fprintf(err, "quillex: %s\n", result.error.c_str());
-    return exit_failure;
+    return exit_cannot_run;
 }
 
 int machine_reset(const CommandLine& line, std::FILE* out, std::FILE* err) {
@@ -53,7 +56,46 @@ int machine_reset(const CommandLine& line, std::FILE* out, std::FILE* err) {
         break;
     }
     std::fprintf(err, "quillex: %s\n", result.error.c_str());
-    return exit_failure;
+    return exit_cannot_run;
+}
+
+// The drive is read through the DOS layer, as the programs see it, with the machine locked so
+// that no session changes it meanwhile.
+int machine_image(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(line.directory) / "machine.ini", ec)) {
+        std::fprintf(err, "quillex: %s is not a machine (it has no machine.ini)\n",
+                     line.directory.c_str());
+        return exit_cannot_run;
+    }
+    LockAttempt attempt = SessionLock::take(line.directory);
+    if (!attempt.lock) {
+        std::fprintf(err, "quillex: %s\n", attempt.error.c_str());
+        return attempt.in_use ? exit_cannot_run : exit_failure;
+    }
+    std::string error;
+    const std::string root = std::filesystem::absolute(line.directory, ec).string();
+    std::optional<base::MachineConfig> config = base::load_machine_config(root, &error);
+    if (!config) {
+        std::fprintf(err, "quillex: the machine in %s: %s\n", line.directory.c_str(),
+                     error.c_str());
+        return exit_cannot_run;
+    }
+    ImageReport report;
+    if (!write_drive_image(*config, line.drive, line.image_file, {}, &report, &error)) {
+        std::fprintf(err, "quillex: %s\n", error.c_str());
+        return exit_failure;
+    }
+    std::fprintf(out, "wrote drive %c: of %s to %s: %s, %zu %s and %zu %s\n", line.drive,
+                 line.directory.c_str(), line.image_file.c_str(), report.medium.c_str(),
+                 report.files, report.files == 1 ? "file" : "files", report.folders,
+                 report.folders == 1 ? "folder" : "folders");
+    if (report.left_out > 0)
+        std::fprintf(out,
+                     "left out %zu host %s without an 8.3 name, which the programs do not "
+                     "see either\n",
+                     report.left_out, report.left_out == 1 ? "entry" : "entries");
+    return exit_ok;
 }
 
 // Program Manager's own reader, so that the listing is what the running program would show.
@@ -81,7 +123,7 @@ int groups(const CommandLine& line, std::FILE* out, std::FILE* err) {
     std::fputs(listing.str().c_str(), out);
     if (status != 0) {
         std::fprintf(err, "quillex: %s\n", error.c_str());
-        return exit_failure;
+        return exit_cannot_run;
     }
     return exit_ok;
 }
@@ -97,6 +139,8 @@ int run_command(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return machine_create(line, out, err);
     case Command::MachineReset:
         return machine_reset(line, out, err);
+    case Command::MachineImage:
+        return machine_image(line, out, err);
     case Command::Run:
         return run_session(line.run, register_modules, out, err);
     case Command::Demo:

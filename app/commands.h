@@ -12,8 +12,11 @@ inline constexpr int exit_ok = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
 inline constexpr int exit_script_failed = 3;
-// The session could not be set up: the machine is in use or no machine, no display, ...
+// The launcher could not do its own part: the machine is in use or no machine, no display,
+// the port taken, the trace not writable, ...; never 1, which a program may end with.
 inline constexpr int exit_cannot_run = 4;
+// The session was closed from outside (Ctrl+C, SIGTERM, SIGHUP) before the program ended.
+inline constexpr int exit_closed = 5;
 
 // Carries out the command; messages go to out and err. Returns the process exit status.
 int run_command(const CommandLine& command_line, std::FILE* out, std::FILE* err);

@@ -94,9 +94,7 @@ int run_demo(const std::string& dir_arg, std::span<const DemoStage> stages,
     MachineResult machine = create_machine(dir, Locking::Session);
     if (!machine.lock) {
         std::fprintf(err, "quillex: %s\n", machine.error.c_str());
-        return machine.status == MachineStatus::NotEmpty ? exit_usage
-               : machine.status == MachineStatus::InUse  ? exit_cannot_run
-                                                         : exit_failure;
+        return machine.status == MachineStatus::NotEmpty ? exit_usage : exit_cannot_run;
     }
     std::fprintf(out, "made a fresh machine in %s; the walkthrough has %zu steps\n", dir.c_str(),
                  stages.size());
@@ -125,7 +123,9 @@ int run_demo(const std::string& dir_arg, std::span<const DemoStage> stages,
                          stages[stage - 1].title.data());
         std::fprintf(err, "The machine is in %s, the screenshots so far in %s.\n", dir.c_str(),
                      options.screenshots.c_str());
-        return exit_failure;
+        // A session that could not run or was closed says so; a walkthrough that stopped is
+        // the demo's own failure.
+        return status == exit_cannot_run || status == exit_closed ? status : exit_failure;
     }
 
     std::fprintf(out,

@@ -25,7 +25,10 @@ int print_groups(const std::string& machine_dir, std::ostream& out, std::string*
             *error = reason;
         return 1;
     }
-    dos::FileSystem file_system(*config);
+    // A session may be writing the machine's images meanwhile: they are only read.
+    dos::FileSystemOptions options;
+    options.images = dos::ImageUse::ReadOnly;
+    dos::FileSystem file_system(*config, options);
     dos::ScopedFileSystem fs_scope(file_system);
     kernel::Kernel machine_kernel(*config);
     kernel::KernelScope kernel_scope(machine_kernel);

@@ -1,6 +1,7 @@
 #include "app/machine_folder.h"
 
 #include "app/bundled_cd.h"
+#include "app/drive_image.h"
 #include "base/machine_config.h"
 
 #include <algorithm>
@@ -92,10 +93,12 @@ MachineResult fill_drives(const fs::path& dir) {
     return {MachineStatus::Created, {}, std::nullopt};
 }
 
-MachineResult fill_machine(const fs::path& dir) {
+MachineResult fill_machine(const fs::path& dir, base::FreshFloppy floppy) {
     MachineResult result = fill_drives(dir);
     if (result.status == MachineStatus::Created &&
-        !write_text(dir / "machine.ini", base::default_machine_ini(), result.error))
+        !write_text(dir / "machine.ini", base::default_machine_ini(floppy), result.error))
+        result.status = MachineStatus::Failed;
+    if (result.status == MachineStatus::Created && !refresh_image_drives(dir, &result.error))
         result.status = MachineStatus::Failed;
     return result;
 }
@@ -142,7 +145,7 @@ bool has_machine_ini(const std::string& dir, std::error_code& ec) {
 
 } // namespace
 
-MachineResult create_machine(const std::string& dir, Locking locking) {
+MachineResult create_machine(const std::string& dir, Locking locking, base::FreshFloppy floppy) {
     std::error_code ec;
     if (!is_free(dir, ec))
         return not_empty(dir, ec, false);
@@ -152,7 +155,7 @@ MachineResult create_machine(const std::string& dir, Locking locking) {
     // Another process may have filled the folder between the look and the lock.
     if (!is_free(dir, ec))
         return not_empty(dir, ec, false);
-    return with_lock(fill_machine(dir), std::move(lock));
+    return with_lock(fill_machine(dir, floppy), std::move(lock));
 }
 
 MachineResult ensure_machine(const std::string& dir, Locking locking) {
@@ -166,7 +169,7 @@ MachineResult ensure_machine(const std::string& dir, Locking locking) {
         return with_lock({MachineStatus::Existing, {}, std::nullopt}, std::move(lock));
     if (!is_free(dir, ec))
         return not_empty(dir, ec, true);
-    return with_lock(fill_machine(dir), std::move(lock));
+    return with_lock(fill_machine(dir, base::FreshFloppy::Folder), std::move(lock));
 }
 
 MachineResult reset_machine(const std::string& dir) {
@@ -211,6 +214,8 @@ MachineResult reset_machine(const std::string& dir) {
     for (const fs::path& drive : drives)
         if (result.status == MachineStatus::Created && !make_folder(drive, result.error))
             result.status = MachineStatus::Failed;
+    if (result.status == MachineStatus::Created && !refresh_image_drives(dir, &result.error))
+        result.status = MachineStatus::Failed;
     return with_lock(std::move(result), std::move(lock));
 }
 

@@ -4,9 +4,11 @@
 
 #include "app/close_through_shell.h"
 #include "app/commands.h"
+#include "app/interruptible_input.h"
 #include "app/machine_folder.h"
 #include "app/script/runner.h"
 #include "app/script/script_parser.h"
+#include "app/signal_watch.h"
 #include "dos/file_system.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
@@ -96,6 +98,15 @@ std::string_view exec_reason(UINT error) {
     }
 }
 
+// What to do when the display cannot be had, after the reason.
+const char* display_advice(const RunOptions& options) {
+    if (options.display == Display::Window)
+        return "; --display browser shows the session in a browser instead";
+    if (options.port)
+        return "; give another --port, or leave it out for any free one";
+    return "";
+}
+
 const char* display_name(Display display) {
     switch (display) {
     case Display::Window:
@@ -147,6 +158,8 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                  std::FILE* err, std::optional<script::ParsedScript> parsed,
                  const std::string& script_name, std::function<void(const script::Step&)> on_step,
                  std::optional<SessionLock> held) {
+    // First, so that the threads started from here on leave the signals to it.
+    SignalWatch watch;
     // Taken before anything on the machine is read or written, and kept to the end.
     const std::optional<SessionLock> lock =
         held ? std::move(held) : open_machine(options, out, err);
@@ -158,19 +171,24 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     const std::string root = std::filesystem::absolute(options.machine, ec).string();
     std::optional<base::MachineConfig> config = base::load_machine_config(root, &error);
     if (!config) {
-        std::fprintf(err, "quillex: the machine in %s: %s\n", options.machine.c_str(),
-                     error.c_str());
+        std::fprintf(err, "quillex: the machine in %s: %s; correct its machine.ini\n",
+                     options.machine.c_str(), error.c_str());
         return exit_cannot_run;
     }
 
     dos::FileSystem file_system(*config);
     dos::ScopedFileSystem file_system_scope(file_system);
+    // A drive whose image cannot be used fails every call as DOS does; the user hears why here.
+    for (const std::string& notice : file_system.drive_notices())
+        std::fprintf(err, "quillex: %s\n", notice.c_str());
     kernel::Kernel kernel(*config);
     if (!options.trace.empty()) {
         auto sink = kernel::TraceSink::open(options.trace, &error);
         if (!sink) {
-            std::fprintf(err, "quillex: cannot write the trace to %s: %s\n", options.trace.c_str(),
-                         error.c_str());
+            std::fprintf(err,
+                         "quillex: cannot write the trace to %s: %s; --trace takes a file that "
+                         "can be written in a folder that exists, or - for standard output\n",
+                         options.trace.c_str(), error.c_str());
             return exit_cannot_run;
         }
         kernel.set_trace(std::move(sink));
@@ -193,11 +211,17 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
         shown = display::open_front_end(mode, gdi->screen().width(), gdi->screen().height(),
                                         {options.port, options.scale}, &error, err);
         if (!shown) {
-            std::fprintf(err, "quillex: cannot show the session (--display %s): %s\n",
-                         display_name(options.display), error.c_str());
+            std::fprintf(err, "quillex: cannot show the session (--display %s): %s%s\n",
+                         display_name(options.display), error.c_str(), display_advice(options));
             return exit_cannot_run;
         }
     }
+    // A signal wakes the display's wait; the session then sees it in its input.
+    display::SessionDisplay* const waits = shown.get();
+    const SignalWatch::Hook wake = watch.when_closed([waits] {
+        if (waits)
+            waits->end_from_outside();
+    });
 
     kernel::ProgramLookup program;
     {
@@ -244,7 +268,8 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     AfterShell after_shell(played, start_program);
     user::HeadlessFrontEnd headless;
     user::FrontEnd& front_end = shown ? static_cast<user::FrontEnd&>(*shown) : headless;
-    user::Session session(kernel, *gdi, with_shell ? after_shell : played, front_end);
+    InterruptibleInput input(with_shell ? after_shell : played, watch);
+    user::Session session(kernel, *gdi, input, front_end);
     session_ptr = &session;
     if (runner)
         runner->attach(&session);
@@ -271,12 +296,19 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
                                                          exit_code, session));
         return status;
     };
+    if (watch.closed() && !exit_code && !(runner && runner->failure())) {
+        std::fprintf(err, "quillex: the session was closed from outside by %s before %s ended\n",
+                     signal_name(watch.signal()), options.program.c_str());
+        return told(exit_closed);
+    }
     if (!started) {
         std::fprintf(err, "quillex: Program Manager ended before %s could start\n",
                      options.program.c_str());
         return told(exit_failure);
     }
-    if (runner && !runner->failure())
+    // A close from outside after the program ended leaves the script's steps unplayed, not
+    // failed: the status is the program's.
+    if (runner && !runner->failure() && !watch.closed())
         runner->session_ended(why_it_ended(options.program, with_shell,
                                            program.module_name == progman_module, exit_code,
                                            session));
@@ -292,10 +324,10 @@ int play_session(const RunOptions& options, const ModuleRegistration& registrati
     if (session.ended_by_user())
         return told(exit_ok); // the user ended Windows, as asked, with the program still running
     if (shown && !runner) {
-        // Closed from outside (Ctrl+C, say) while it ran.
-        std::fprintf(err, "quillex: the session was closed before %s ended\n",
+        // The desktop asked every program to quit (a log-out) while it ran.
+        std::fprintf(err, "quillex: the session was closed from outside before %s ended\n",
                      options.program.c_str());
-        return told(exit_failure);
+        return told(exit_closed);
     }
     std::fprintf(err,
                  "quillex: %s waits for input, and the headless display has no user to give it; "

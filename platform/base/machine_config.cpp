@@ -32,7 +32,8 @@ bool parse_uint(std::string_view text, uint64_t& out) {
     return ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
 }
 
-bool parse_drive(const std::string& value, DriveConfig& drive) {
+// "KIND [CAPACITY] [absent]" or, for a floppy or a hard disk, "KIND image FILE".
+bool parse_drive(const std::string& value, DriveConfig& drive, std::string* why) {
     std::istringstream words(value);
     std::string kind;
     words >> kind;
@@ -47,15 +48,42 @@ bool parse_drive(const std::string& value, DriveConfig& drive) {
         drive.kind = DriveKind::None;
     else
         return false;
+    drive.image.clear();
+    bool sized = false;
     std::string word;
     while (words >> word) {
         uint64_t capacity = 0;
-        if (lower(word) == "absent")
+        if (lower(word) == "image") {
+            std::string name;
+            if (!(words >> name) || !drive.image.empty())
+                return false;
+            if (drive.kind != DriveKind::Floppy && drive.kind != DriveKind::Fixed) {
+                *why = "only a floppy or a fixed disk can be an image";
+                return false;
+            }
+            if (!valid_image_name(name)) {
+                *why = "an image is a file name in the machine folder";
+                return false;
+            }
+            drive.image = name;
+        } else if (lower(word) == "absent") {
             drive.absent = true;
-        else if (parse_uint(word, capacity))
+            sized = true;
+        } else if (parse_uint(word, capacity)) {
             drive.capacity = capacity;
-        else
+            sized = true;
+        } else {
             return false;
+        }
+    }
+    // The image's own geometry gives the capacity, and an image is a disk in its drive.
+    if (drive.is_image()) {
+        if (sized) {
+            *why = "an image sets its own capacity and is never absent";
+            return false;
+        }
+        drive.capacity.reset();
+        drive.absent = false;
     }
     return true;
 }
@@ -67,6 +95,8 @@ constexpr std::string_view fault_services[] = {
 bool parse_fault(FaultConfig& faults, const std::string& key, const std::string& value) {
     if (key == "crash")
         return parse_uint(value, faults.crash_at) && faults.crash_at > 0;
+    if (key == "crash_write")
+        return parse_uint(value, faults.crash_at_write) && faults.crash_at_write > 0;
     if (key == "log_calls") {
         faults.log_calls = lower(value) == "yes";
         return faults.log_calls || lower(value) == "no";
@@ -121,7 +151,7 @@ bool parse_fault(FaultConfig& faults, const std::string& key, const std::string&
 }
 
 bool parse_setting(MachineConfig& config, const std::string& section, const std::string& key,
-                   const std::string& value) {
+                   const std::string& value, std::string* why) {
     if (section == "machine") {
         if (key == "dos") {
             auto dot = value.find('.');
@@ -156,7 +186,18 @@ bool parse_setting(MachineConfig& config, const std::string& section, const std:
     if (section == "drives") {
         if (key.size() != 1 || !std::isalpha(static_cast<unsigned char>(key[0])))
             return false;
-        return parse_drive(value, config.drive(key[0]));
+        DriveConfig drive = config.drive(key[0]);
+        if (!parse_drive(value, drive, why))
+            return false;
+        // Two volumes on one file would each overwrite what the other wrote.
+        for (char other = 'A'; other <= 'Z'; ++other)
+            if (other != std::toupper(static_cast<unsigned char>(key[0])) && drive.is_image() &&
+                config.drive(other).image == drive.image) {
+                *why = "the image is drive " + std::string(1, other) + ": already";
+                return false;
+            }
+        config.drive(key[0]) = std::move(drive);
+        return true;
     }
     if (section == "faults")
         return parse_fault(config.faults, key, value);
@@ -212,12 +253,14 @@ std::optional<MachineConfig> load_machine_config(const std::string& host_root, s
                     *error = "machine.ini:" + std::to_string(number) + ": expected key=value";
                 return std::nullopt;
             }
-            std::string key = lower(trim(line.substr(0, eq)));
+            // Matched in lower case, named in the message as the user wrote it.
+            const std::string written_key = trim(line.substr(0, eq));
             std::string value = trim(line.substr(eq + 1));
-            if (!parse_setting(config, section, key, value)) {
+            std::string why;
+            if (!parse_setting(config, section, lower(written_key), value, &why)) {
                 if (error)
-                    *error = "machine.ini:" + std::to_string(number) + ": bad value for " + key +
-                             ": " + value;
+                    *error = "machine.ini:" + std::to_string(number) + ": bad value for " +
+                             written_key + ": " + value + (why.empty() ? "" : " (" + why + ")");
                 return std::nullopt;
             }
         }
@@ -228,16 +271,31 @@ std::optional<MachineConfig> load_machine_config(const std::string& host_root, s
     return config;
 }
 
-std::string default_machine_ini() {
+bool valid_image_name(std::string_view name) {
+    if (name.empty() || name.size() > 255 || name.front() == '.' ||
+        lower(std::string(name)) == "machine.ini")
+        return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return false;
+    return true;
+}
+
+std::string default_machine_ini(FreshFloppy floppy) {
+    const std::string floppy_line =
+        floppy == FreshFloppy::Image
+            ? "A=floppy image " + std::string(fresh_floppy_image) +
+                  "  ; a FAT disk image in the machine folder instead of the folder A\n"
+            : "A=floppy 1457664      ; kind and capacity in bytes; \"A=floppy absent\" = no disk "
+              "in the drive\n";
     return "[machine]\n"
            "dos=6.22              ; DOS version that GetVersion reports (7.0 and above: network "
            "paths allowed)\n"
            "colors=16             ; what GetDeviceCaps NUMCOLORS reports (2 = monochrome "
            "display)\n"
            "screen=640x480\n"
-           "[drives]\n"
-           "A=floppy 1457664      ; kind and capacity in bytes; \"A=floppy absent\" = no disk in "
-           "the drive\n"
+           "[drives]\n" +
+           floppy_line +
            "C=fixed               ; \"C=fixed 2000000\" gives the disk a capacity (a full disk can "
            "be made)\n"
            "D=cdrom               ; read-only\n";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace base {
@@ -16,6 +17,11 @@ struct DriveConfig {
     std::optional<uint64_t> capacity; // bytes; none means the host's free space counts
     bool absent = false;              // no disk in the drive ("A=floppy absent")
     std::string host_folder;          // DIR/<letter>, absolute
+    // A FAT disk image in the machine folder that holds the drive instead of its folder
+    // ("A=floppy image A.IMG"): a plain file name there; empty for a folder drive.
+    std::string image;
+
+    bool is_image() const { return !image.empty(); }
 };
 
 // Injected faults, from machine.ini's [faults] section (see docs/reliability.md):
@@ -33,6 +39,9 @@ struct DriveConfig {
 //                            The key may be given several times.
 //   crash=N                  the process ends at once (exit status 86) at the Nth DOS call
 //                            of any service; a write of that call stores half its bytes first
+//   crash_write=N            the process ends at once at the Nth write to a disk image drive
+//                            (counted from the session's start, its mount included), before
+//                            that write reaches the image
 //   log=FILE                 a host file in the machine folder: each fault that fires, and at
 //                            the session's end the count of DOS calls and the handles left open
 //   log_calls=yes            the log names every DOS call as well
@@ -46,11 +55,14 @@ struct FaultRule {
 
 struct FaultConfig {
     std::vector<FaultRule> rules;
-    uint64_t crash_at = 0; // 0: never
-    std::string log_file;  // relative to the machine folder; empty: no log
+    uint64_t crash_at = 0;       // 0: never
+    uint64_t crash_at_write = 0; // the Nth write to a disk image; 0: never
+    std::string log_file;        // relative to the machine folder; empty: no log
     bool log_calls = false;
 
-    bool any() const { return !rules.empty() || crash_at != 0 || !log_file.empty(); }
+    bool any() const {
+        return !rules.empty() || crash_at != 0 || crash_at_write != 0 || !log_file.empty();
+    }
 };
 
 struct MachineConfig {
@@ -71,7 +83,17 @@ struct MachineConfig {
 // file, a malformed value) are described in *error and give nothing.
 std::optional<MachineConfig> load_machine_config(const std::string& host_root, std::string* error);
 
+// Whether a fresh machine's floppy is its folder A or a formatted image A.IMG beside it.
+enum class FreshFloppy { Folder, Image };
+
+// The image file of a fresh machine's floppy (FreshFloppy::Image).
+inline constexpr const char* fresh_floppy_image = "A.IMG";
+
+// True for a name machine.ini may give a drive's image: one plain file name in the machine
+// folder, none of the machine's own files (machine.ini, the dot files).
+bool valid_image_name(std::string_view name);
+
 // The machine.ini text of a fresh machine.
-std::string default_machine_ini();
+std::string default_machine_ini(FreshFloppy floppy = FreshFloppy::Folder);
 
 } // namespace base

@@ -114,6 +114,14 @@ void BrowserFrontEnd::mark_ended(int status, const std::string& summary) {
     });
 }
 
+void BrowserFrontEnd::end_from_outside() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed_from_outside = true;
+    }
+    m_changed.notify_all();
+}
+
 std::optional<user::InputEvent> BrowserFrontEnd::next_event(user::WaitKind wait) {
     beep_for_dropped();
     if (wait == user::WaitKind::Idle) {
@@ -153,8 +161,15 @@ std::optional<user::InputEvent> BrowserFrontEnd::next_pending() {
 std::optional<user::InputEvent>
 BrowserFrontEnd::wait_for_event(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock lock(m_mutex);
-    const auto has_input = [this] { return !m_input.empty() || m_dropped_characters != 0; };
+    const auto has_input = [this] {
+        return !m_input.empty() || m_dropped_characters != 0 || m_closed_from_outside;
+    };
     for (;;) {
+        if (m_closed_from_outside) {
+            user::InputEvent end;
+            end.kind = user::InputKind::EndSession;
+            return end;
+        }
         if (auto event = next_pending())
             return event;
         if (m_dropped_characters != 0) {

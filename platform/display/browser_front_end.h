@@ -47,6 +47,7 @@ class BrowserFrontEnd final : public SessionDisplay, private PageServer::Handler
     next_event_before(std::chrono::steady_clock::time_point deadline) override;
     void mark_ended(int status, const std::string& summary) override;
     std::string address() const override;
+    void end_from_outside() override;
 
     uint16_t port() const { return m_server->port(); }
     const std::string& token() const { return m_token; }
@@ -111,6 +112,7 @@ class BrowserFrontEnd final : public SessionDisplay, private PageServer::Handler
     std::string m_end_news;
     bool m_end_counted = false; // the pages to tell of the end are known
     size_t m_end_unheard = 0;   // pages still to be told of it
+    bool m_closed_from_outside = false;
 };
 
 } // namespace display

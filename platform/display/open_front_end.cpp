@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <mutex>
 
 namespace display {
 
@@ -40,16 +42,21 @@ std::string find_on_path(const std::string& name) {
     return {};
 }
 
-// A folder of this process's own, removed with what it holds when the process ends.
+// A folder of this process's own, removed with what it holds when the process ends, or
+// earlier when it must end at once.
 class PrivateFolder {
   public:
-    ~PrivateFolder() {
+    ~PrivateFolder() { remove(); }
+    void remove() {
+        std::lock_guard lock(m_mutex);
         if (!m_path.empty()) {
             ::unlink((m_path + "/session.html").c_str());
             ::rmdir(m_path.c_str());
+            m_path.clear();
         }
     }
-    const std::string& path() {
+    std::string path() {
+        std::lock_guard lock(m_mutex);
         if (m_path.empty()) {
             const char* runtime = std::getenv("XDG_RUNTIME_DIR");
             const char* tmp = std::getenv("TMPDIR");
@@ -62,15 +69,21 @@ class PrivateFolder {
     }
 
   private:
+    std::mutex m_mutex;
     std::string m_path;
 };
 
+PrivateFolder& private_folder() {
+    static PrivateFolder folder;
+    return folder;
+}
+
 // The file:// address of a page, readable by this user alone, that goes on to address.
 std::string private_redirect_page(const std::string& address) {
-    static PrivateFolder folder;
-    if (folder.path().empty())
+    const std::string folder = private_folder().path();
+    if (folder.empty())
         return {};
-    const std::string file = folder.path() + "/session.html";
+    const std::string file = folder + "/session.html";
     const int fd =
         ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -100,6 +113,10 @@ std::unique_ptr<SessionDisplay> open_browser(int width, int height, std::optiona
 
 } // namespace
 
+void remove_redirect_page() {
+    private_folder().remove();
+}
+
 bool display_server_named() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
@@ -124,6 +141,11 @@ bool open_in_desktop_browser(const std::string& address) {
         setsid();
         if (fork() != 0)
             _exit(0);
+        // The launcher blocks the signals that close a session; the browser must not inherit
+        // that.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         const int null = ::open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, 0);

@@ -34,4 +34,8 @@ bool display_server_named();
 // Starts xdg-open on address, detached and silent; false when there is no xdg-open.
 bool open_in_desktop_browser(const std::string& address);
 
+// Removes the private page that led xdg-open's browser to the address, for a process that
+// must end without running its exit handlers; it goes at the normal end by itself.
+void remove_redirect_page();
+
 } // namespace display

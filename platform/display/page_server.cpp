@@ -426,9 +426,11 @@ std::unique_ptr<PageServer> PageServer::open(Handler& handler, std::string token
         impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         if (error)
-            *error = port && *port != 0 ? "cannot listen on 127.0.0.1 port " +
-                                              std::to_string(*port) + " (is it in use?)"
-                                        : "cannot listen on any port of 127.0.0.1";
+            *error = !port || *port == 0 ? "cannot listen on any port of 127.0.0.1: " + ec.message()
+                     : ec == asio::error::address_in_use
+                         ? "127.0.0.1 port " + std::to_string(*port) + " is in use"
+                         : "cannot listen on 127.0.0.1 port " + std::to_string(*port) + ": " +
+                               ec.message();
         return nullptr;
     }
     impl->port = impl->acceptor.local_endpoint().port();

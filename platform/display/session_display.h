@@ -19,6 +19,9 @@ class SessionDisplay : public user::FrontEnd, public user::InputSource {
     // Where a user reaches the session ("http://127.0.0.1:PORT/?token=..."); empty for a
     // window.
     virtual std::string address() const { return {}; }
+    // From any thread: the session is closed from outside (a signal). The wait under way, if
+    // any, and every one after it answer at once, so that the session notices and unwinds.
+    virtual void end_from_outside() {}
 };
 
 } // namespace display

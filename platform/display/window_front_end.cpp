@@ -1,9 +1,8 @@
 #include "display/window_front_end.h"
 
+#include "display/sdl_library.h"
 #include "display/typed_text.h"
 #include "win16/user.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +102,9 @@ std::string usable_video_drivers() {
     return drivers;
 }
 
+// SDL's calls, once the first window loaded the library; every other use follows an open.
+const SdlLibrary* api = nullptr;
+
 } // namespace
 
 struct WindowFrontEnd::Sdl {
@@ -111,32 +113,37 @@ struct WindowFrontEnd::Sdl {
     SDL_Texture* texture = nullptr;
     ~Sdl() {
         if (texture)
-            SDL_DestroyTexture(texture);
+            api->DestroyTexture(texture);
         if (renderer)
-            SDL_DestroyRenderer(renderer);
+            api->DestroyRenderer(renderer);
         if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            api->DestroyWindow(window);
+        api->QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
                                                      const std::string& title, int scale_asked,
                                                      std::string* error) {
+    api = sdl_library(error);
+    if (!api)
+        return nullptr;
     // An environment variable, when set, still wins over these hints.
     if (const std::string drivers = usable_video_drivers(); !drivers.empty())
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        api->SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     // Closing the window asks the session to end; it does not end the process by itself.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    api->SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Ctrl+C and SIGTERM are the launcher's to take: a close from outside is no window's quit.
+    api->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (api->InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error)
-            *error = std::string("no display server answers (") + SDL_GetError() + ")";
+            *error = std::string("no display server answers (") + api->GetError() + ")";
         return nullptr;
     }
     auto sdl = std::make_unique<Sdl>();
     // Without a display server that answers, SDL falls back to drivers that show nothing; a
     // window nobody can see must fail, unless such a driver was asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = api->GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (!driver || ((!asked || !*asked) &&
                     (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))) {
@@ -150,28 +157,28 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(int width, int height,
     SDL_Rect usable;
     if (scale < 1) {
         scale = 1;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        if (api->GetDisplayUsableBounds(0, &usable) == 0)
             scale = std::clamp(std::min((usable.w - 16) / width, (usable.h - 48) / height), 1, 4);
     }
-    sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+    sdl->window = api->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width * scale, height * scale, SDL_WINDOW_RESIZABLE);
     if (sdl->window)
-        sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+        sdl->renderer = api->CreateRenderer(sdl->window, -1, 0);
     if (sdl->renderer)
-        sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_RGB888,
-                                         SDL_TEXTUREACCESS_STREAMING, width, height);
+        sdl->texture = api->CreateTexture(sdl->renderer, SDL_PIXELFORMAT_RGB888,
+                                          SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!sdl->texture) {
         if (error)
-            *error = SDL_GetError();
+            *error = api->GetError();
         return nullptr;
     }
     // Whatever size the window is given, the screen stays at a whole factor, centred, with
     // bars where it does not fill the window; SDL maps the mouse back to screen pixels.
-    SDL_RenderSetLogicalSize(sdl->renderer, width, height);
-    SDL_RenderSetIntegerScale(sdl->renderer, SDL_TRUE);
-    SDL_SetWindowMinimumSize(sdl->window, width, height);
-    SDL_ShowCursor(SDL_DISABLE); // the session draws its own cursor, the wait cursor included
-    SDL_StartTextInput();
+    api->RenderSetLogicalSize(sdl->renderer, width, height);
+    api->RenderSetIntegerScale(sdl->renderer, SDL_TRUE);
+    api->SetWindowMinimumSize(sdl->window, width, height);
+    api->ShowCursor(SDL_DISABLE); // the session draws its own cursor, the wait cursor included
+    api->StartTextInput();
     return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(std::move(sdl), width, height));
 }
 
@@ -188,56 +195,56 @@ void WindowFrontEnd::present(const gdi::Surface& frame) {
     m_pacer.presented(FramePacer::Clock::now());
     if (frame.width() != m_width || frame.height() != m_height)
         return;
-    SDL_UpdateTexture(m_sdl->texture, nullptr, frame.data(), m_width * 4);
+    api->UpdateTexture(m_sdl->texture, nullptr, frame.data(), m_width * 4);
     redraw();
 }
 
 void WindowFrontEnd::redraw() {
-    SDL_RenderClear(m_sdl->renderer);
-    SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
-    SDL_RenderPresent(m_sdl->renderer);
+    api->RenderClear(m_sdl->renderer);
+    api->RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+    api->RenderPresent(m_sdl->renderer);
 }
 
 uint32_t WindowFrontEnd::window_id() const {
-    return SDL_GetWindowID(m_sdl->window);
+    return api->GetWindowID(m_sdl->window);
 }
 
 int WindowFrontEnd::scale() const {
     int output_w = 0;
     int output_h = 0;
-    if (SDL_GetRendererOutputSize(m_sdl->renderer, &output_w, &output_h) != 0)
+    if (api->GetRendererOutputSize(m_sdl->renderer, &output_w, &output_h) != 0)
         return 1;
     return std::max(1, std::min(output_w / m_width, output_h / m_height));
 }
 
 bool WindowFrontEnd::full_screen() const {
-    return (SDL_GetWindowFlags(m_sdl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+    return (api->GetWindowFlags(m_sdl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
            SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void WindowFrontEnd::toggle_full_screen() {
-    SDL_SetWindowFullscreen(m_sdl->window, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    api->SetWindowFullscreen(m_sdl->window, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redraw();
 }
 
 bool WindowFrontEnd::read_back(gdi::Surface& out) {
     // The back buffer is undefined after a present, so it is drawn again before reading.
-    SDL_RenderClear(m_sdl->renderer);
-    SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+    api->RenderClear(m_sdl->renderer);
+    api->RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
     int output_w = 0;
     int output_h = 0;
-    if (SDL_GetRendererOutputSize(m_sdl->renderer, &output_w, &output_h) != 0)
+    if (api->GetRendererOutputSize(m_sdl->renderer, &output_w, &output_h) != 0)
         return false;
     gdi::Surface full(output_w, output_h);
-    if (SDL_RenderReadPixels(m_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, full.data(),
-                             output_w * 4) != 0)
+    if (api->RenderReadPixels(m_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, full.data(),
+                              output_w * 4) != 0)
         return false;
-    SDL_RenderPresent(m_sdl->renderer);
+    api->RenderPresent(m_sdl->renderer);
     // SDL reads from the corner of the viewport, where the screen starts whatever bars the
     // window has around it; each screen pixel is scale x scale there.
     float scale_x = 1;
     float scale_y = 1;
-    SDL_RenderGetScale(m_sdl->renderer, &scale_x, &scale_y);
+    api->RenderGetScale(m_sdl->renderer, &scale_x, &scale_y);
     const int scale = std::max(1, static_cast<int>(scale_x));
     out.resize(m_width, m_height);
     for (int y = 0; y < m_height; ++y)
@@ -269,8 +276,8 @@ void WindowFrontEnd::translate(const void* raw) {
     const uint8_t mods = modifiers_of(m_sdl_modifiers);
     switch (event.type) {
     case SDL_QUIT:
-        // Not the window's close button (that is SDL_WINDOWEVENT_CLOSE): SDL's word for a
-        // signal, the session closed from outside.
+        // Not the window's close button (that is SDL_WINDOWEVENT_CLOSE): the desktop asks
+        // every program to quit, the session closed from outside.
         m_closed = true;
         break;
     case SDL_MOUSEMOTION:
@@ -360,7 +367,7 @@ std::optional<user::InputEvent> WindowFrontEnd::next_event(user::WaitKind wait) 
 std::optional<user::InputEvent> WindowFrontEnd::take_pending() {
     // Everything SDL holds first, so that moves in a row are merged.
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (api->PollEvent(&event))
         translate(&event);
     for (; m_dropped_characters > 0; --m_dropped_characters)
         MessageBeep(0);
@@ -370,7 +377,7 @@ std::optional<user::InputEvent> WindowFrontEnd::take_pending() {
         m_modifiers = next.modifiers;
         return next;
     }
-    if (m_closed) {
+    if (m_closed || m_closed_from_outside) {
         user::InputEvent end;
         end.kind = user::InputKind::EndSession;
         return end;
@@ -410,24 +417,24 @@ WindowFrontEnd::wait_for_event(std::optional<std::chrono::steady_clock::time_poi
             }
             timeout_ms = std::min(timeout_ms, static_cast<int>(left.count()) + 1);
         }
-        if (SDL_Event event; SDL_WaitEventTimeout(&event, timeout_ms))
+        if (SDL_Event event; api->WaitEventTimeout(&event, timeout_ms))
             translate(&event);
     }
 }
 
 void WindowFrontEnd::clipboard_changed(const std::string& text) {
     m_clipboard_seen = text;
-    SDL_SetClipboardText(text.c_str());
+    api->SetClipboardText(text.c_str());
 }
 
 std::optional<std::string> WindowFrontEnd::newer_host_text() {
     // Asked only when a program reaches for the clipboard, so a copy made elsewhere costs the
     // session nothing until then.
-    char* raw = SDL_GetClipboardText();
+    char* raw = api->GetClipboardText();
     if (!raw)
         return std::nullopt;
     std::string text(raw);
-    SDL_free(raw);
+    api->free(raw);
     if (text.empty() || text == m_clipboard_seen)
         return std::nullopt;
     m_clipboard_seen = text;

@@ -9,6 +9,7 @@
 #include "display/session_display.h"
 #include "gdi/surface.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -36,6 +37,7 @@ class WindowFrontEnd final : public SessionDisplay {
     next_event_before(std::chrono::steady_clock::time_point deadline) override;
     void clipboard_changed(const std::string& text) override;
     std::optional<std::string> newer_host_text() override;
+    void end_from_outside() override { m_closed_from_outside = true; }
 
     // The whole factor the screen is shown at now.
     int scale() const;
@@ -68,7 +70,8 @@ class WindowFrontEnd final : public SessionDisplay {
     int m_swallowed_key = 0;         // pressed for the window itself: its release is not passed on
     size_t m_dropped_characters = 0; // typed, but not in cp1252: each gets a beep
     bool m_closed = false;
-    uint8_t m_modifiers = 0;      // held at the last event given to the session
+    std::atomic<bool> m_closed_from_outside{false}; // seen within one wait's poll
+    uint8_t m_modifiers = 0;                        // held at the last event given to the session
     uint16_t m_sdl_modifiers = 0; // SDL's, as the last key event taken reported them
     // The desktop's clipboard text as the session last gave or took it: other text is newer.
     std::string m_clipboard_seen;

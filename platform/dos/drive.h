@@ -1,5 +1,5 @@
 // One kind of drive behind the DOS services: where a drive keeps its entries and files (a host
-// folder today) is this interface's business, and the services never see it.
+// folder, or a FAT disk image) is this interface's business, and the services never see it.
 //
 // The contract:
 // - The services check a call by the DOS rules before they ask the drive: the drive letter
@@ -121,6 +121,12 @@ class Drive {
 
     // Clears away what a session that ended abruptly left on the medium; once, at the start.
     virtual void recover() = 0;
+    // False when the medium cannot be used at all (an image missing or refused): the services
+    // then fail every call on the drive with NotReady, as for a drive with no disk.
+    virtual bool ready() const { return true; }
+    // What the user should be told of the medium once, at the start: why it is not ready, or
+    // why it can only be read; empty when all is well.
+    virtual std::string notice() const { return {}; }
 
     // --- Entries.
     // names: the components below the root, "." and ".." resolved; the folders on the way

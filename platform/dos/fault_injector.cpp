@@ -180,11 +180,23 @@ void FaultInjector::end_now() {
     ::_exit(crash_exit_status);
 }
 
+void FaultInjector::image_write() {
+    ++m_image_writes;
+    if (m_config.crash_at_write == 0 || m_image_writes != m_config.crash_at_write)
+        return;
+    if (m_log)
+        std::fprintf(m_log, "crash at image write %llu\n",
+                     static_cast<unsigned long long>(m_image_writes));
+    end_now();
+}
+
 void FaultInjector::write_summary(const std::string& open_handles) {
     if (!m_log)
         return;
-    std::fprintf(m_log, "calls %llu\nfaults %llu\nopen handles: %s\n",
-                 static_cast<unsigned long long>(m_calls), static_cast<unsigned long long>(m_fired),
+    std::fprintf(m_log, "calls %llu\nimage writes %llu\nfaults %llu\nopen handles: %s\n",
+                 static_cast<unsigned long long>(m_calls),
+                 static_cast<unsigned long long>(m_image_writes),
+                 static_cast<unsigned long long>(m_fired),
                  open_handles.empty() ? "none" : open_handles.c_str());
     std::fflush(m_log);
 }

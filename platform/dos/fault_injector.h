@@ -40,10 +40,15 @@ class FaultInjector {
     // the work before end_now() (the short write of a torn write).
     bool crash_pending() const { return m_crash_pending; }
     [[noreturn]] void end_now();
+    // Called before each write to a disk image drive: ends the process at the crash_write one,
+    // so that write and every later one never reach the image.
+    void image_write();
+
+    uint64_t image_writes() const { return m_image_writes; }
 
     uint64_t calls() const { return m_calls; }
     uint64_t fired() const { return m_fired; }
-    // Appends the closing lines of the log: calls, faults fired, handles left open.
+    // Appends the closing lines of the log: calls, image writes, faults fired, handles left open.
     void write_summary(const std::string& open_handles);
 
   private:
@@ -51,6 +56,7 @@ class FaultInjector {
     std::array<uint64_t, 32> m_counts{}; // calls per service
     std::vector<uint64_t> m_rule_calls;  // calls each rule's service and pattern took in
     uint64_t m_calls = 0;
+    uint64_t m_image_writes = 0;
     uint64_t m_fired = 0;
     bool m_crash_pending = false;
     std::FILE* m_log = nullptr;

@@ -5,6 +5,7 @@
 #include "dos/attribute_store.h"
 #include "dos/file_system_impl.h"
 #include "dos/host_folder_drive.h"
+#include "dos/image_drive.h"
 
 #include <algorithm>
 
@@ -14,13 +15,23 @@ namespace {
 
 FileSystem* g_current = nullptr;
 
-// The drive of one [drives] line: a host folder, whatever the device; none for a letter
-// that has no drive.
+// The drive of one [drives] line: a disk image where the line names one, else a host folder,
+// whatever the device; none for a letter that has no drive.
 std::unique_ptr<Drive> make_drive(const base::DriveConfig& config, HostFolders& host_folders,
                                   const FileSystemOptions& options, const std::string& machine_root,
-                                  char letter) {
+                                  char letter, const std::shared_ptr<FaultInjector>& injector) {
     if (config.kind == base::DriveKind::None)
         return nullptr;
+    if (config.is_image()) {
+        fat::WriteHook hook;
+        if (injector)
+            hook = [injector](uint64_t, size_t) {
+                injector->image_write();
+                return true;
+            };
+        return std::make_unique<ImageDrive>(config, host_folders.host(), machine_root, letter,
+                                            options.images, std::move(hook));
+    }
     return std::make_unique<HostFolderDrive>(config, host_folders, options.attributes, machine_root,
                                              letter);
 }
@@ -32,16 +43,17 @@ std::unique_ptr<Drive> make_drive(const base::DriveConfig& config, HostFolders& 
 FileSystem::Impl::Impl(base::MachineConfig machine_config, FileSystemOptions opts)
     : machine(std::move(machine_config)), options(opts), host(opts.confinement),
       host_folders(host) {
-    for (size_t i = 0; i < drives.size(); ++i)
-        drives[i].drive = make_drive(machine.drives[i], host_folders, opts, machine.host_root,
-                                     static_cast<char>('A' + static_cast<int>(i)));
-    handles.resize(static_cast<size_t>(std::max(opts.handle_limit, 5)));
+    // Before the drives: an image's writes, its mount's repairs among them, are crash points.
     if (machine.faults.any()) {
         injector = std::make_shared<FaultInjector>(machine.faults, host, machine.host_root);
         fault_hook = [injector = injector](Service service, std::string_view dos_path) {
             return injector->check(service, dos_path);
         };
     }
+    for (size_t i = 0; i < drives.size(); ++i)
+        drives[i].drive = make_drive(machine.drives[i], host_folders, opts, machine.host_root,
+                                     static_cast<char>('A' + static_cast<int>(i)), injector);
+    handles.resize(static_cast<size_t>(std::max(opts.handle_limit, 5)));
     // What a session killed in the middle of its writing left goes before this one starts.
     for (DriveState& drive : drives)
         if (drive.drive)
@@ -59,7 +71,7 @@ DosError FileSystem::Impl::check_drive(int drive) const {
     const auto& config = machine.drives[static_cast<size_t>(drive)];
     if (config.kind == base::DriveKind::None)
         return DosError::InvalidDrive;
-    if (config.absent)
+    if (config.absent || !drives[static_cast<size_t>(drive)].drive->ready())
         return DosError::NotReady;
     return DosError::None;
 }
@@ -74,18 +86,28 @@ FileSystem::FileSystem(base::MachineConfig machine, FileSystemOptions options)
     : m_impl(std::make_unique<Impl>(std::move(machine), options)) {}
 
 FileSystem::~FileSystem() {
-    if (m_impl->injector)
-        m_impl->injector->write_summary(open_handles());
+    const std::string left_open = m_impl->injector ? open_handles() : std::string();
     // Files a program left open are closed as DOS closes them when the program ends.
     for (auto& slot : m_impl->handles)
         if (slot && slot->file)
             slot->file->close();
+    // After the closes, whose writes to an image are counted too.
+    if (m_impl->injector)
+        m_impl->injector->write_summary(left_open);
     if (g_current == this)
         g_current = nullptr;
 }
 
 const base::MachineConfig& FileSystem::machine() const {
     return m_impl->machine;
+}
+
+std::vector<std::string> FileSystem::drive_notices() const {
+    std::vector<std::string> notices;
+    for (const DriveState& state : m_impl->drives)
+        if (state.drive && !state.drive->notice().empty())
+            notices.push_back(state.drive->notice());
+    return notices;
 }
 
 std::string FileSystem::open_handles() const {

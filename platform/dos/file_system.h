@@ -1,6 +1,6 @@
-// The DOS file services over the machine's drive folders: path resolution, confinement,
-// attributes, handles, searches and free space. The program-facing C-library services in
-// win16/dos.h, the kernel's profile files and the launcher all go through the current one.
+// The DOS file services over the machine's drives (folders or disk images): path resolution,
+// confinement, attributes, handles, searches and free space. The program-facing C-library services
+// in win16/dos.h, the kernel's profile files and the launcher all go through the current one.
 #pragma once
 
 #include "base/machine_config.h"
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -29,9 +30,16 @@ enum class AttributeStore {
     SideFile,          // DIR/.dosattrib/<letter>, a text file of ours per drive
 };
 
+// How drives that are disk images are used.
+enum class ImageUse {
+    Session,  // read and written; the mount-time check repairs what a crash left
+    ReadOnly, // only read and never repaired: a look beside a session that may be writing it
+};
+
 struct FileSystemOptions {
     Confinement confinement = Confinement::Auto;
     AttributeStore attributes = AttributeStore::Auto;
+    ImageUse images = ImageUse::Session;
     int handle_limit = 20; // DOS's FILES=20; handles 0 to 4 are the standard devices
 };
 
@@ -116,6 +124,9 @@ class FileSystem {
 
     const base::MachineConfig& machine() const;
     void set_fault_hook(FaultHook hook);
+    // What the session should tell the user once about its drives' media, one line per drive
+    // that has something to say (an image that is missing, refused or damaged).
+    std::vector<std::string> drive_notices() const;
 
     // --- Paths. A DOS path is cp1252 text: an optional drive ("C:"), then components
     // separated by backslashes (forward slashes are taken too); without a root it starts at

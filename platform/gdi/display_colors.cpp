@@ -113,6 +113,7 @@ void DisplayColors::rebuild_index() {
     m_nearest.clear();
     m_solid.clear();
     m_brushes.clear();
+    m_last_asked = kNoColour;
 }
 
 uint32_t DisplayColors::solid(uint32_t rgb) const {
@@ -137,18 +138,25 @@ uint32_t DisplayColors::solid(uint32_t rgb) const {
 
 uint32_t DisplayColors::nearest(uint32_t rgb) const {
     rgb &= 0xFFFFFF;
-    if (m_kind != DisplayKind::Palette)
-        return solid(rgb);
-    if (m_index.count(rgb))
-        return rgb;
-    if (auto it = m_nearest.find(rgb); it != m_nearest.end())
-        return it->second;
-    uint32_t best = m_hardware[0];
-    for (const auto& [colour, index] : m_index)
-        if (distance(colour, rgb) < distance(best, rgb) ||
-            (distance(colour, rgb) == distance(best, rgb) && colour < best))
-            best = colour;
-    m_nearest.emplace(rgb, best);
+    if (rgb == m_last_asked)
+        return m_last_nearest;
+    uint32_t best = 0;
+    if (m_kind != DisplayKind::Palette) {
+        best = solid(rgb);
+    } else if (m_index.count(rgb)) {
+        best = rgb;
+    } else if (auto it = m_nearest.find(rgb); it != m_nearest.end()) {
+        best = it->second;
+    } else {
+        best = m_hardware[0];
+        for (const auto& [colour, index] : m_index)
+            if (distance(colour, rgb) < distance(best, rgb) ||
+                (distance(colour, rgb) == distance(best, rgb) && colour < best))
+                best = colour;
+        m_nearest.emplace(rgb, best);
+    }
+    m_last_asked = rgb;
+    m_last_nearest = best;
     return best;
 }
 

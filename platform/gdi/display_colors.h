@@ -76,6 +76,11 @@ class DisplayColors {
     mutable std::unordered_map<uint32_t, uint32_t> m_nearest;
     mutable std::unordered_map<uint32_t, uint32_t> m_solid;
     mutable std::unordered_map<uint32_t, BrushInk> m_brushes;
+    // The last colour asked of nearest() and its answer: a bitmap's pixels come in runs of
+    // one colour, and this spares them the hashing. No colour asked is ever kNoColour.
+    static constexpr uint32_t kNoColour = 0xFFFFFFFFu;
+    mutable uint32_t m_last_asked = kNoColour;
+    mutable uint32_t m_last_nearest = 0;
 };
 
 } // namespace gdi

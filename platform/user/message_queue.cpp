@@ -168,18 +168,20 @@ bool wait_for_message(MSG* msg, HWND filter_window, UINT first, UINT last, bool 
             continue;
         if (dispatch_other_task_message(task))
             continue;
-        paint_frames();
-        if (HWND invalid = find_invalid_window(task)) {
-            MSG paint = make_msg(invalid, WM_PAINT, 0, 0);
-            if (takes(filter, paint)) {
-                *msg = paint;
-                queues.taken(paint);
-                return true;
+        if (painting_pending()) {
+            paint_frames();
+            if (HWND invalid = find_invalid_window(task)) {
+                MSG paint = make_msg(invalid, WM_PAINT, 0, 0);
+                if (takes(filter, paint)) {
+                    *msg = paint;
+                    queues.taken(paint);
+                    return true;
+                }
             }
+            if (scheduler && pass_to(scheduler->with_paint()))
+                continue;
+            paint_other_tasks(task);
         }
-        if (scheduler && pass_to(scheduler->with_paint()))
-            continue;
-        paint_other_tasks(task);
         const DWORD now = session_now();
         if (std::optional<Timer> due = timer_table().due(task, true, now)) {
             MSG tick = timer_message(*due, now, input_state().mouse);

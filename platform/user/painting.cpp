@@ -23,28 +23,31 @@ RECT client_local(const Window& w) {
                 static_cast<int16_t>(c.bottom - c.top)};
 }
 
-// Pre-order over the visible windows of every top-level window (bottom to top); an icon is
-// visited, what lies inside it is not.
+// Pre-order over a visible window and what it holds, first children last: they are on top,
+// painted after the others. An icon is visited, what lies inside it is not. Indices rather
+// than iterators, and no copies: nothing is allocated however often the waits walk.
+template <typename F>
+bool walk_visible_from(HWND h, F& f) {
+    Window* w = find_window(h);
+    if (!w || !w->visible_flag())
+        return false;
+    if (f(*w))
+        return true;
+    if (w->minimized)
+        return false;
+    for (size_t i = w->children.size(); i-- > 0;)
+        if (i < w->children.size() && walk_visible_from(w->children[i], f))
+            return true;
+    return false;
+}
+
+// Over every top-level window, bottom to top.
 template <typename F>
 bool walk_visible(F&& f) {
-    std::vector<HWND> tops = window_tree().z_order();
-    for (auto t = tops.rbegin(); t != tops.rend(); ++t) {
-        std::vector<HWND> stack{*t};
-        while (!stack.empty()) {
-            HWND h = stack.back();
-            stack.pop_back();
-            Window* w = find_window(h);
-            if (!w || !w->visible_flag())
-                continue;
-            if (f(*w))
-                return true;
-            if (w->minimized)
-                continue;
-            // First children are on top: painted last, so pushed first.
-            for (HWND c : w->children)
-                stack.push_back(c);
-        }
-    }
+    const std::vector<HWND>& tops = window_tree().z_order();
+    for (size_t i = tops.size(); i-- > 0;)
+        if (i < tops.size() && walk_visible_from(tops[i], f))
+            return true;
     return false;
 }
 
@@ -241,7 +244,19 @@ void erase_now(Window& window) {
     }
 }
 
+bool painting_pending() {
+    WindowTree& tree = window_tree();
+    if (!tree.painting_expected())
+        return false;
+    if (walk_visible([](const Window& w) { return w.frame_dirty || w.invalid; }))
+        return true;
+    tree.nothing_to_paint();
+    return false;
+}
+
 void paint_frames() {
+    if (!window_tree().painting_expected())
+        return;
     walk_visible([](Window& w) {
         if (w.frame_dirty)
             paint_non_client(w);
@@ -250,6 +265,8 @@ void paint_frames() {
 }
 
 HWND find_invalid_window(HINSTANCE task) {
+    if (!window_tree().painting_expected())
+        return 0;
     HWND found = 0;
     walk_visible([&](Window& w) {
         if (w.invalid && w.task == task) {
@@ -270,6 +287,8 @@ void validate_after_paint(HWND hwnd) {
 }
 
 void paint_other_tasks(HINSTANCE task) {
+    if (!window_tree().painting_expected())
+        return;
     size_t guard = window_tree().size() * 2 + 4;
     while (guard-- > 0) {
         paint_frames();
@@ -289,6 +308,8 @@ void paint_other_tasks(HINSTANCE task) {
 }
 
 void paint_all() {
+    if (!painting_pending())
+        return;
     size_t guard = window_tree().size() * 2 + 4;
     while (guard-- > 0) {
         paint_frames();

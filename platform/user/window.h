@@ -59,6 +59,28 @@ struct DialogState {
     std::vector<int> box_buttons;
 };
 
+// Tells the session that a window may need painting, so that a wait which found nothing to
+// paint looks again; a no-op outside a session.
+void expect_painting();
+
+// A window's need of painting. Raising it tells the session, so that the waits, which run
+// between every chunk a busy program copies, need not look at the windows while none is set.
+class PaintFlag {
+  public:
+    PaintFlag(bool set) : m_set(set) {}
+    PaintFlag& operator=(bool set) {
+        m_set = set;
+        if (set)
+            expect_painting();
+        return *this;
+    }
+    PaintFlag& operator=(const PaintFlag& other) { return *this = other.m_set; }
+    operator bool() const { return m_set; }
+
+  private:
+    bool m_set;
+};
+
 struct Window {
     HWND handle = 0;
     WindowClass* cls = nullptr;
@@ -91,11 +113,11 @@ struct Window {
     bool restore_to_maximized = false; // an icon of a maximised window comes back maximised
 
     // Painting: the update rectangle in client coordinates.
-    bool invalid = false;
+    PaintFlag invalid = false;
     bool erase = false;
     bool erase_declined = false; // WM_ERASEBKGND answered 0 when the window was shown
     RECT update{};
-    bool frame_dirty = true;
+    PaintFlag frame_dirty = true;
 
     ScrollBarState vscroll;
     ScrollBarState hscroll;

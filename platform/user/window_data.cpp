@@ -192,6 +192,8 @@ HWND SetParent(HWND hwnd, HWND parent) {
     }
     w->parent = parent;
     p->children.push_back(hwnd);
+    // Under a shown parent it may be seen for the first time, with what it had to paint.
+    expect_painting();
     return old;
 }
 

@@ -66,10 +66,13 @@ bool paints_on_the_way(HINSTANCE task);
 // ---- Painting ----
 void invalidate_window(Window& window, const RECT* client_rect, bool erase, bool children);
 void invalidate_parent_area(Window& window); // the part of the parent a child covers
-void paint_frames();                         // every dirty non-client area
-HWND find_invalid_window(HINSTANCE task);    // a visible window of the task needing WM_PAINT
-void paint_other_tasks(HINSTANCE task);      // WM_PAINT to others' windows painted on the way
-void paint_all();                            // both, for the idle point
+// Whether a visible window waits for its frame or its WM_PAINT: one look at the windows when
+// one may, none while nothing was marked since the last look found nothing.
+bool painting_pending();
+void paint_frames();                      // every dirty non-client area
+HWND find_invalid_window(HINSTANCE task); // a visible window of the task needing WM_PAINT
+void paint_other_tasks(HINSTANCE task);   // WM_PAINT to others' windows painted on the way
+void paint_all();                         // both, for the idle point
 void validate_after_paint(HWND hwnd);
 // WM_ERASEBKGND now to the window and its children that wait for an erase, as a window being
 // shown gets it: what the window's WM_PAINT later draws is not wiped by a late erase.

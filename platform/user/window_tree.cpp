@@ -24,6 +24,7 @@ Window& WindowTree::add(std::unique_ptr<Window> window) {
     if (!added.is_child())
         m_z_order.insert(m_z_order.begin(), added.handle);
     m_windows[added.handle] = std::move(window);
+    m_painting_expected = true;
     return added;
 }
 
@@ -63,6 +64,11 @@ void WindowTree::leave_z_order(HWND hwnd) {
 void WindowTree::set_desktop(HWND hwnd) {
     leave_z_order(hwnd);
     m_desktop = hwnd;
+}
+
+void expect_painting() {
+    if (WindowTree* tree = Current<WindowTree>::find())
+        tree->expect_painting();
 }
 
 Window* find_window(HWND hwnd) {

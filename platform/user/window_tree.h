@@ -37,6 +37,12 @@ class WindowTree {
     void lower(const std::vector<HWND>& windows);
     void leave_z_order(HWND hwnd);
 
+    // Whether some window may need painting: raised by every window's paint flags and by
+    // windows joining the tree; lowered by a look at the windows that found nothing to paint.
+    bool painting_expected() const { return m_painting_expected; }
+    void expect_painting() { m_painting_expected = true; }
+    void nothing_to_paint() { m_painting_expected = false; }
+
     HWND desktop() const { return m_desktop; }
     void set_desktop(HWND hwnd);
 
@@ -44,6 +50,7 @@ class WindowTree {
     std::map<HWND, std::unique_ptr<Window>> m_windows;
     std::vector<HWND> m_z_order;
     HWND m_desktop = 0;
+    bool m_painting_expected = true;
     HWND m_next_handle = 0x0100;
 };
 

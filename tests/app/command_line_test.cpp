@@ -157,6 +157,34 @@ TEST(CommandLine, OtherCommandsAreParsed) {
     }
 }
 
+TEST(CommandLine, ImageCommandsAreParsed) {
+    const struct {
+        std::string_view line;
+        Command command;
+        std::string directory;
+        bool floppy_image;
+        char drive;
+        std::string image_file;
+    } cases[] = {
+        {"machine create m --floppy-image", Command::MachineCreate, "m", true, 0, ""},
+        {"machine create --floppy-image m", Command::MachineCreate, "m", true, 0, ""},
+        {"machine create m", Command::MachineCreate, "m", false, 0, ""},
+        {"machine image m C c.img", Command::MachineImage, "m", false, 'C', "c.img"},
+        {"machine image /tmp/m a: /tmp/a.img", Command::MachineImage, "/tmp/m", false, 'A',
+         "/tmp/a.img"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse(c.line);
+        ASSERT_TRUE(parsed.command_line) << "\"" << c.line << "\": " << parsed.error;
+        const auto& line = *parsed.command_line;
+        EXPECT_EQ(line.command, c.command) << c.line;
+        EXPECT_EQ(line.directory, c.directory) << c.line;
+        EXPECT_EQ(line.floppy_image, c.floppy_image) << c.line;
+        EXPECT_EQ(line.drive, c.drive) << c.line;
+        EXPECT_EQ(line.image_file, c.image_file) << c.line;
+    }
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"--bogus", "unknown option --bogus"},
@@ -182,6 +210,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
         {"machine create", "machine create needs the folder"},
         {"machine create a b", "unexpected argument \"b\""},
         {"machine create --machine", "unknown option --machine for machine create"},
+        {"machine reset m --floppy-image", "unknown option --floppy-image for machine reset"},
+        {"machine image", "machine image needs the machine's folder"},
+        {"machine image m C", "machine image needs the machine's folder, a drive letter and"},
+        {"machine image m 3 c.img", "machine image takes a drive letter such as A or C, not \"3\""},
+        {"machine image m C c.img d.img", "unexpected argument \"d.img\" after the image file"},
         {"demo a b", "demo takes one folder"},
         {"demo --display headless", "unknown option --display for demo"},
         {"groups --display headless", "unknown option --display for groups"},
@@ -209,6 +242,7 @@ TEST(CommandLine, LauncherExitStatus) {
         {{"quillex", "--help"}, 0, "usage: quillex [run] [PROGRAM] [options]", ""},
         {{"quillex", "groups", "--help"}, 0, "usage: quillex groups [--machine DIR]", ""},
         {{"quillex", "machine", "create", "--help"}, 0, "usage: quillex machine create DIR", ""},
+        {{"quillex", "machine", "image", "--help"}, 0, "quillex machine image DIR LETTER FILE", ""},
         {{"quillex", "demo", "--help"}, 0, "usage: quillex demo [DIR]", ""},
         {{"quillex", "run", "--help"}, 0, "--no-progman", ""},
     };

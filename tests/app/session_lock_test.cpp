@@ -80,6 +80,11 @@ class SessionLockTest : public ::testing::Test {
 
     Finished wait_for(pid_t pid, const std::string& tag) {
         int status = 0;
+        // 0 and -1 would mean any child, or with kill() every process that may be signalled.
+        if (pid <= 0) {
+            ADD_FAILURE() << tag << " was never started, or has already been waited for";
+            return {-1, read_file(m_root / (tag + ".err"))};
+        }
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(m_root / (tag + ".err"))};
@@ -136,7 +141,7 @@ class SessionLockTest : public ::testing::Test {
 };
 
 TEST_F(SessionLockTest, ASecondSessionOnTheSameMachineRefusesByAnySpellingOfItsFolder) {
-    start_holder();
+    ASSERT_NO_FATAL_FAILURE(start_holder());
     fs::create_directory_symlink(m_root / "m", m_root / "link");
     const std::string in_use =
         "is in use by another session (process " + std::to_string(m_holder) + ")";
@@ -162,7 +167,8 @@ TEST_F(SessionLockTest, ASecondSessionOnTheSameMachineRefusesByAnySpellingOfItsF
 }
 
 TEST_F(SessionLockTest, AKilledHolderLeavesNoStaleLock) {
-    start_holder();
+    ASSERT_NO_FATAL_FAILURE(start_holder());
+    ASSERT_GT(m_holder, 0) << "the holder ended before it was killed";
     ASSERT_EQ(::kill(m_holder, SIGKILL), 0);
     EXPECT_EQ(wait_for(m_holder, "holder").status, -1);
     m_holder = -1;
@@ -213,8 +219,10 @@ TEST_F(SessionLockTest, ALockHeldWithoutAnIdRefusesEveryCommandThatWouldWrite) {
         EXPECT_EQ(left, std::vector<std::string>{".session.lock"}) << command[0];
     }
 
-    ::kill(m_holder, SIGKILL);
-    ::waitpid(m_holder, nullptr, 0);
+    if (m_holder > 0) {
+        ::kill(m_holder, SIGKILL);
+        ::waitpid(m_holder, nullptr, 0);
+    }
     m_holder = -1;
     Finished made = wait_for(spawn({"machine", "create", "fresh"}, "made"), "made");
     EXPECT_EQ(made.status, 0) << "a folder with only the lock file counts as empty\n" << made.err;

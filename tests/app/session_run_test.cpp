@@ -15,11 +15,18 @@
 
 #include <win16/win16.h>
 
+#include <csignal>
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -88,6 +95,26 @@ int ShowsOddTexts(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return MessageBox(hwnd, "Ring\x07\x1b]0;title\x07", "Box\x1b[H", MB_OK);
 }
 
+// Closed from outside: signals itself, then works on in a PeekMessage loop (exit code 99 if
+// the session never ends it), or waits in a message box while a thread sends the signal.
+int SignalsWhileBusy(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    make_window(instance, "Busy");
+    ::kill(::getpid(), SIGTERM);
+    MSG msg;
+    for (int round = 0; round < 1000000; ++round)
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+    return 99;
+}
+
+int SignalledWhileWaiting(HINSTANCE, HINSTANCE, LPSTR, int) {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(::getpid(), SIGINT);
+    }).detach();
+    return MessageBox(0, "Waiting", "Wait", MB_OK);
+}
+
 // A stand-in shell: a window and a loop, until the session ends.
 int Shell(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     make_window(instance, "Shell");
@@ -101,7 +128,7 @@ class SessionRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(launcher::create_machine(machine()).status, launcher::MachineStatus::Created);
-        for (const char* name : {"SEVEN", "ASK", "BUSY", "ODD"})
+        for (const char* name : {"SEVEN", "ASK", "BUSY", "ODD", "SIGBUSY", "SIGWAIT"})
             std::ofstream(m_root / "m" / "C" / (std::string(name) + ".EXE"))
                 << "QUILLEX PROGRAM " << name << "\r\n";
     }
@@ -136,6 +163,8 @@ class SessionRunTest : public ::testing::Test {
         kernel.modules().add({"ASK", AsksAQuestion, nullptr, 0});
         kernel.modules().add({"BUSY", WorksThenWaits, nullptr, 0});
         kernel.modules().add({"ODD", ShowsOddTexts, nullptr, 0});
+        kernel.modules().add({"SIGBUSY", SignalsWhileBusy, nullptr, 0});
+        kernel.modules().add({"SIGWAIT", SignalledWhileWaiting, nullptr, 0});
         kernel.modules().add({"PROGMAN", Shell, nullptr, 0});
     }
 
@@ -280,7 +309,8 @@ TEST_F(SessionRunTest, ErrorsBeforeTheSessionHaveTheirOwnStatus) {
     EXPECT_NE(outcome.err.find("(error 11)"), std::string::npos) << outcome.err;
 }
 
-// A session that cannot be set up says why with status 4, whatever stands in the way.
+// A session that cannot be set up says why, and what to do, with status 4, whatever stands in
+// the way.
 TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
     struct Case {
         const char* name;
@@ -288,23 +318,71 @@ TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
         std::string message;
     };
     const fs::path root = m_root;
-    const Case cases[] = {
+    std::ofstream(root / "plain.txt") << "a file\n";
+    std::ofstream(root / "read-only.txt") << "kept\n";
+    fs::permissions(root / "read-only.txt", fs::perms::owner_read);
+    // A port in use: bound and listening here for as long as the cases run.
+    const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+    ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const uint16_t port = ntohs(address.sin_port);
+    // The display server's names are given back for the tests after this one.
+    std::vector<std::pair<const char*, std::optional<std::string>>> names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        names.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    const std::string trace_advice = "; --trace takes a file that can be written in a folder "
+                                     "that exists, or - for standard output\n";
+    std::vector<Case> cases = {
         {"no machine",
          [&](launcher::RunOptions& o) {
              o.machine = (root / "other").string();
              std::ofstream(root / "other" / "notes.txt") << "mine\n";
          },
          "is not a machine (it has no machine.ini) and is not empty"},
-        {"trace", [&](launcher::RunOptions& o) { o.trace = (root / "no" / "t.txt").string(); },
+        {"trace in a missing folder",
+         [&](launcher::RunOptions& o) { o.trace = (root / "no" / "t.txt").string(); },
          "cannot write the trace to " + (root / "no" / "t.txt").string() +
-             ": No such file or directory\n"},
+             ": No such file or directory" + trace_advice},
+        {"trace below a file",
+         [&](launcher::RunOptions& o) { o.trace = (root / "plain.txt" / "t.txt").string(); },
+         "cannot write the trace to " + (root / "plain.txt" / "t.txt").string() +
+             ": Not a directory" + trace_advice},
+        {"port in use",
+         [&](launcher::RunOptions& o) {
+             o.display = launcher::Display::Browser;
+             o.port = port;
+         },
+         "cannot show the session (--display browser): 127.0.0.1 port " + std::to_string(port) +
+             " is in use; give another --port, or leave it out for any free one\n"},
+        {"no display server",
+         [&](launcher::RunOptions& o) {
+             o.display = launcher::Display::Window;
+             ::unsetenv("DISPLAY");
+             ::unsetenv("WAYLAND_DISPLAY");
+         },
+         "cannot show the session (--display window): no display server (neither DISPLAY nor "
+         "WAYLAND_DISPLAY is set); --display browser shows the session in a browser instead\n"},
         // Last: the machine stays spoilt.
         {"machine.ini",
          [&](launcher::RunOptions& o) {
-             std::ofstream(fs::path(o.machine) / "machine.ini", std::ios::app) << "[drives\r\n";
+             std::ofstream(fs::path(o.machine) / "machine.ini") << "[drives]\r\nA=tape\r\n";
          },
-         "machine.ini:"},
+         "machine.ini:2: bad value for A: tape; correct its machine.ini\n"},
     };
+    // The owner may write a read-only file when that owner is root.
+    if (::geteuid() != 0)
+        cases.insert(cases.begin(),
+                     {"read-only trace",
+                      [&](launcher::RunOptions& o) { o.trace = (root / "read-only.txt").string(); },
+                      "cannot write the trace to " + (root / "read-only.txt").string() +
+                          ": Permission denied" + trace_advice});
     for (const Case& c : cases) {
         fs::create_directories(m_root / "other");
         launcher::RunOptions options;
@@ -319,8 +397,13 @@ TEST_F(SessionRunTest, ASessionThatCannotBeSetUpEndsWithStatusFour) {
         EXPECT_EQ(status, launcher::exit_cannot_run) << c.name << "\n" << messages;
         EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << "\n" << messages;
     }
+    ::close(taken);
+    for (const auto& [name, value] : names)
+        if (value)
+            ::setenv(name, value->c_str(), 1);
     EXPECT_FALSE(fs::exists(m_root / "other" / ".session.lock"))
         << "a folder that is no machine is left as it was";
+    EXPECT_EQ(read_file(root / "read-only.txt"), "kept\n");
 }
 
 TEST_F(SessionRunTest, TheBrowserDisplayShowsTheSessionOnTheLoopback) {
@@ -328,6 +411,51 @@ TEST_F(SessionRunTest, TheBrowserDisplayShowsTheSessionOnTheLoopback) {
     EXPECT_EQ(outcome.status, 7) << outcome.err;
     EXPECT_NE(outcome.err.find("the session is at http://127.0.0.1:"), std::string::npos)
         << outcome.err;
+}
+
+// A signal closes the session from outside wherever the program is: the busy one at its next
+// PeekMessage, the waiting one in the browser's wait for a page. Programs unwind and the
+// status says so; afterwards the signals act as they did before.
+TEST_F(SessionRunTest, ASignalClosesTheSessionFromOutsideWithStatusFive) {
+    struct Case {
+        const char* program;
+        bool with_script;
+        launcher::Display display;
+        const char* signal;
+    };
+    const Case cases[] = {
+        {"C:\\SIGBUSY.EXE", false, launcher::Display::Headless, "SIGTERM"},
+        {"C:\\SIGBUSY.EXE", true, launcher::Display::Headless, "SIGTERM"},
+        {"C:\\SIGWAIT.EXE", false, launcher::Display::Browser, "SIGINT (Ctrl+C)"},
+    };
+    script("expect window \"Busy\"\nexpect ended 99\n");
+    for (const Case& c : cases) {
+        Outcome outcome = run(c.program, c.with_script, false, c.display);
+        EXPECT_EQ(outcome.status, launcher::exit_closed) << c.program << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string("the session was closed from outside by ") +
+                                   c.signal + " before " + c.program + " ended"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find("t.txt"), std::string::npos)
+            << "the script's steps left are not its failure\n"
+            << outcome.err;
+        EXPECT_EQ(read_file(path("trace.txt")).find("end \""), std::string::npos)
+            << "the program was cut off, not ended";
+        EXPECT_TRUE(launcher::SessionLock::take(machine()).lock) << "the machine is free again";
+    }
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the launcher's handler is gone with its session";
+}
+
+// SDL and the dozens of libraries it brings are the window's alone: a session shown anywhere
+// else neither loads nor starts them.
+TEST_F(SessionRunTest, OnlyTheWindowDisplayLoadsSdl) {
+    for (launcher::Display display : {launcher::Display::Headless, launcher::Display::Browser}) {
+        Outcome outcome = run("C:\\SEVEN.EXE", false, false, display);
+        EXPECT_EQ(outcome.status, 7) << outcome.err;
+    }
+    EXPECT_EQ(dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(SessionRunTest, WithoutAScriptNobodyAnswersAWaitingProgram) {

@@ -53,7 +53,10 @@ TEST_F(MachineConfigTest, BadValuesAreReportedWithTheirLine) {
         const char* error;
     } cases[] = {
         {"[machine]\ndos=six\n", "machine.ini:2: bad value for dos: six"},
-        {"[drives]\nA=tape\n", "machine.ini:2: bad value for a: tape"},
+        // The key is named as written, whatever case it was matched in.
+        {"[drives]\nA=tape\n", "machine.ini:2: bad value for A: tape"},
+        {"[Machine]\nColors=Many\n", "machine.ini:2: bad value for Colors: Many"},
+        {"[FAULTS]\nOpen=\n", "machine.ini:2: bad value for Open: "},
         {"[machine\n", "machine.ini:1: unclosed section"},
         {"[machine]\nscreen\n", "machine.ini:2: expected key=value"},
         {"[machine]\nscreen=10x10\n", "machine.ini:2: bad value for screen: 10x10"},
@@ -64,6 +67,63 @@ TEST_F(MachineConfigTest, BadValuesAreReportedWithTheirLine) {
         EXPECT_FALSE(base::load_machine_config(m_dir.string(), &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// A drive may be a disk image, named as one plain file of the machine folder: never a path
+// that leads elsewhere, and never the machine's own files.
+TEST_F(MachineConfigTest, ImageDrivesAreFilesOfTheMachineFolder) {
+    write("[drives]\nA=floppy image A.IMG\nB=floppy image disk-2.img\nC=fixed image C.IMG\n");
+    std::string error;
+    auto config = base::load_machine_config(m_dir.string(), &error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->drive('A').image, "A.IMG");
+    EXPECT_FALSE(config->drive('A').capacity) << "the image sets the capacity";
+    EXPECT_FALSE(config->drive('A').absent);
+    EXPECT_EQ(config->drive('C').kind, base::DriveKind::Fixed);
+    EXPECT_EQ(config->drive('C').image, "C.IMG");
+    EXPECT_FALSE(config->drive('D').is_image());
+
+    const struct {
+        const char* line;
+        const char* why;
+    } refused[] = {
+        {"A=floppy image ../A.IMG", "an image is a file name in the machine folder"},
+        {"A=floppy image /tmp/A.IMG", "an image is a file name in the machine folder"},
+        {"A=floppy image sub/A.IMG", "an image is a file name in the machine folder"},
+        {"A=floppy image ..", "an image is a file name in the machine folder"},
+        {"A=floppy image .session.lock", "an image is a file name in the machine folder"},
+        {"A=floppy image MACHINE.INI", "an image is a file name in the machine folder"},
+        {"A=floppy image", ""},
+        {"A=floppy image A.IMG image B.IMG", ""},
+        {"A=floppy image A.IMG 1457664", "an image sets its own capacity and is never absent"},
+        {"A=floppy absent image A.IMG", "an image sets its own capacity and is never absent"},
+        {"D=cdrom image CD.IMG", "only a floppy or a fixed disk can be an image"},
+    };
+    for (const auto& r : refused) {
+        write(std::string("[drives]\n") + r.line + "\n");
+        EXPECT_FALSE(base::load_machine_config(m_dir.string(), &error)) << r.line;
+        const std::string expected = "machine.ini:2: bad value for " +
+                                     std::string(1, static_cast<char>(r.line[0] + 32)) + ": " +
+                                     (r.line + 2) + (*r.why ? std::string(" (") + r.why + ")" : "");
+        EXPECT_EQ(error, expected) << r.line;
+    }
+    // Two volumes on one file would overwrite each other.
+    write("[drives]\nA=floppy image SAME.IMG\nB=floppy image SAME.IMG\n");
+    EXPECT_FALSE(base::load_machine_config(m_dir.string(), &error));
+    EXPECT_EQ(error, "machine.ini:3: bad value for b: floppy image SAME.IMG (the image is drive A: "
+                     "already)");
+}
+
+// A fresh machine's floppy may be an image; its machine.ini then says so.
+TEST_F(MachineConfigTest, AFreshFloppyImageIsNamedInTheDefaultText) {
+    write(base::default_machine_ini(base::FreshFloppy::Image));
+    std::string error;
+    auto config = base::load_machine_config(m_dir.string(), &error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->drive('A').kind, base::DriveKind::Floppy);
+    EXPECT_EQ(config->drive('A').image, base::fresh_floppy_image);
+    EXPECT_EQ(config->drive('C').kind, base::DriveKind::Fixed);
+    EXPECT_FALSE(config->drive('C').is_image());
 }
 
 } // namespace

@@ -3,14 +3,21 @@
 // machine's state before (the old state), then replays it with crash=N for random N: every
 // time, QLX4.INI and Program Manager's files must parse, each key must hold its old or its
 // new value, every group of the user's must be as it was, and Program Manager's groups as a
-// whole must be in the state after some prefix of the commands the run sent it.
+// whole must be in the state after some prefix of the commands the run sent it. A drive that
+// is a disk image is read as mtools reads it, after fsck.fat -n has found at worst lost
+// clusters in it and the next session's mount has left it clean.
 //
 //   crash_harness --source TESTS_DIR --work DIR [--runs N per scenario] [--seed S]
 //                 [--only SCENARIO] [--every]
-// --every crashes each run at every one of its DOS calls in turn instead of at seeded ones.
+// A run is cut at a DOS call (crash=N) or, on a disk image, at one of the writes a call makes
+// (crash_write=N). --every cuts each run at every one of these points in turn instead of at
+// seeded ones.
 #include "app/commands.h"
 #include "app/machine_folder.h"
+#include "base/machine_config.h"
+#include "dos/fat/fsck_findings.h"
 #include "dos/fault_injector.h"
+#include "dos/file_system.h"
 #include "group_states.h"
 #include "machine_files.h"
 #include "shell/group_file.h"
@@ -79,6 +86,30 @@ const Scenario scenarios[] = {
      "kestrim",
      "faults/crash_uninstall.txt",
      {"utility/flows/installed.setup", user_groups, quillex_group}},
+    // The same on disk images: a backup to a floppy image that mkfs.fat made and over an older
+    // one, a restore from one that mcopy filled, and an installation on a hard disk image.
+    {"backup-image",
+     "kestrim",
+     "faults/crash_backup.txt",
+     {"utility/flows/installed.setup", user_groups, quillex_group,
+      "utility/flows/image_floppy.setup"},
+     {},
+     "A"},
+    {"backup-over-image",
+     "kestrim",
+     "faults/crash_backup.txt",
+     {"utility/flows/installed.setup", "faults/older_backup.setup", "faults/image_floppy.setup"},
+     {},
+     "A"},
+    {"restore-image",
+     "kestrim",
+     "faults/crash_restore.txt",
+     {"utility/flows/restore_image.setup", user_groups}},
+    {"install-image",
+     "install",
+     "install/flows/fresh_english.txt",
+     {user_groups, "faults/image_disk.setup"},
+     {"C/QLX4/CDR0M.DES"}},
 };
 
 // What the check compares: "FILE [SECTION] KEY" -> value, one entry per profile key, and a
@@ -239,6 +270,73 @@ std::string backup_problems(const std::map<std::string, std::string>& left,
     return "the backup's QLX4.INI is neither the old nor the new one; ";
 }
 
+// Every file of a backup holds its old bytes or its new ones, or is not there: a file is put
+// in place whole.
+std::string torn_files(const std::map<std::string, std::string>& left,
+                       const std::map<std::string, std::string>& before,
+                       const std::map<std::string, std::string>& after) {
+    std::string problems;
+    for (const auto& [name, bytes] : left) {
+        auto old_bytes = before.find(name);
+        auto new_bytes = after.find(name);
+        if ((old_bytes == before.end() || old_bytes->second != bytes) &&
+            (new_bytes == after.end() || new_bytes->second != bytes))
+            problems += "the backup's " + name + " holds neither its old nor its new bytes; ";
+    }
+    return problems;
+}
+
+// The machine as the checks read it, a folder beside it: its folder drives as they are, and
+// each image drive's tree as mcopy reads it once the next session has mounted the image.
+// Said in problems: what fsck.fat -n finds in an image that a crash may not leave (after a
+// crash; anything at all otherwise), and anything the next session's mount left.
+fs::path machine_view(const fs::path& machine, bool crashed, std::string& problems) {
+    const fs::path view = machine.parent_path() / (machine.filename().string() + "-view");
+    fs::remove_all(view);
+    fs::create_directories(view);
+    std::string error;
+    auto config = base::load_machine_config(fs::absolute(machine).string(), &error);
+    if (!config) {
+        problems += error + "; ";
+        return view;
+    }
+    base::MachineConfig images_only = *config;
+    images_only.faults = {};
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const base::DriveConfig& drive = config->drive(letter);
+        const fs::path seen = view / std::string(1, letter);
+        if (!drive.is_image()) {
+            images_only.drive(letter).kind = base::DriveKind::None;
+            if (fs::is_directory(machine / std::string(1, letter)))
+                fs::create_directory_symlink(fs::absolute(machine / std::string(1, letter)), seen);
+            continue;
+        }
+        const flows::FsckResult cut = flows::fsck_image((machine / drive.image).string());
+        const std::string findings =
+            crashed           ? fattest::unexpected_findings(cut.output, fattest::Growth::None)
+            : cut.status == 0 ? ""
+                              : cut.output;
+        if (!findings.empty())
+            problems += drive.image + ": fsck.fat -n finds " + findings + "; ";
+    }
+    // The next session, which repairs what the crash left on its images as it mounts them.
+    { dos::FileSystem next(images_only); }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const base::DriveConfig& drive = config->drive(letter);
+        if (!drive.is_image())
+            continue;
+        const std::string image = (machine / drive.image).string();
+        const flows::FsckResult repaired = flows::fsck_image(image);
+        if (repaired.status != 0)
+            problems += drive.image + " after the next session's mount: " + repaired.output + "; ";
+        if (std::string failed =
+                flows::unpack_image(image, (view / std::string(1, letter)).string());
+            !failed.empty())
+            problems += failed + "; ";
+    }
+    return view;
+}
+
 // The machine of a scenario before its run; extra goes into machine.ini's [faults].
 bool prepare(const Scenario& scenario, const fs::path& source, const fs::path& machine,
              const std::string& extra) {
@@ -287,12 +385,13 @@ int run_child(const Scenario& scenario, const fs::path& source, const fs::path& 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-uint64_t calls_of(const fs::path& machine) {
+// A count from the summary at the end of a run's fault log: "calls", "image writes".
+uint64_t summary_count(const fs::path& machine, const std::string& what) {
     std::istringstream log(read_host(machine / "faults.log"));
     std::string line;
     while (std::getline(log, line))
-        if (line.rfind("calls ", 0) == 0)
-            return std::stoull(line.substr(6));
+        if (line.rfind(what + " ", 0) == 0)
+            return std::stoull(line.substr(what.size() + 1));
     return 0;
 }
 
@@ -400,25 +499,34 @@ int main(int argc, char** argv) {
     for (const Scenario& scenario : scenarios) {
         if (!only.empty() && only != scenario.name)
             continue;
+        std::string setups;
+        for (const char* setup : scenario.setups)
+            setups += read_host(source / setup);
+        if (const std::string missing = flows::missing_tools(setups); !missing.empty()) {
+            std::printf("%s: skipped, the host has no %s\n", scenario.name, missing.c_str());
+            continue;
+        }
         const fs::path machine = work / scenario.name / "machine";
         std::string error;
         if (!prepare(scenario, source, machine, "")) {
             std::fprintf(stderr, "%s: cannot prepare the machine\n", scenario.name);
             return 1;
         }
-        auto before = machine_state(machine, &error);
-        auto before_groups = crash::read_groups(machine, &error);
+        const fs::path before_view = machine_view(machine, false, error);
+        auto before = machine_state(before_view, &error);
+        auto before_groups = crash::read_groups(before_view, &error);
         std::map<std::string, std::string> before_files;
         for (const shell::ProgramGroup& group : before_groups.value_or(crash::Groups{}))
-            before_files[group.file_name] = crash::group_file_text(machine, group.file_name);
+            before_files[group.file_name] = crash::group_file_text(before_view, group.file_name);
         const fs::path trace = work / scenario.name / "trace.txt";
         if (run_child(scenario, source, machine, trace) != 0 || !before || !before_groups) {
             std::fprintf(stderr, "%s: the run without a crash fails %s\n", scenario.name,
                          error.c_str());
             return 1;
         }
-        auto after = machine_state(machine, &error);
-        auto groups = after ? expect_groups(machine, *before_groups, before_files, trace, &error)
+        const fs::path after_view = machine_view(machine, false, error);
+        auto after = machine_state(after_view, &error);
+        auto groups = after ? expect_groups(after_view, *before_groups, before_files, trace, &error)
                             : std::nullopt;
         // The whole files and the backup, before the run (a fresh machine) and after it.
         std::map<std::string, std::optional<std::string>> whole_before, whole_after;
@@ -426,47 +534,59 @@ int main(int argc, char** argv) {
         {
             const fs::path fresh = work / scenario.name / "fresh";
             prepare(scenario, source, fresh, "");
+            const fs::path fresh_view = machine_view(fresh, false, error);
             for (const char* file : scenario.whole) {
-                whole_before[file] = host_file(fresh, file);
-                whole_after[file] = host_file(machine, file);
+                whole_before[file] = host_file(fresh_view, file);
+                whole_after[file] = host_file(after_view, file);
             }
             if (scenario.backup) {
-                backup_before = files_below(fresh / scenario.backup);
-                backup_after = files_below(machine / scenario.backup);
+                backup_before = files_below(fresh_view / scenario.backup);
+                backup_after = files_below(after_view / scenario.backup);
             }
             fs::remove_all(fresh);
+            fs::remove_all(fresh_view);
         }
-        const uint64_t calls = calls_of(machine);
-        if (!after || !groups || calls == 0) {
+        const uint64_t calls = summary_count(machine, "calls");
+        // A crash may also fall inside a DOS call, at any of its writes to a disk image.
+        const uint64_t writes = summary_count(machine, "image writes");
+        if (!after || !groups || calls == 0 || !error.empty()) {
             std::fprintf(stderr, "%s: the finished run leaves no readable state %s\n",
                          scenario.name, error.c_str());
             return 1;
         }
         int scenario_failures = 0;
-        const int planned = every ? static_cast<int>(calls) : runs;
+        const int planned = every ? static_cast<int>(calls + writes) : runs;
         for (int run = 0; run < planned; ++run) {
             const uint64_t run_seed = seed * 1000003u + static_cast<uint64_t>(run);
             std::mt19937_64 random(run_seed ^ std::hash<std::string>{}(scenario.name));
-            const uint64_t crash_at = every ? static_cast<uint64_t>(run) + 1 : 1 + random() % calls;
+            // Points 1 to calls are DOS calls, the ones after them image writes.
+            const uint64_t point =
+                every ? static_cast<uint64_t>(run) + 1 : 1 + random() % (calls + writes);
+            const std::string crash_at = point <= calls
+                                             ? "crash=" + std::to_string(point)
+                                             : "crash_write=" + std::to_string(point - calls);
             const fs::path crashed = work / scenario.name / "crashed";
-            prepare(scenario, source, crashed, "crash=" + std::to_string(crash_at) + "\n");
+            prepare(scenario, source, crashed, crash_at + "\n");
             const int status = run_child(scenario, source, crashed);
             std::string problem;
             if (status != dos::crash_exit_status)
-                problem = "ended with status " + std::to_string(status) + ", not by the crash";
-            auto left = machine_state(crashed, &error);
+                problem = "ended with status " + std::to_string(status) + ", not by the crash; ";
+            const fs::path view = machine_view(crashed, true, problem);
+            auto left = machine_state(view, &error);
             if (!left) {
-                problem = error;
+                problem += error;
             } else {
-                problem += group_problems(crashed, *groups);
+                problem += group_problems(view, *groups);
                 for (const char* file : scenario.whole) {
-                    const auto now = host_file(crashed, file);
+                    const auto now = host_file(view, file);
                     if (now != whole_before[file] && now != whole_after[file])
                         problem += std::string(file) + " holds neither its old nor its new bytes; ";
                 }
-                if (scenario.backup)
-                    problem += backup_problems(files_below(crashed / scenario.backup),
-                                               backup_before, backup_after);
+                if (scenario.backup) {
+                    const auto backup = files_below(view / scenario.backup);
+                    problem += backup_problems(backup, backup_before, backup_after);
+                    problem += torn_files(backup, backup_before, backup_after);
+                }
                 std::map<std::string, bool> keys;
                 for (const State* state : {&*before, &*after, &*left})
                     for (const auto& [key, value] : *state)
@@ -487,21 +607,23 @@ int main(int argc, char** argv) {
             ++total;
             if (!problem.empty()) {
                 ++scenario_failures;
-                std::fprintf(stderr, "%s %s %llu crash=%llu: %s\n", scenario.name,
-                             every ? "run" : "seed",
+                std::fprintf(stderr, "%s %s %llu %s: %s\n", scenario.name, every ? "run" : "seed",
                              static_cast<unsigned long long>(every ? run + 1 : run_seed),
-                             static_cast<unsigned long long>(crash_at), problem.c_str());
-                const fs::path kept = work / scenario.name / ("failed-" + std::to_string(crash_at));
+                             crash_at.c_str(), problem.c_str());
+                const fs::path kept = work / scenario.name / ("failed-" + crash_at);
                 fs::remove_all(kept);
                 fs::rename(crashed, kept);
+                fs::remove_all(kept.string() + "-view");
+                fs::rename(view, kept.string() + "-view");
             }
         }
         failures += scenario_failures;
         // The user's groups and the commands say what the group checks had to work on.
-        std::printf("%s: %d runs over %llu DOS calls (%zu groups of the user's, %zu commands), "
-                    "%d failed\n",
+        std::printf("%s: %d runs over %llu DOS calls and %llu image writes (%zu groups of the "
+                    "user's, %zu commands), %d failed\n",
                     scenario.name, planned, static_cast<unsigned long long>(calls),
-                    groups->user_groups.size(), groups->commands, scenario_failures);
+                    static_cast<unsigned long long>(writes), groups->user_groups.size(),
+                    groups->commands, scenario_failures);
     }
     std::printf("crash runs: %d, failed: %d\n", total, failures);
     return failures == 0 ? 0 : 1;

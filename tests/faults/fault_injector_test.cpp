@@ -1,8 +1,10 @@
 // The [faults] section of machine.ini: what it accepts, and how the file system fails.
+#include "dos/fat/formatter.h"
 #include "dos/fault_injector.h"
 #include "dos/host_access.h"
 #include "support/machine_fixture.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -31,6 +33,7 @@ TEST_F(FaultInjectorTest, SectionLinesAreReadOrRefused) {
         {"open=3", true},          {"open=3 5", true},
         {"write=2- 39", true},     {"mkdir=C:\\QLX4\\* 3", true},
         {"diskfree=1 21", true},   {"crash=17", true},
+        {"crash_write=3", true},   {"crash_write=0", false},
         {"log=faults.log", true},  {"log_calls=yes", true},
         {"format=1", false},       // no such service
         {"open=3 0", false},       // an error of 0 is no failure
@@ -209,6 +212,71 @@ TEST_F(FaultInjectorTest, ACrashInAReplaceLeavesTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), dos::crash_exit_status);
     EXPECT_EQ(get("C/QLX4.INI"), "[old]\r\nkey=1\r\n");
+}
+
+// crash_write=N cuts a session inside a DOS call, at the Nth write to a disk image. Wherever
+// it falls, the next session finds each file old or new and, once its mount has freed what
+// the cut left lost, as much free space as before the work or after it.
+TEST_F(FaultInjectorTest, ACrashAtAnyImageWriteLeavesEachFileOldOrNewAndNoSpaceLost) {
+    const std::string drives = "A=floppy image A.IMG\nC=fixed\nD=cdrom\n";
+    {
+        const int fd = ::open(host("A.IMG").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0);
+        std::string reason;
+        ASSERT_TRUE(dos::fat::format_image(fd, {1474560, dos::fat::Medium::Floppy, "", 1}, &reason))
+            << reason;
+        ::close(fd);
+    }
+    const std::string old_ini(700, 'o'), new_ini(1900, 'n'), order(5000, 'd');
+    ASSERT_EQ(boot(drives).replace_file("A:\\QLX4.INI", old_ini), 0);
+    shut_down();
+    const std::string clean = get("A.IMG");
+    // The work a crash cuts: a file replaced, a folder made, a new file written by handle.
+    auto work = [&](dos::FileSystem& fs) {
+        DosError error{};
+        EXPECT_EQ(fs.replace_file("A:\\QLX4.INI", new_ini), 0);
+        EXPECT_EQ(fs.make_directory("A:\\QLX4"), DosError::None);
+        int handle = create(fs, "A:\\QLX4\\ORDER1.DAT", &error);
+        fs.write(handle, order.data(), 2000, &error);
+        fs.write(handle, order.data() + 2000, order.size() - 2000, &error);
+        fs.close(handle);
+    };
+    work(boot(drives + "[faults]\nlog=faults.log\n"));
+    shut_down();
+    const std::string log = get("faults.log");
+    const size_t at = log.find("image writes ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const int writes = std::stoi(log.substr(at + 13));
+    ASSERT_GT(writes, 3) << log;
+
+    for (int n = 1; n <= writes; ++n) {
+        put("A.IMG", clean);
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        if (child == 0) {
+            work(boot(drives + "[faults]\ncrash_write=" + std::to_string(n) + "\n"));
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << n;
+        EXPECT_EQ(WEXITSTATUS(status), dos::crash_exit_status) << "write " << n;
+        dos::FileSystem& next = boot(drives);
+        const std::string ini = next.read_file("A:\\QLX4.INI", nullptr).value_or("");
+        EXPECT_TRUE(ini == old_ini || ini == new_ini) << "write " << n;
+        DosError error{};
+        const bool folder = next.stat("A:\\QLX4", &error).has_value();
+        const bool ordered = next.stat("A:\\QLX4\\ORDER1.DAT", &error).has_value();
+        if (ordered) {
+            EXPECT_EQ(next.read_file("A:\\QLX4\\ORDER1.DAT", nullptr), order) << "write " << n;
+        }
+        // A cluster is a sector on this floppy: what the files hold is all that is taken.
+        const unsigned taken = (unsigned(ini.size()) + 511) / 512 + (folder ? 1 : 0) +
+                               (ordered ? (unsigned(order.size()) + 511) / 512 : 0);
+        dos::DiskFreeInfo space;
+        ASSERT_EQ(next.disk_free(1, &space), DosError::None);
+        EXPECT_EQ(space.avail_clusters, 2847 - taken) << "write " << n;
+    }
 }
 
 TEST(FaultPattern, MatchesLikeDos) {

@@ -3,7 +3,8 @@
 // what the launcher said on standard error.
 //
 //   flow_runner --work DIR --script FILE [--program P] [--status N] [--trace EXPECTED]
-//               [--failure EXPECTED]
+//               [--setup FILE]... [--check FILE] [--failure EXPECTED]
+// Exit status 77 (skipped) when the setup or the check needs a tool the host does not have.
 #include "app/captured_output.h"
 #include "app/commands.h"
 #include "app/machine_folder.h"
@@ -37,8 +38,8 @@ std::string without_folder(std::string text, const std::string& script) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string work, script, program = "install", expected_trace, setup, check, failure;
-    std::vector<std::string> extra;
+    std::string work, script, program = "install", expected_trace, check, failure;
+    std::vector<std::string> extra, setups;
     int status = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         else if (option == "--trace")
             expected_trace = value;
         else if (option == "--setup")
-            setup = value;
+            setups.push_back(value);
         else if (option == "--check")
             check = value;
         else if (option == "--failure")
@@ -69,6 +70,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string statements = check.empty() ? "" : read_file(check);
+    for (const std::string& setup : setups)
+        statements += read_file(setup);
+    if (const std::string missing = flows::missing_tools(statements); !missing.empty()) {
+        std::fprintf(stderr, "flow: skipped, the host has no %s (scripts/bootstrap installs it)\n",
+                     missing.c_str());
+        return 77;
+    }
+
     namespace fs = std::filesystem;
     fs::remove_all(work);
     fs::create_directories(work);
@@ -79,7 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flow: cannot make the machine: %s\n", made.error.c_str());
         return 1;
     }
-    if (!setup.empty()) {
+    for (const std::string& setup : setups) {
         const std::string failed = flows::apply_setup(machine, read_file(setup));
         if (!failed.empty()) {
             std::fprintf(stderr, "flow: setup %s\n%s", setup.c_str(), failed.c_str());

@@ -1,6 +1,8 @@
 #include "machine_files.h"
 
+#include "app/drive_image.h"
 #include "app/group_listing.h"
+#include "base/machine_config.h"
 #include "gdi/png_writer.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
 #include <vector>
 
 namespace flows {
@@ -123,6 +126,68 @@ fs::path find(const fs::path& root, const std::string& relative) {
     return at;
 }
 
+// mtools checks that an image's geometry is a real drive's; a hard disk image has none.
+const char mtools_environment[] = "MTOOLS_SKIP_CHECK=1 ";
+
+std::string shell_word(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The output (standard error included) and exit status of a command run through the shell.
+FsckResult run_tool(const std::string& command) {
+    FsckResult result;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string tool_failure(const std::string& what, const FsckResult& run) {
+    return run.status == 0 ? ""
+                           : what + " failed (" + std::to_string(run.status) + "): " + run.output;
+}
+
+// machine.ini with the [drives] line of letter set to value, the other lines as they were.
+std::string set_drive_line(const std::string& ini, char letter, const std::string& value) {
+    std::istringstream in(ini);
+    std::string line, out, section;
+    bool done = false;
+    const std::string entry = std::string(1, letter) + "=" + value + "\r\n";
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            if (section == "[drives]" && !done) {
+                out += entry;
+                done = true;
+            }
+            section = lower(line);
+        } else if (section == "[drives]" && !done && line.find('=') != std::string::npos) {
+            std::string key = line.substr(0, line.find('='));
+            key.erase(0, key.find_first_not_of(" \t"));
+            key.erase(key.find_last_not_of(" \t") + 1);
+            if (lower(key) == lower(std::string(1, letter))) {
+                out += entry;
+                done = true;
+                continue;
+            }
+        }
+        out += line + "\r\n";
+    }
+    if (!done)
+        out += (section == "[drives]" ? "" : "[drives]\r\n") + entry;
+    return out;
+}
+
 // The distinct colours of a PNG picture; nothing (and *error) when it cannot be read.
 std::set<uint32_t> colours_of(const fs::path& path, std::string* error) {
     gdi::Surface picture;
@@ -187,6 +252,57 @@ std::string apply_setup(const std::string& machine_dir, const std::string& setup
                             fs::perm_options::remove, ec);
             return ec ? ec.message() : "";
         }
+        if (w[0] == "drive" && w.size() == 3 && w[1].size() == 1) {
+            const fs::path ini = root / "machine.ini";
+            std::ofstream(ini, std::ios::binary) << set_drive_line(read_file(ini), w[1][0], w[2]);
+            return {};
+        }
+        if (w[0] == "mkfs" && w.size() == 3) {
+            const fs::path image = root / w[1];
+            std::error_code ec;
+            fs::remove(image, ec);
+            return tool_failure("mkfs.fat", run_tool("mkfs.fat -C " + shell_word(image.string()) +
+                                                     " " + shell_word(w[2])));
+        }
+        if (w[0] == "mmd" && w.size() == 3)
+            return tool_failure("mmd", run_tool(std::string(mtools_environment) + "mmd -i " +
+                                                shell_word((root / w[1]).string()) + " " +
+                                                shell_word("::" + w[2])));
+        if (w[0] == "mcopy" && w.size() == 4) {
+            const std::string image = shell_word((root / w[1]).string());
+            // The folders on the way, those already there refused harmlessly.
+            for (size_t slash = w[2].find('/'); slash != std::string::npos;
+                 slash = w[2].find('/', slash + 1))
+                run_tool(std::string(mtools_environment) + "mmd -i " + image + " " +
+                         shell_word("::" + w[2].substr(0, slash)));
+            const fs::path bytes = root / ".mcopy-source";
+            std::ofstream(bytes, std::ios::binary) << w[3];
+            const FsckResult copied =
+                run_tool(std::string(mtools_environment) + "mcopy -o -i " + image + " " +
+                         shell_word(bytes.string()) + " " + shell_word("::" + w[2]));
+            fs::remove(bytes);
+            return tool_failure("mcopy", copied);
+        }
+        if (w[0] == "image" && w.size() == 3 && w[1].size() == 1) {
+            std::string error;
+            auto config = base::load_machine_config(fs::absolute(root).string(), &error);
+            if (!config)
+                return error;
+            const char letter =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(w[1][0])));
+            launcher::ImageReport report;
+            if (!launcher::write_drive_image(*config, letter, (root / w[2]).string(), {}, &report,
+                                             &error))
+                return error;
+            const char* kind =
+                config->drive(letter).kind == base::DriveKind::Floppy ? "floppy" : "fixed";
+            const fs::path ini = root / "machine.ini";
+            std::ofstream(ini, std::ios::binary)
+                << set_drive_line(read_file(ini), letter, std::string(kind) + " image " + w[2]);
+            std::error_code ec;
+            fs::remove_all(root / std::string(1, letter), ec);
+            return {};
+        }
         return "unknown setup statement";
     });
 }
@@ -232,6 +348,12 @@ std::string check_machine(const std::string& machine_dir, const std::string& che
                 return error;
             return out.str() == w[1] ? "" : "the groups are:\n" + out.str();
         }
+        if (kind == "fsck" && w.size() == 2) {
+            const FsckResult checked = fsck_image((root / w[1]).string());
+            return checked.status == 0 ? "" : "fsck.fat -n says:\n" + checked.output;
+        }
+        if (kind == "unpack" && w.size() == 3)
+            return unpack_image((root / w[1]).string(), (root / w[2]).string());
         if (kind == "colours" && w.size() == 4) {
             std::string error;
             const std::set<uint32_t> colours = colours_of(find(root, w[1]), &error);
@@ -257,6 +379,44 @@ std::string check_machine(const std::string& machine_dir, const std::string& che
         }
         return "unknown check statement";
     });
+}
+
+std::string missing_tools(const std::string& statements) {
+    // The tool of each statement that needs one.
+    const std::pair<std::string_view, std::string_view> needs[] = {
+        {"mkfs", "mkfs.fat"}, {"mcopy", "mcopy"},  {"mmd", "mmd"},
+        {"fsck", "fsck.fat"}, {"unpack", "mcopy"},
+    };
+    std::string missing;
+    std::istringstream in(statements);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string error;
+        const auto words = tokens(line, &error);
+        if (words.empty())
+            continue;
+        for (const auto& [statement, tool] : needs)
+            if (words[0] == statement && missing.find(tool) == std::string::npos &&
+                run_tool("command -v " + std::string(tool)).status != 0)
+                missing += (missing.empty() ? "" : " ") + std::string(tool);
+    }
+    return missing;
+}
+
+std::string unpack_image(const std::string& image, const std::string& folder) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    const FsckResult copied = run_tool(std::string(mtools_environment) + "mcopy -s -n -m -i " +
+                                       shell_word(image) + " '::*' " + shell_word(folder + "/"));
+    // An empty image has nothing for the pattern: that is an empty tree, not a failure.
+    if (copied.status == 1 && copied.output.find("\"::*\" not found") != std::string::npos)
+        return {};
+    return tool_failure("mcopy -s", copied);
+}
+
+FsckResult fsck_image(const std::string& image) {
+    return run_tool("fsck.fat -n " + shell_word(image));
 }
 
 } // namespace flows

@@ -90,6 +90,49 @@ TEST_F(SessionTest, AnEraseDeclinedAtShowingIsLeftToThePaint) {
     recorder().hook = nullptr;
 }
 
+// A pump's peek looks at the windows only when one came to need painting since a look last
+// found nothing: each way of coming to need it still reaches the very next peek.
+TEST_F(SessionTest, APeekAfterNothingToPaintFindsEachNewNeed) {
+    HWND shown = make_recorder("Shown", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 300, 20);
+    HWND hidden = make_recorder("Hidden", WS_OVERLAPPEDWINDOW, 0, 20, 200);
+    // Made where nobody sees it: its need of painting is unseen until it moves.
+    HWND moved = make_recorder("", WS_CHILD | WS_VISIBLE, hidden, 10, 10, 50, 30);
+    struct NeedCase {
+        const char* name;
+        std::function<HWND()> make_need; // the window that now waits for WM_PAINT
+    };
+    const NeedCase cases[] = {
+        {"InvalidateRect",
+         [shown] {
+             InvalidateRect(shown, nullptr, FALSE);
+             return shown;
+         }},
+        {"a child made visible",
+         [shown] { return make_recorder("", WS_CHILD | WS_VISIBLE, shown, 10, 10, 50, 30); }},
+        {"ShowWindow",
+         [] {
+             HWND w = make_recorder("Top", WS_OVERLAPPEDWINDOW);
+             ShowWindow(w, SW_SHOWNORMAL);
+             return w;
+         }},
+        {"SetParent to a shown window",
+         [shown, moved] {
+             SetParent(moved, shown);
+             return moved;
+         }},
+    };
+    for (const NeedCase& c : cases) {
+        MSG msg;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        const HWND w = c.make_need();
+        ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) << c.name;
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT)) << c.name;
+        EXPECT_EQ(msg.hwnd, w) << c.name;
+        DispatchMessage(&msg);
+    }
+}
+
 constexpr COLORREF picture = RGB(255, 0, 0);
 bool picture_modal = false;
 

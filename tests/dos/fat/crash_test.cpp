@@ -3,6 +3,7 @@
 // clusters for fsck.fat, every file holds its old or its new content, and the next mount
 // leaves an image fsck.fat finds clean.
 #include "fat_tools.h"
+#include "fsck_findings.h"
 
 #include <gtest/gtest.h>
 
@@ -151,29 +152,6 @@ Snapshot snapshot(Volume& volume, const std::vector<std::string>& files) {
     return state;
 }
 
-// What fsck.fat -n may say of an image cut by a crash: lost clusters, the first FAT ahead of
-// the second, and, while a file grows in place, its chain longer than its size.
-std::string unexpected_findings(const std::string& output, bool growing) {
-    std::istringstream lines(output);
-    std::string line;
-    std::string unexpected;
-    bool after_file_name = false;
-    while (std::getline(lines, line)) {
-        const bool allowed =
-            line.empty() || line.rfind("fsck.fat ", 0) == 0 ||
-            line == "Leaving filesystem unchanged." || line.find(" files, ") != std::string::npos ||
-            line.rfind("Reclaimed ", 0) == 0 || line == "FATs differ but appear to be intact." ||
-            line == "  Using first FAT." || (growing && line.rfind("/", 0) == 0) ||
-            (growing && after_file_name &&
-             (line.find("cluster chain length is > ") != std::string::npos ||
-              line.rfind("  Truncating file to ", 0) == 0));
-        after_file_name = line.rfind("/", 0) == 0 || (after_file_name && line.rfind("  ", 0) == 0);
-        if (!allowed)
-            unexpected += line + "\n";
-    }
-    return unexpected;
-}
-
 struct CrashImage {
     const char* what;
     unsigned kib;
@@ -231,7 +209,10 @@ TEST_P(CrashAtEveryWrite, LeavesOldOrNewContentAndAtWorstLostClusters) {
                 each.run(*volume);
         }
         const fattest::ToolRun checked = fattest::fsck(image);
-        ASSERT_EQ(unexpected_findings(checked.output, steps[step].kind == Step::Kind::GrowsInPlace),
+        ASSERT_EQ(fattest::unexpected_findings(checked.output,
+                                               steps[step].kind == Step::Kind::GrowsInPlace
+                                                   ? fattest::Growth::InPlace
+                                                   : fattest::Growth::None),
                   "")
             << checked.output;
 
