@@ -26,6 +26,16 @@ DosError FileSystem::make_directory(std::string_view dos_path) {
     Impl& s = *m_impl;
     if (DosError error = s.fault(Service::MakeDir, dos_path); error != DosError::None)
         return error;
+    // Making every level of a target folder before each file mostly meets folders that are
+    // there and kept open: one check answers those.
+    int drive_index = 0;
+    std::vector<NameForm> forms;
+    if (s.name_forms(dos_path, &drive_index, &forms, Wildcards::Refused, Impl::DiskNeeded::Yes) ==
+            DosError::None &&
+        std::none_of(forms.begin(), forms.end(),
+                     [](const NameForm& form) { return device_of(form.dos) != Device::None; }) &&
+        s.drive(drive_index).holds_folder(forms))
+        return DosError::AccessDenied;
     Resolved path;
     if (DosError error = s.resolve(dos_path, &path); error != DosError::None)
         return error;

@@ -132,16 +132,25 @@ class Drive {
     // names: the components below the root, "." and ".." resolved; the folders on the way
     // must exist (PathNotFound otherwise).
     virtual DosError locate(const std::vector<NameForm>& names, LastName last, Location* out) = 0;
+    // Whether the path is a folder the drive keeps at hand and has found still there, which
+    // answers with less than a locate() would; false says nothing.
+    virtual bool holds_folder(const std::vector<NameForm>&) { return false; }
     // The entry's (or the root's) name, attributes, size and time, as a search reports them.
     virtual EntryInfo describe(const Location& at) = 0;
     // The attribute bits of an existing entry, read-only and directory included.
     virtual uint8_t attributes(const Location& at) = 0;
+    // Whether an existing entry is read-only; a drive may tell it more cheaply than by all of
+    // its attributes.
+    virtual bool read_only_entry(const Location& at) { return attributes(at) & attr::read_only; }
     // The names in the folder of at's last component that match pattern; PathNotFound when
     // the folder cannot be read.
     virtual std::unique_ptr<Listing> list(const Location& at, std::string_view pattern,
                                           DosError* error) = 0;
     // The host path of the entry, or of a new one; none for a drive that has no host path.
     virtual std::optional<std::string> host_path(const Location& at) = 0;
+    // Which file an existing file entry is, as locate() found it (FileIdentity); none where
+    // the drive cannot tell, and then every whole-file read reads the file.
+    virtual std::optional<FileIdentity> identity(const Location&) { return std::nullopt; }
 
     // --- Changes. Each answers None or the DOS error.
     virtual DosError make_directory(const Location& at) = 0; // at does not exist

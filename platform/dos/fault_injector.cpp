@@ -174,6 +174,8 @@ DosError FaultInjector::check(Service service, std::string_view dos_path) {
 }
 
 void FaultInjector::end_now() {
+    if (m_before_end)
+        m_before_end();
     if (m_log)
         std::fflush(m_log);
     // No destructor, no flush of the process's buffers: as abrupt as a power cut can be made.

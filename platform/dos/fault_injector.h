@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ class FaultInjector {
     void image_write();
 
     uint64_t image_writes() const { return m_image_writes; }
+    // Runs right before the process ends at the crash call: what the drives hold in memory
+    // goes to the host first, so that the crash leaves what unbuffered writes would have.
+    void set_before_end(std::function<void()> before_end) { m_before_end = std::move(before_end); }
 
     uint64_t calls() const { return m_calls; }
     uint64_t fired() const { return m_fired; }
@@ -60,6 +64,7 @@ class FaultInjector {
     uint64_t m_fired = 0;
     bool m_crash_pending = false;
     std::FILE* m_log = nullptr;
+    std::function<void()> m_before_end;
 };
 
 } // namespace dos

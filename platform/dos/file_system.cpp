@@ -46,6 +46,7 @@ FileSystem::Impl::Impl(base::MachineConfig machine_config, FileSystemOptions opt
     // Before the drives: an image's writes, its mount's repairs among them, are crash points.
     if (machine.faults.any()) {
         injector = std::make_shared<FaultInjector>(machine.faults, host, machine.host_root);
+        injector->set_before_end([this] { host_folders.write_out_all(); });
         fault_hook = [injector = injector](Service service, std::string_view dos_path) {
             return injector->check(service, dos_path);
         };
@@ -77,7 +78,7 @@ DosError FileSystem::Impl::check_drive(int drive) const {
 }
 
 bool FileSystem::Impl::entry_read_only(const Resolved& path) {
-    return path.entry && (drive(path.drive).attributes(path) & attr::read_only);
+    return path.entry && drive(path.drive).read_only_entry(path);
 }
 
 // --- FileSystem ---------------------------------------------------------------------------

@@ -96,6 +96,24 @@ struct DiskFreeInfo {
     uint16_t bytes_per_sector = 0;
 };
 
+// Which file a path held when it was looked at: when all of it is the same later, the file
+// has not changed (its bytes were not written since, nor another file put in its place).
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A whole file read for a caller that may hold it already.
+struct WholeFile {
+    int error = 0;          // 0, or the DOS error
+    bool unchanged = false; // still the file the caller knows: nothing was read
+    std::string bytes;
+    std::optional<FileIdentity> identity; // none where the drive cannot tell one
+};
+
 enum class Access { Read, Write, ReadWrite };
 
 enum class Creation {
@@ -152,10 +170,15 @@ class FileSystem {
 
     // The whole file, binary. *dos_error (may be null) gets 0 or the DOS error.
     std::optional<std::string> read_file(std::string_view dos_path, int* dos_error);
+    // The same, one call of the same service, but a file that is still the one known is not
+    // read at all (unchanged), so that a caller may keep what it parsed of it.
+    WholeFile read_file_unless(std::string_view dos_path, const std::optional<FileIdentity>& known);
     // Writes a temporary file in the same directory and renames it over the target, so that a
     // failure never leaves a torn file. Answers 0 or the DOS error (AccessDenied for a
     // read-only drive or file, DiskFull when it does not fit; the temporary is removed).
-    int replace_file(std::string_view dos_path, std::string_view bytes);
+    // *written (may be null) gets the identity of the file now in place, where there is one.
+    int replace_file(std::string_view dos_path, std::string_view bytes,
+                     std::optional<FileIdentity>* written = nullptr);
 
     // --- Directory entries.
     DosError make_directory(std::string_view dos_path);

@@ -235,6 +235,19 @@ DosError HostFolderDrive::locate(const std::vector<NameForm>& forms, LastName la
     return DosError::None;
 }
 
+// One check of the kept folder against the host, where a locate() would check its parent and
+// look the name up there.
+bool HostFolderDrive::holds_folder(const std::vector<NameForm>& forms) {
+    if (forms.empty() || !m_root)
+        return false;
+    std::string key(1, m_letter);
+    for (const NameForm& form : forms) {
+        key += '\\';
+        key += form.dos;
+    }
+    return m_shared.folders().find(key, m_root.get()) != nullptr;
+}
+
 uint8_t HostFolderDrive::attributes_of(int parent_fd, const std::string& host_name,
                                        const std::string& relative, const struct stat& st) {
     uint8_t bits = m_attributes.get_entry(parent_fd, host_name, relative);
@@ -252,6 +265,15 @@ uint8_t HostFolderDrive::attributes(const Location& at) {
     const HostPlace& place = place_of(at);
     return attributes_of(place.parent.get(), place.entry->host_name, relative_of(at),
                          place.entry->st);
+}
+
+// A file's read-only bit is its host mode, which locate() has just read; only a folder's is
+// kept among the stored attributes.
+bool HostFolderDrive::read_only_entry(const Location& at) {
+    const HostPlace& place = place_of(at);
+    if (!S_ISREG(place.entry->st.st_mode))
+        return attributes(at) & attr::read_only;
+    return !(place.entry->st.st_mode & S_IWUSR) || read_only();
 }
 
 EntryInfo HostFolderDrive::describe(const Location& at) {
@@ -280,6 +302,17 @@ std::optional<std::string> HostFolderDrive::host_path(const Location& at) {
     if (!at.is_root)
         host += "/" + relative_of(at);
     return host;
+}
+
+// The host's own stat of the entry, taken by locate() just now: telling costs no host call.
+std::optional<FileIdentity> HostFolderDrive::identity(const Location& at) {
+    const HostPlace& place = place_of(at);
+    if (at.is_root || !place.entry)
+        return std::nullopt;
+    const struct stat& st = place.entry->st;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<uint64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 DosError HostFolderDrive::make_directory(const Location& at) {
@@ -384,15 +417,21 @@ DosError HostFolderDrive::replace_file(const Location& at, std::string_view byte
         return DosError::None; // the target is never touched
     // No fsync: the rename alone keeps a reader from ever seeing a torn file, and forcing the
     // disk here also forced out every large copy the session had just written.
-    uint8_t kept = place.entry ? attributes(at) & (attr::hidden | attr::system) : 0;
+    const uint8_t kept =
+        (place.entry ? attributes(at) & (attr::hidden | attr::system) : 0) | attr::archive;
     std::string final_name = place.entry ? place.entry->host_name : new_host_name(at);
+    const std::string relative = joined(place.parent_relative, final_name);
+    // The temporary's own descriptor takes the attributes, so the file arrives with them; a
+    // side file names the place, so it is changed only once the file is there.
+    const bool side_file = m_attributes.uses_side_file();
+    if (!side_file)
+        m_attributes.set(fd.get(), relative, kept);
     if (::renameat(parent, temporary.c_str(), parent, final_name.c_str()) != 0)
         return discard(dos_error_from_host(errno, DosError::AccessDenied));
+    if (side_file)
+        m_attributes.set(fd.get(), relative, kept);
     fd.reset();
     m_shared.names().added(parent, final_name);
-    if (UniqueFd placed{m_shared.host().open_beneath(parent, final_name, O_PATH)})
-        m_attributes.set(placed.get(), joined(place.parent_relative, final_name),
-                         kept | attr::archive);
     m_space.file_resized(old_size, bytes.size());
     return DosError::None;
 }
@@ -405,6 +444,9 @@ std::unique_ptr<DriveFile> HostFolderDrive::open(const Location& at, const OpenR
 }
 
 DosError HostFolderDrive::free_space(DiskFreeInfo* info) {
+    // Space reserved for bytes still in memory is given back first: the host's figure is then
+    // the one unbuffered writes would have left.
+    m_shared.write_out_all();
     if (!open_root())
         return DosError::NotReady;
     DiskFreeInfo result = m_space.report();

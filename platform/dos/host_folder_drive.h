@@ -31,11 +31,14 @@ class HostFolderDrive final : public Drive {
 
     void recover() override;
     DosError locate(const std::vector<NameForm>& names, LastName last, Location* out) override;
+    bool holds_folder(const std::vector<NameForm>& names) override;
     EntryInfo describe(const Location& at) override;
     uint8_t attributes(const Location& at) override;
     std::unique_ptr<Listing> list(const Location& at, std::string_view pattern,
                                   DosError* error) override;
     std::optional<std::string> host_path(const Location& at) override;
+    std::optional<FileIdentity> identity(const Location& at) override;
+    bool read_only_entry(const Location& at) override;
     DosError make_directory(const Location& at) override;
     DosError remove_directory(const Location& at) override;
     DosError remove_file(const Location& at) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 namespace dos {
@@ -20,11 +21,20 @@ int64_t failed(DosError* error, DosError result) {
 } // namespace
 
 HostFolderFile::HostFolderFile(HostFolderDrive& drive, std::string relative, bool append)
-    : m_drive(drive), m_relative(std::move(relative)), m_append(append) {}
+    : m_drive(drive), m_relative(std::move(relative)), m_append(append) {
+    m_drive.shared().opened(this);
+}
 
 HostFolderFile::~HostFolderFile() {
     if (m_replaces)
         m_drive.shared().pending_ended(this);
+    m_drive.shared().closed(this);
+}
+
+void HostFolderFile::learn_key() {
+    struct stat st;
+    if (::fstat(m_io.fd(), &st) == 0)
+        m_key = HostFileKey{st.st_dev, st.st_ino};
 }
 
 std::unique_ptr<HostFolderFile> HostFolderFile::open(HostFolderDrive& drive, const HostPlace& place,
@@ -39,11 +49,10 @@ std::unique_ptr<HostFolderFile> HostFolderFile::open(HostFolderDrive& drive, con
     const bool writable = request.access != Access::Read;
     const bool truncates = request.creation == Creation::CreateOrTruncate ||
                            request.creation == Creation::TruncateExisting;
+    // No O_APPEND: the position is kept here, and an append writes at the size kept.
     int flags = request.access == Access::Read    ? O_RDONLY
                 : request.access == Access::Write ? O_WRONLY
                                                   : O_RDWR;
-    if (request.append)
-        flags |= O_APPEND;
     // A file that is made or emptied for writing is written beside its place and put there
     // at close.
     bool replaces = writable && (!entry || truncates);
@@ -55,6 +64,9 @@ std::unique_ptr<HostFolderFile> HostFolderFile::open(HostFolderDrive& drive, con
     HostFolders& shared = drive.shared();
     const int parent = place.parent.get();
     const mode_t mode = entry ? entry->st.st_mode & 07777 : request.read_only ? 0444 : 0666;
+    const auto read_ahead = request.access == Access::Read ? BufferedHostFile::ReadAhead::Yes
+                                                           : BufferedHostFile::ReadAhead::No;
+    UniqueFd fd;
     if (replaces) {
         // The emptied file's clusters are free from now on, although the host keeps its
         // contents until close.
@@ -63,16 +75,16 @@ std::unique_ptr<HostFolderFile> HostFolderFile::open(HostFolderDrive& drive, con
         const int access_flags = flags & ~(O_CREAT | O_EXCL);
         // A file with no name yet leaves nothing behind when the session ends abruptly;
         // where the host cannot make one, a named temporary does the same work.
-        file->m_fd.reset(::openat(parent, ".", access_flags | O_TMPFILE | O_CLOEXEC, mode));
-        if (!file->m_fd)
-            file->m_fd =
-                shared.create_temporary(parent, access_flags, mode, &replacement.temporary);
-        if (file->m_fd) {
+        fd.reset(::openat(parent, ".", access_flags | O_TMPFILE | O_CLOEXEC, mode));
+        if (!fd)
+            fd = shared.create_temporary(parent, access_flags, mode, &replacement.temporary);
+        if (fd) {
             // An emptied file keeps its attributes.
             if (entry)
                 drive.attribute_store().set(
-                    file->m_fd.get(), file->m_relative,
+                    fd.get(), file->m_relative,
                     drive.attributes_of(parent, host_name, file->m_relative, entry->st));
+            file->m_io = BufferedHostFile(std::move(fd), 0, read_ahead);
             file->set_replacement(std::move(replacement));
             file->m_undo = Undo{place.parent, host_name, {}, {}, false};
             if (entry)
@@ -87,16 +99,26 @@ std::unique_ptr<HostFolderFile> HostFolderFile::open(HostFolderDrive& drive, con
     if (!replaces) {
         if (entry && truncates)
             flags |= O_TRUNC;
-        file->m_fd.reset(shared.host().open_beneath(parent, host_name, flags, mode));
-        if (!file->m_fd)
+        fd.reset(shared.host().open_beneath(parent, host_name, flags, mode));
+        if (!fd)
             return fail(dos_error_from_host(errno, DosError::AccessDenied));
+        const uint64_t size =
+            entry && !truncates ? static_cast<uint64_t>(entry->st.st_size) : uint64_t{0};
+        file->m_io = BufferedHostFile(std::move(fd), size, read_ahead);
+        if (entry)
+            file->m_key = HostFileKey{entry->st.st_dev, entry->st.st_ino};
+        else
+            file->learn_key();
+        // Emptied in place: the other handles on it read nothing more.
+        if (entry && truncates)
+            shared.written_in_place(file.get(), *file->m_key, 0);
     }
     if (!entry) {
         if (!replaces) {
             shared.names().added(parent, host_name);
             file->m_undo = Undo{place.parent, host_name, std::nullopt, {}, true};
         }
-        drive.attribute_store().set(file->m_fd.get(), file->m_relative, attr::archive);
+        drive.attribute_store().set(file->m_io.fd(), file->m_relative, attr::archive);
         file->m_archive_marked = true;
     } else if (truncates) {
         drive.space().file_resized(static_cast<uint64_t>(entry->st.st_size), 0);
@@ -115,23 +137,34 @@ void HostFolderFile::end_replacement() {
 }
 
 bool HostFolderFile::close() {
+    // What the program wrote that cannot all reach the host never takes the place: the old
+    // file (or none) stays, and the close fails.
+    if (!m_io.write_out()) {
+        if (m_replaces)
+            undo_open();
+        drop_undo();
+        m_io.close();
+        return false;
+    }
     const bool placed = finish_replacement(Placing::AtClose);
     drop_undo();
-    m_fd.reset();
+    m_io.close();
     return placed;
 }
 
 bool HostFolderFile::discard() {
+    m_io.drop_held();
     const bool undone = undo_open();
-    m_fd.reset();
+    m_io.close();
     return undone;
 }
 
 void HostFolderFile::abandon() {
+    m_io.drop_held();
     if (m_replaces)
         undo_open();
     drop_undo();
-    m_fd.reset();
+    m_io.close();
 }
 
 bool HostFolderFile::pending_in(const struct stat& folder) const {
@@ -141,7 +174,14 @@ bool HostFolderFile::pending_in(const struct stat& folder) const {
 }
 
 void HostFolderFile::place_early() {
-    finish_replacement(Placing::Early);
+    // Whatever looks at the folder now sees the whole file; a file that cannot be written out
+    // whole is given up instead, and its close fails.
+    if (!m_io.write_out()) {
+        undo_open();
+        return;
+    }
+    if (finish_replacement(Placing::Early))
+        learn_key();
 }
 
 bool HostFolderFile::finish_replacement(Placing placing) {
@@ -179,7 +219,7 @@ bool HostFolderFile::place_replacement(Replacement& replacement) {
     if (replacement.temporary.empty()) {
         // A file without a name takes a free place directly; an occupied one through a name
         // of its own and a rename, which replaces in one step.
-        const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
+        const std::string self = "/proc/self/fd/" + std::to_string(m_io.fd());
         if (::linkat(AT_FDCWD, self.c_str(), parent, replacement.target.c_str(),
                      AT_SYMLINK_FOLLOW) == 0) {
             names.added(parent, replacement.target);
@@ -217,8 +257,6 @@ bool HostFolderFile::undo_open() {
         return !m_written; // written in place: nothing takes that back
     Undo& undo = *m_undo;
     const int parent = undo.parent.get();
-    struct stat ours {};
-    const bool sized = ::fstat(m_fd.get(), &ours) == 0;
     bool undone = true;
     if (m_replaces) {
         if (!m_replaces->temporary.empty())
@@ -227,9 +265,9 @@ bool HostFolderFile::undo_open() {
     } else if (undo.placed) {
         // Only while the place still holds this file: whatever took it since stays.
         struct stat there;
-        undone = sized &&
+        undone = m_key &&
                  ::fstatat(parent, undo.target.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 there.st_dev == ours.st_dev && there.st_ino == ours.st_ino;
+                 HostFileKey{there.st_dev, there.st_ino} == *m_key;
         if (undone && !undo.kept_old.empty()) {
             undone = ::renameat(parent, undo.kept_old.c_str(), parent, undo.target.c_str()) == 0;
             if (undone)
@@ -240,86 +278,72 @@ bool HostFolderFile::undo_open() {
                 m_drive.shared().names().removed(parent, undo.target);
         }
     }
-    if (undone && sized)
-        m_drive.space().file_resized(static_cast<uint64_t>(ours.st_size),
-                                     undo.old_size.value_or(0));
+    if (undone)
+        m_drive.space().file_resized(m_io.size(), undo.old_size.value_or(0));
     drop_undo();
     return undone;
 }
 
 int64_t HostFolderFile::read(void* buffer, size_t count, DosError* error) {
-    ssize_t got;
-    do
-        got = ::read(m_fd.get(), buffer, count);
-    while (got < 0 && errno == EINTR);
+    const int64_t got = m_io.read(buffer, count);
     if (got < 0)
         return failed(error, DosError::AccessDenied);
     return got;
 }
 
 int64_t HostFolderFile::write(const void* buffer, size_t count, DosError* error) {
-    // Only a drive with a capacity needs the size and position, to cut a write to what fits;
-    // elsewhere a copy's every chunk would pay two more calls for nothing.
+    // The size and position are kept here, so a drive with a capacity cuts a write to what
+    // fits without asking the host.
     DriveSpace& space = m_drive.space();
-    uint64_t size = 0;
-    uint64_t position = 0;
+    if (m_append)
+        m_io.set_position(m_io.size());
+    const uint64_t size = m_io.size();
+    const uint64_t position = m_io.position();
     size_t allowed = count;
     if (space.limited()) {
-        struct stat st;
-        if (::fstat(m_fd.get(), &st) != 0)
-            return failed(error, DosError::AccessDenied);
-        size = static_cast<uint64_t>(st.st_size);
-        off_t here = m_append ? st.st_size : ::lseek(m_fd.get(), 0, SEEK_CUR);
-        if (here < 0)
-            return failed(error, DosError::AccessDenied);
-        position = static_cast<uint64_t>(here);
         uint64_t limit = space.max_file_size(size);
         if (position + count > size && position + count > limit)
             allowed = position >= limit ? 0 : static_cast<size_t>(limit - position);
     }
-    size_t done = 0;
-    const char* bytes = static_cast<const char*>(buffer);
-    while (done < allowed) {
-        ssize_t wrote = ::write(m_fd.get(), bytes + done, allowed - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            if (done == 0 && wrote < 0 && errno != ENOSPC && errno != EDQUOT)
-                return failed(error, DosError::AccessDenied);
-            break;
-        }
-        done += static_cast<size_t>(wrote);
-    }
+    if (allowed == 0)
+        return 0;
+    // Only a file nobody else can see yet may wait in memory.
+    const int64_t done = m_io.write(buffer, allowed,
+                                    m_replaces ? BufferedHostFile::Behind::Allowed
+                                               : BufferedHostFile::Behind::Refused);
+    if (done < 0)
+        return failed(error, DosError::AccessDenied);
     if (done > 0) {
         m_written = true;
         if (space.limited())
-            space.file_resized(size, std::max(size, position + done));
+            space.file_resized(size, m_io.size());
+        if (!m_replaces && m_key)
+            m_drive.shared().written_in_place(this, *m_key, m_io.size());
         if (!m_archive_marked) {
             // DOS marks a file for the next backup whenever it is written.
             DriveAttributes& attributes = m_drive.attribute_store();
-            uint8_t bits = attributes.get(m_fd.get(), m_relative);
-            attributes.set(m_fd.get(), m_relative, static_cast<uint8_t>(bits | attr::archive));
+            uint8_t bits = attributes.get(m_io.fd(), m_relative);
+            attributes.set(m_io.fd(), m_relative, static_cast<uint8_t>(bits | attr::archive));
             m_archive_marked = true;
         }
     }
-    return static_cast<int64_t>(done);
+    return done;
 }
 
 int64_t HostFolderFile::seek(int64_t offset, SeekOrigin origin, DosError* error) {
-    int whence = origin == SeekOrigin::Start     ? SEEK_SET
-                 : origin == SeekOrigin::Current ? SEEK_CUR
-                                                 : SEEK_END;
-    off_t position = ::lseek(m_fd.get(), static_cast<off_t>(offset), whence);
-    if (position < 0)
+    const auto base = static_cast<int64_t>(origin == SeekOrigin::Start     ? 0
+                                           : origin == SeekOrigin::Current ? m_io.position()
+                                                                           : m_io.size());
+    if (offset > 0 ? base > std::numeric_limits<int64_t>::max() - offset : base + offset < 0)
         return failed(error, DosError::InvalidParameter);
-    return position;
+    // A seek ends a run of writes: what waits in memory goes out first.
+    m_io.write_out();
+    m_io.set_position(static_cast<uint64_t>(base + offset));
+    return base + offset;
 }
 
-int64_t HostFolderFile::length(DosError* error) {
-    struct stat st;
-    if (::fstat(m_fd.get(), &st) != 0)
-        return failed(error, DosError::AccessDenied);
-    return st.st_size;
+int64_t HostFolderFile::length(DosError*) {
+    return static_cast<int64_t>(m_io.size());
 }
 
 } // namespace dos

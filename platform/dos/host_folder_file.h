@@ -2,11 +2,15 @@
 // is written beside its place instead, under no name or one no DOS path reaches, and takes that
 // place in one step at close: a crash meanwhile leaves the old file whole (or none) rather than
 // emptied or torn. What the open changed is remembered until then, so that it can be taken back.
+// Until it takes its place such a file is seen by no one, and so may be written behind; any
+// other use of its folder writes it out and puts it there first.
 #pragma once
 
+#include "dos/buffered_host_file.h"
 #include "dos/drive.h"
 #include "dos/folder_cache.h"
 #include "dos/host_access.h"
+#include "dos/host_folders.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +44,11 @@ class HostFolderFile final : public DriveFile {
     // and putting it there now; the old file is kept until the end, for discard().
     bool pending_in(const struct stat& folder) const;
     void place_early();
+    // For the other files open on the drives: which host file this is, once anyone else can
+    // open it too; another handle wrote it in place; what waits in memory, out to the host.
+    const std::optional<HostFileKey>& key() const { return m_key; }
+    void changed_elsewhere(uint64_t size) { m_io.changed_elsewhere(size); }
+    void write_out() { m_io.write_out(); }
 
   private:
     // The new file, beside the place it takes.
@@ -61,6 +70,8 @@ class HostFolderFile final : public DriveFile {
     enum class Placing { AtClose, Early };
 
     HostFolderFile(HostFolderDrive& drive, std::string relative, bool append);
+    // The host file's identity, from the descriptor.
+    void learn_key();
     void set_replacement(Replacement replacement);
     void end_replacement();
     // Puts the replacement in place of the file it replaces; false when the host refused, and
@@ -74,8 +85,9 @@ class HostFolderFile final : public DriveFile {
     void drop_undo();
 
     HostFolderDrive& m_drive;
-    UniqueFd m_fd;
-    std::string m_relative; // host path below the drive folder
+    BufferedHostFile m_io;
+    std::optional<HostFileKey> m_key; // none while the file is still beside its place
+    std::string m_relative;           // host path below the drive folder
     bool m_append = false;
     bool m_archive_marked = false;
     bool m_written = false;

@@ -21,6 +21,24 @@ void HostFolders::pending_ended(HostFolderFile* file) {
         m_pending.erase(it);
 }
 
+void HostFolders::closed(HostFolderFile* file) {
+    auto it = std::find(m_open.begin(), m_open.end(), file);
+    if (it != m_open.end())
+        m_open.erase(it);
+}
+
+void HostFolders::written_in_place(const HostFolderFile* by, const HostFileKey& key,
+                                   uint64_t size) {
+    for (HostFolderFile* file : m_open)
+        if (file != by && file->key() == key)
+            file->changed_elsewhere(size);
+}
+
+void HostFolders::write_out_all() {
+    for (HostFolderFile* file : m_open)
+        file->write_out();
+}
+
 void HostFolders::settle(int folder_fd) {
     struct stat here;
     if (!m_pending.empty() && ::fstat(folder_fd, &here) == 0)

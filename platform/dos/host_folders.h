@@ -17,6 +17,13 @@ namespace dos {
 
 class HostFolderFile;
 
+// A host file by its identity.
+struct HostFileKey {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const HostFileKey&) const = default;
+};
+
 class HostFolders {
   public:
     explicit HostFolders(const HostAccess& host) : m_host(host) {}
@@ -40,11 +47,20 @@ class HostFolders {
     void settle(int folder_fd);
     void settle(const struct stat& folder);
 
+    // Every open file, so that one written in place tells the others on the same host file
+    // (what they read ahead is stale, the size is new), and so that what waits in memory can
+    // be written out at once: before the host's free space is told and before a crash.
+    void opened(HostFolderFile* file) { m_open.push_back(file); }
+    void closed(HostFolderFile* file);
+    void written_in_place(const HostFolderFile* by, const HostFileKey& key, uint64_t size);
+    void write_out_all();
+
   private:
     const HostAccess& m_host;
     NameCache m_names;
     FolderCache m_folders;
     std::vector<HostFolderFile*> m_pending;
+    std::vector<HostFolderFile*> m_open;
     pid_t m_pid = ::getpid();
     uint64_t m_temporary_counter = 0;
 };

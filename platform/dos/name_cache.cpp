@@ -28,6 +28,23 @@ bool stat_entry(int dir_fd, const std::string& host_name, HostEntry* out) {
 std::optional<HostEntry> NameCache::find(int dir_fd, std::string_view typed_cp1252,
                                          std::string_view upper_cp1252) {
     m_checked.reset();
+    // Right after a miss in this folder the next name is most likely new as well: the kept
+    // listing, checked against the folder's time, tells that with one call instead of two.
+    if (m_missed && m_missed->fd == dir_fd) {
+        struct stat dir_stat;
+        if (::fstat(dir_fd, &dir_stat) == 0) {
+            const Key key{dir_stat.st_dev, dir_stat.st_ino};
+            auto it = m_folders.find(key);
+            if (key == m_missed->key && it != m_folders.end() &&
+                it->second.mtime.tv_sec == dir_stat.st_mtim.tv_sec &&
+                it->second.mtime.tv_nsec == dir_stat.st_mtim.tv_nsec &&
+                !it->second.by_upper_name.contains(upper_ascii(upper_cp1252))) {
+                m_checked = key;
+                return std::nullopt;
+            }
+        }
+        m_missed.reset();
+    }
     HostEntry entry;
     std::string typed = codepage::cp1252_to_utf8(typed_cp1252);
     if (stat_entry(dir_fd, typed, &entry))
@@ -43,8 +60,10 @@ std::optional<HostEntry> NameCache::find(int dir_fd, std::string_view typed_cp12
     if (!folder)
         return std::nullopt;
     auto it = folder->by_upper_name.find(upper_ascii(upper_cp1252));
-    if (it == folder->by_upper_name.end())
+    if (it == folder->by_upper_name.end()) {
+        m_missed = Missed{dir_fd, Key{dir_stat.st_dev, dir_stat.st_ino}};
         return std::nullopt;
+    }
     if (stat_entry(dir_fd, it->second, &entry))
         return entry;
     // The name went away behind our back: read the folder again next time.

@@ -1,7 +1,8 @@
 // Case-insensitive lookup of names in host folders. A lookup tries the exact name and its
 // upper-case form with one stat each; only when both miss does it read the folder, and the
 // folder's names are then kept, keyed by the folder's identity and checked against its
-// modification time, so that repeated misses never rescan it.
+// modification time, so that repeated misses never rescan it. After a miss, the next lookup
+// in that folder asks the kept listing first, so that a run of new names costs one call each.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,14 @@ class NameCache {
     // The folder whose listing the latest lookup checked against the folder's time, if it
     // went that far: only such a listing is known to be whole when the platform changes it.
     std::optional<Key> m_checked;
+    // The folder of the latest lookup, if it missed there by the listing; a name that is
+    // not in that listing is answered from it first (a descriptor is checked to be that
+    // folder still).
+    struct Missed {
+        int fd;
+        Key key;
+    };
+    std::optional<Missed> m_missed;
     uint64_t m_scans = 0;
 };
 

@@ -3,48 +3,71 @@
 
 #include "dos/file_system_impl.h"
 
+#include <algorithm>
+
 namespace dos {
 
 std::optional<std::string> FileSystem::read_file(std::string_view dos_path, int* dos_error) {
-    auto fail = [&](DosError error) -> std::optional<std::string> {
-        if (dos_error)
-            *dos_error = to_int(error);
+    WholeFile file = read_file_unless(dos_path, std::nullopt);
+    if (dos_error)
+        *dos_error = file.error;
+    if (file.error != 0)
         return std::nullopt;
+    return std::move(file.bytes);
+}
+
+WholeFile FileSystem::read_file_unless(std::string_view dos_path,
+                                       const std::optional<FileIdentity>& known) {
+    WholeFile file;
+    auto fail = [&](DosError error) {
+        file.error = to_int(error);
+        return std::move(file);
     };
     if (DosError error = m_impl->fault(Service::ReadFile, dos_path); error != DosError::None)
         return fail(error);
     Resolved path;
     if (DosError error = m_impl->resolve(dos_path, &path); error != DosError::None)
         return fail(error);
-    if (dos_error)
-        *dos_error = 0;
     if (path.device == Device::Nul)
-        return std::string();
+        return file;
     if (path.device != Device::None || path.is_directory() || (path.entry && !path.is_file()))
         return fail(DosError::AccessDenied);
     if (!path.entry)
         return fail(DosError::FileNotFound);
+    Drive& drive = m_impl->drive(path.drive);
+    file.identity = drive.identity(path);
+    if (known && file.identity == known) {
+        file.unchanged = true;
+        return file;
+    }
     DosError error = DosError::None;
-    std::unique_ptr<DriveFile> file = m_impl->drive(path.drive).open(path, OpenRequest{}, &error);
-    if (!file)
+    std::unique_ptr<DriveFile> handle = drive.open(path, OpenRequest{}, &error);
+    if (!handle)
         return fail(error);
-    std::string bytes;
-    char buffer[16384];
+    // Read in one piece of the size the file has, and on while it grows meanwhile.
+    const int64_t length = handle->length(&error);
+    std::string& bytes = file.bytes;
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(length, 0)) + 1);
+    size_t done = 0;
     for (;;) {
-        const int64_t got = file->read(buffer, sizeof buffer, &error);
+        if (done == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const int64_t got = handle->read(bytes.data() + done, bytes.size() - done, &error);
         if (got < 0) {
-            file->close();
+            handle->close();
             return fail(DosError::AccessDenied);
         }
         if (got == 0)
             break;
-        bytes.append(buffer, static_cast<size_t>(got));
+        done += static_cast<size_t>(got);
     }
-    file->close();
-    return bytes;
+    bytes.resize(done);
+    handle->close();
+    return file;
 }
 
-int FileSystem::replace_file(std::string_view dos_path, std::string_view bytes) {
+int FileSystem::replace_file(std::string_view dos_path, std::string_view bytes,
+                             std::optional<FileIdentity>* written) {
     Impl& s = *m_impl;
     if (DosError error = s.fault(Service::ReplaceFile, dos_path); error != DosError::None)
         return to_int(error);
@@ -62,6 +85,14 @@ int FileSystem::replace_file(std::string_view dos_path, std::string_view bytes) 
     const DosError error = drive.replace_file(path, bytes, completion);
     if (error == DosError::None && completion == Completion::CutShort)
         s.crash_now();
+    // The file in place is found again as any later look finds it.
+    if (written) {
+        written->reset();
+        Resolved placed;
+        if (error == DosError::None && s.resolve(dos_path, &placed) == DosError::None &&
+            placed.is_file())
+            *written = s.drive(placed.drive).identity(placed);
+    }
     return to_int(error);
 }
 

@@ -1,5 +1,7 @@
 #include "kernel/kernel.h"
 
+#include "kernel/profile_cache.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +11,10 @@ namespace {
 Kernel* g_current = nullptr;
 } // namespace
 
-Kernel::Kernel(base::MachineConfig config) : m_machine(std::move(config)) {}
+Kernel::Kernel(base::MachineConfig config)
+    : m_machine(std::move(config)), m_profiles(std::make_unique<ProfileCache>()) {}
+
+Kernel::~Kernel() = default;
 
 Task* Kernel::start_task(std::string_view module_name, std::string_view module_file,
                          std::string_view arguments) {

@@ -32,9 +32,12 @@ using ProgramStarter = std::function<UINT(const ProgramStart&)>;
 // What Yield does: the session lets the other tasks that have something to do run first.
 using Yielder = std::function<void()>;
 
+class ProfileCache;
+
 class Kernel {
   public:
     explicit Kernel(base::MachineConfig config = {});
+    ~Kernel();
     Kernel(const Kernel&) = delete;
     Kernel& operator=(const Kernel&) = delete;
 
@@ -63,6 +66,8 @@ class Kernel {
     SessionClock& clock() { return m_clock; }
     const SessionClock& clock() const { return m_clock; }
     GlobalHeap& global_heap() { return m_global_heap; }
+    // The profile files read last, parsed (profile_cache.h).
+    ProfileCache& profiles() { return *m_profiles; }
 
     void set_program_starter(ProgramStarter starter) { m_starter = std::move(starter); }
     const ProgramStarter& program_starter() const { return m_starter; }
@@ -81,6 +86,7 @@ class Kernel {
     AtomTable m_atoms;
     GlobalHeap m_global_heap;
     SessionClock m_clock;
+    std::unique_ptr<ProfileCache> m_profiles;
     ProgramStarter m_starter;
     Yielder m_yielder;
     std::unique_ptr<TraceSink> m_trace;

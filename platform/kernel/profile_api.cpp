@@ -1,9 +1,10 @@
-// The program-facing profile calls: files are read and replaced whole through the DOS
-// layer, the text rules are those of profile_text.
+// The program-facing profile calls: files are read and replaced whole through the DOS layer
+// and kept parsed while unchanged (profile_cache), the text rules are those of profile_text.
 #include "win16/kernel.h"
 
 #include "dos/file_system.h"
 #include "kernel/kernel.h"
+#include "kernel/profile_cache.h"
 #include "kernel/profile_text.h"
 
 #include <optional>
@@ -22,24 +23,17 @@ std::optional<std::string> profile_path(LPCSTR file_name) {
     return name;
 }
 
-struct ProfileFile {
-    std::string text;
-    int error = 0; // 0, or the DOS error; a missing file reads as empty
-};
-
-ProfileFile read_profile(const std::string& path) {
-    ProfileFile file;
+// The file as it stands, through the kept copies. *error: 0 or the DOS error; a missing file
+// reads as empty.
+const kernel::profile::ParsedProfile& read_profile(const std::string& path, int* error) {
+    static const kernel::profile::ParsedProfile nothing;
     dos::FileSystem* fs = dos::current_fs();
-    if (!fs) {
-        file.error = dos::to_int(dos::DosError::PathNotFound);
-        return file;
+    kernel::Kernel* k = kernel::current_kernel();
+    if (!fs || !k) {
+        *error = dos::to_int(dos::DosError::PathNotFound);
+        return nothing;
     }
-    int error = 0;
-    if (auto bytes = fs->read_file(path, &error))
-        file.text = std::move(*bytes);
-    else
-        file.error = error ? error : dos::to_int(dos::DosError::FileNotFound);
-    return file;
+    return k->profiles().file(*fs, path, error);
 }
 
 int copy_default(LPCSTR default_value, LPSTR buffer, int size) {
@@ -59,16 +53,17 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LP
     auto path = profile_path(file_name);
     if (!path)
         return copy_default(default_value, buffer, size);
-    ProfileFile file = read_profile(*path);
+    int error = 0;
+    const kernel::profile::ParsedProfile& file = read_profile(*path, &error);
     if (!section)
-        return kernel::profile::copy_list(kernel::profile::section_names(file.text), buffer, size);
+        return kernel::profile::copy_list(file.section_names(), buffer, size);
     if (!key) {
-        auto names = kernel::profile::key_names(file.text, section);
+        auto names = file.key_names(section);
         if (!names)
             return copy_default(default_value, buffer, size);
         return kernel::profile::copy_list(*names, buffer, size);
     }
-    auto value = kernel::profile::find_value(file.text, section, key);
+    auto value = file.find_value(section, key);
     if (!value)
         return copy_default(default_value, buffer, size);
     return kernel::profile::copy_text(*value, buffer, size);
@@ -79,7 +74,8 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR 
     auto path = profile_path(file_name);
     if (!path || !section || !key)
         return fallback;
-    auto value = kernel::profile::find_value(read_profile(*path).text, section, key);
+    int error = 0;
+    auto value = read_profile(*path, &error).find_value(section, key);
     // An empty value counts as missing; a value that is not a number reads as 0.
     if (!value || value->empty())
         return fallback;
@@ -92,19 +88,32 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         return FALSE;
     if (!section)
         return key || value ? FALSE : TRUE; // all null: nothing is cached, nothing to flush
-    ProfileFile file = read_profile(*path);
-    if (file.error && file.error != dos::to_int(dos::DosError::FileNotFound))
+    dos::FileSystem* fs = dos::current_fs();
+    kernel::Kernel* k = kernel::current_kernel();
+    if (!fs || !k)
         return FALSE;
-    std::optional<std::string> text;
+    int error = 0;
+    kernel::profile::ParsedProfile& file = k->profiles().file(*fs, *path, &error);
+    if (error && error != dos::to_int(dos::DosError::FileNotFound))
+        return FALSE;
+    // The kept copy is edited and written whole; one that cannot be written is dropped, so
+    // that the next call reads the file as it stayed.
+    bool changed = true;
     if (!key)
-        text = kernel::profile::delete_section(file.text, section);
+        changed = file.delete_section(section);
     else if (!value)
-        text = kernel::profile::delete_key(file.text, section, key);
+        changed = file.delete_key(section, key);
     else
-        text = kernel::profile::set_value(file.text, section, key, value);
-    if (!text)
+        file.set_value(section, key, value);
+    if (!changed)
         return TRUE; // nothing to delete: the file stays as it is, or absent
-    return dos::fs().replace_file(*path, *text) == 0 ? TRUE : FALSE;
+    std::optional<dos::FileIdentity> written;
+    if (fs->replace_file(*path, file.text(), &written) != 0) {
+        k->profiles().forget(*path);
+        return FALSE;
+    }
+    k->profiles().written(*path, written);
+    return TRUE;
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR buffer, int size) {

@@ -37,6 +37,45 @@ std::optional<std::string> delete_key(std::string_view file, std::string_view se
 // no such section.
 std::optional<std::string> delete_section(std::string_view file, std::string_view section);
 
+// A file's text with its sections found once, so that a lookup reads only its own section's
+// lines; the same rules as the functions above, which are this applied to a copy of the text.
+// Edits change the text as those functions do and find the sections again.
+class ParsedProfile {
+  public:
+    ParsedProfile() = default;
+    explicit ParsedProfile(std::string text);
+
+    const std::string& text() const { return m_text; }
+    std::optional<std::string> find_value(std::string_view section, std::string_view key) const;
+    std::optional<std::vector<std::string>> key_names(std::string_view section) const;
+    std::vector<std::string> section_names() const;
+
+    void set_value(std::string_view section, std::string_view key, std::string_view value);
+    // False when there is no such key or section: the text stays as it is.
+    bool delete_key(std::string_view section, std::string_view key);
+    bool delete_section(std::string_view section);
+
+  private:
+    struct Section {
+        size_t begin = 0;   // the header line
+        size_t body = 0;    // the line after it
+        size_t name_at = 0; // the name, trimmed, within the text
+        size_t name_length = 0;
+    };
+    void find_sections();
+    std::string_view name_of(const Section& section) const {
+        return std::string_view(m_text).substr(section.name_at, section.name_length);
+    }
+    // The first section of that name, or m_sections.size().
+    size_t find_section(std::string_view section) const;
+    size_t end_of(size_t index) const {
+        return index + 1 < m_sections.size() ? m_sections[index + 1].begin : m_text.size();
+    }
+
+    std::string m_text;
+    std::vector<Section> m_sections;
+};
+
 // Filling a caller's buffer. Both return the number of bytes copied before the final NUL.
 // A text is cut to size - 1 bytes. A list copies each name with its NUL and one NUL more;
 // when it does not fit, it is cut so that the two final NULs fit and the result is

@@ -102,15 +102,15 @@ TEST_F(MachineConfigTest, ImageDrivesAreFilesOfTheMachineFolder) {
     for (const auto& r : refused) {
         write(std::string("[drives]\n") + r.line + "\n");
         EXPECT_FALSE(base::load_machine_config(m_dir.string(), &error)) << r.line;
-        const std::string expected = "machine.ini:2: bad value for " +
-                                     std::string(1, static_cast<char>(r.line[0] + 32)) + ": " +
-                                     (r.line + 2) + (*r.why ? std::string(" (") + r.why + ")" : "");
+        const std::string expected = "machine.ini:2: bad value for " + std::string(1, r.line[0]) +
+                                     ": " + (r.line + 2) +
+                                     (*r.why ? std::string(" (") + r.why + ")" : "");
         EXPECT_EQ(error, expected) << r.line;
     }
     // Two volumes on one file would overwrite each other.
     write("[drives]\nA=floppy image SAME.IMG\nB=floppy image SAME.IMG\n");
     EXPECT_FALSE(base::load_machine_config(m_dir.string(), &error));
-    EXPECT_EQ(error, "machine.ini:3: bad value for b: floppy image SAME.IMG (the image is drive A: "
+    EXPECT_EQ(error, "machine.ini:3: bad value for B: floppy image SAME.IMG (the image is drive A: "
                      "already)");
 }
 

@@ -144,6 +144,39 @@ void BM_CreateInFilledFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateInFilledFolder)->Arg(0)->Arg(1000)->Arg(10000)->Iterations(1000);
 
+// A 16 MiB file copied through two handles in the installer's 10,240-byte chunks, as a copy
+// onto a new file written beside its place: the DOS layer's share of the installation.
+void BM_CopyInInstallerChunks(benchmark::State& state) {
+    dos::FileSystem& file_system = Machine::get().file_system();
+    constexpr size_t kSize = 16 << 20;
+    {
+        std::ofstream source(Machine::get().root() / "C/SOURCE.DAT", std::ios::binary);
+        std::string block(1 << 20, 'q');
+        for (size_t done = 0; done < kSize; done += block.size())
+            source << block;
+    }
+    static char chunk[10240];
+    for (auto _ : state) {
+        dos::DosError error = dos::DosError::None;
+        const int in = file_system.open("C:\\SOURCE.DAT", dos::OpenRequest{}, &error);
+        dos::OpenRequest request;
+        request.access = dos::Access::Write;
+        request.creation = dos::Creation::CreateOrTruncate;
+        const int out = file_system.open("C:\\TARGET.DAT", request, &error);
+        for (;;) {
+            const int64_t got = file_system.read(in, chunk, sizeof chunk, &error);
+            if (got <= 0)
+                break;
+            if (file_system.write(out, chunk, static_cast<size_t>(got), &error) != got)
+                state.SkipWithError("a write was short");
+        }
+        file_system.close(in);
+        file_system.close(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kSize);
+}
+BENCHMARK(BM_CopyInInstallerChunks)->Unit(benchmark::kMillisecond);
+
 constexpr const char* kIni = "C:\\WINDOWS\\BENCH.INI";
 
 void write_profile(int sections) {
@@ -166,6 +199,30 @@ void BM_ProfileRead(benchmark::State& state) {
             GetPrivateProfileString(section.c_str(), "Key9", "", buffer, sizeof buffer, kIni));
 }
 BENCHMARK(BM_ProfileRead)->Arg(5)->Arg(100);
+
+// One value of an unchanged profile file of 100 sections after range(0) earlier calls on it:
+// "readfile" counts the whole-file reads the DOS layer was asked for while timing.
+void BM_ProfileReadUnchanged(benchmark::State& state) {
+    write_profile(100);
+    dos::FileSystem& file_system = Machine::get().file_system();
+    uint64_t reads = 0;
+    file_system.set_fault_hook([&reads](dos::Service service, std::string_view) {
+        if (service == dos::Service::ReadFile)
+            ++reads;
+        return dos::DosError::None;
+    });
+    char buffer[80];
+    for (int64_t i = 0; i < state.range(0); ++i)
+        GetPrivateProfileString("Section7", "Key3", "", buffer, sizeof buffer, kIni);
+    reads = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            GetPrivateProfileString("Section99", "Key9", "", buffer, sizeof buffer, kIni));
+    state.counters["readfile"] = static_cast<double>(reads);
+    state.counters["earlier"] = static_cast<double>(state.range(0));
+    file_system.set_fault_hook(nullptr);
+}
+BENCHMARK(BM_ProfileReadUnchanged)->Arg(0)->Arg(1000)->Arg(10000);
 
 void BM_ProfileWrite(benchmark::State& state) {
     write_profile(static_cast<int>(state.range(0)));

@@ -5,6 +5,9 @@
 #include "dos/file_system_impl.h"
 #include "win16/dos.h"
 
+#include <filesystem>
+#include <functional>
+
 namespace {
 
 using dos::DosError;
@@ -257,6 +260,78 @@ TEST_F(PathResolution, HostChangesBeforeThePlatformsOwnAreSeen) {
     put("C/MANY/Late.Txt");
     ASSERT_EQ(fs.replace_file("C:\\MANY\\File1.Txt", "y"), 0);
     EXPECT_TRUE(fs.exists("C:\\MANY\\late.txt"));
+}
+
+// After a miss, the next new name in that folder is answered by the kept listing, which only
+// holds while the folder's time is the one it was read at.
+TEST_F(PathResolution, ARunOfNewNamesSeesWhatTheHostAddsMeanwhile) {
+    put("C/NEW/Old.Txt");
+    auto& fs = boot();
+    auto& names = fs.internals().host_folders.names();
+    ASSERT_FALSE(fs.exists("C:\\NEW\\FIRST.TXT"));
+    const uint64_t before = names.scans();
+    struct Case {
+        const char* host_adds; // below C/NEW, before the lookup; nullptr: nothing
+        const char* looked_up;
+        bool found;
+    } cases[] = {
+        {nullptr, "C:\\NEW\\SECOND.TXT", false},
+        {"late.txt", "C:\\NEW\\LATE.TXT", true}, // found by the listing alone
+        {nullptr, "C:\\NEW\\THIRD.TXT", false},
+        {"FOURTH.TXT", "C:\\NEW\\FOURTH.TXT", true},
+        {nullptr, "C:\\NEW\\FIFTH.TXT", false},
+        {nullptr, "C:\\NEW\\old.txt", true}, // an old name after a miss
+    };
+    for (const auto& c : cases) {
+        if (c.host_adds)
+            put(std::string("C/NEW/") + c.host_adds);
+        EXPECT_EQ(fs.exists(c.looked_up), c.found) << c.looked_up;
+    }
+    // Each file the platform makes keeps the listing current: no more readings for those.
+    const uint64_t scans = names.scans() - before;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "C:\\NEW\\MADE" + std::to_string(i) + ".TXT";
+        ASSERT_FALSE(fs.exists(name));
+        ASSERT_EQ(fs.replace_file(name, "x"), 0);
+        EXPECT_TRUE(fs.exists(name));
+    }
+    EXPECT_EQ(names.scans() - before, scans);
+}
+
+// Making a folder that is there and kept open is refused at once; once the host has removed,
+// moved or replaced it, the folder at that place is what counts.
+TEST_F(PathResolution, MakingAFolderThatIsKeptOpen) {
+    put("C/DIR/SUB/FIRST.TXT");
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& sub)> host_does;
+        DosError made;
+    } cases[] = {
+        {"nothing", [](const std::filesystem::path&) {}, DosError::AccessDenied},
+        {"removed", [](const std::filesystem::path& sub) { std::filesystem::remove_all(sub); },
+         DosError::None},
+        {"moved away",
+         [](const std::filesystem::path& sub) {
+             std::filesystem::rename(sub, sub.parent_path() / "OLD");
+         },
+         DosError::None},
+        {"replaced by a file",
+         [](const std::filesystem::path& sub) {
+             std::filesystem::remove_all(sub);
+             test_support::write_host_file(sub, "x");
+         },
+         DosError::AccessDenied},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(host("C/DIR"));
+        put("C/DIR/SUB/FIRST.TXT");
+        auto& fs = boot();
+        ASSERT_TRUE(fs.exists("C:\\DIR\\SUB\\FIRST.TXT")) << c.what;
+        ASSERT_EQ(fs.make_directory("C:\\DIR"), DosError::AccessDenied) << c.what;
+        c.host_does(host("C/DIR/SUB"));
+        EXPECT_EQ(fs.make_directory("c:\\dir\\sub"), c.made) << c.what;
+        EXPECT_EQ(is_folder("C/DIR/SUB"), c.made == DosError::None || c.what[0] == 'n') << c.what;
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
+#include "kernel/profile_cache.h"
 #include "support/machine_fixture.h"
 #include "win16/kernel.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -199,6 +201,85 @@ TEST_F(ProfileApiTest, WinIni) {
     EXPECT_EQ(GetProfileString("Windows", "Device", "", buffer, sizeof buffer), 10);
     EXPECT_STREQ(buffer, "PostScript");
     EXPECT_EQ(GetProfileInt("windows", "beep", 1), 1u);
+}
+
+// The parsed copy kept of a file stands for it only while the path holds that very file.
+class KeptProfileTest : public ProfileApiTest {
+  protected:
+    uint64_t reads() const { return m_kernel->profiles().reads(); }
+    std::string value(const char* section, const char* key, const char* file = "QLX4.INI") {
+        char buffer[128];
+        GetPrivateProfileString(section, key, "(none)", buffer, sizeof buffer, file);
+        return buffer;
+    }
+};
+
+TEST_F(KeptProfileTest, AnUnchangedFileIsReadOnce) {
+    ASSERT_EQ(value("UserPay", "CardName"), "8100");
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(value("Installations", "Version"), "410");
+        EXPECT_EQ(GetPrivateProfileInt("Installations", "TotalInst", 0, "c:\\windows\\qlx4.ini"),
+                  1u);
+    }
+    EXPECT_EQ(reads(), 1u) << "whichever way the path is spelt";
+}
+
+TEST_F(KeptProfileTest, AChangeOnTheHostIsSeen) {
+    ASSERT_EQ(value("Installations", "Version"), "410");
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string version;
+    } cases[] = {
+        {"rewritten in place, another size", "[Installations]\r\nVersion=5\r\n", "5"},
+        // The same size as the file before it: only the file's identity tells them apart.
+        {"another file put in its place", "[Installations]\r\nVersion=6\r\n", "6"},
+        // Seen by its time: a host that was asked for a file's time gives the next change a
+        // finer one (Linux 6.13 on), so that two changes in one clock tick differ.
+        {"rewritten in place, the same size", "[Installations]\r\nVersion=7\r\n", "7"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.what).starts_with("another")) {
+            put("C/WINDOWS/NEXT.TMP", c.text);
+            std::filesystem::rename(host("C/WINDOWS/NEXT.TMP"), host("C/WINDOWS/QLX4.INI"));
+        } else {
+            put("C/WINDOWS/QLX4.INI", c.text);
+        }
+        EXPECT_EQ(value("Installations", "Version"), c.version) << c.what;
+    }
+    std::filesystem::remove(host("C/WINDOWS/QLX4.INI"));
+    EXPECT_EQ(value("Installations", "Version"), "(none)") << "removed";
+}
+
+TEST_F(KeptProfileTest, AWriteUpdatesTheCopyAndAFailedOneDropsIt) {
+    ASSERT_TRUE(WritePrivateProfileString("Installations", "Version", "411", "QLX4.INI"));
+    const uint64_t before = reads();
+    EXPECT_EQ(value("Installations", "Version"), "411");
+    EXPECT_EQ(GetPrivateProfileInt("Installations", "TotalInst", 0, "QLX4.INI"), 1u);
+    EXPECT_EQ(reads(), before) << "the file just written is not read back";
+
+    // The copy is edited before the write fails: what is read next is the file as it stayed.
+    set_attributes("C:\\WINDOWS\\QLX4.INI", dos::attr::read_only);
+    EXPECT_FALSE(WritePrivateProfileString("Installations", "Version", "412", "QLX4.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("Added", "Key", "1", "QLX4.INI"));
+    EXPECT_EQ(value("Installations", "Version"), "411");
+    EXPECT_EQ(value("Added", "Key"), "(none)");
+}
+
+TEST_F(KeptProfileTest, MoreFilesThanAreKeptReadRight) {
+    // Each file in turn, more of them than the copies kept, twice round.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 7; ++i) {
+            const std::string name = "F" + std::to_string(i) + ".INI";
+            if (round == 0) {
+                ASSERT_TRUE(WritePrivateProfileString("S", "k", name.c_str(), name.c_str()));
+            }
+            EXPECT_EQ(value("S", "k", name.c_str()), name) << round;
+        }
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".INI";
+        EXPECT_EQ(get("C/WINDOWS/" + name), "[S]\r\nk=" + name + "\r\n");
+    }
 }
 
 } // namespace
