@@ -199,9 +199,14 @@ void rebuild_group_windows() {
     p.arranging = true;
     for (size_t g = 0; g < groups.size(); ++g) {
         const bool icon = groups[g].window == shell::GroupWindow::Minimized;
-        HWND window =
-            CreateWindow(group_class, groups[g].name.c_str(), icon ? icon_style : group_style, 0, 0,
-                         200, 120, p.main, static_cast<HMENU>(100 + g), p.instance, nullptr);
+        // A maximised group is one to USER too: its system menu offers Restore, its button
+        // shows both arrows and its borders do not size it.
+        const DWORD style =
+            icon ? icon_style
+                 : group_style |
+                       (groups[g].window == shell::GroupWindow::Maximized ? WS_MAXIMIZE : 0);
+        HWND window = CreateWindow(group_class, groups[g].name.c_str(), style, 0, 0, 200, 120,
+                                   p.main, static_cast<HMENU>(100 + g), p.instance, nullptr);
         p.group_windows.push_back(window);
         if (!window)
             continue;

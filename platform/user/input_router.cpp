@@ -311,9 +311,11 @@ void route_key(const InputEvent& e) {
     const bool menu_key = e.virtual_key == VK_MENU || e.virtual_key == VK_F10;
     // Whether Alt or F10 comes up with nothing pressed since it went down.
     const bool alone = up && menu_key && s.lone_key == e.virtual_key;
+    // A menu key going down starts afresh even when the key state holds it already: the
+    // modifiers the event came with say Alt is down, and a key repeats only while it is last.
     if (!up && !menu_key)
         s.lone_key = 0;
-    else if (!up && !s.key_down(e.virtual_key))
+    else if (!up)
         s.lone_key = e.virtual_key;
     else if (up && s.lone_key == e.virtual_key)
         s.lone_key = 0;

@@ -24,6 +24,10 @@ std::string flags_of(const Window& w) {
         out += " disabled";
     if (!w.is_child() && s.active == w.handle)
         out += " active";
+    if (w.minimized)
+        out += " minimized";
+    if (w.maximized)
+        out += " maximized";
     return out;
 }
 

@@ -106,6 +106,16 @@ MenuTracker::~MenuTracker() {
         w->frame_dirty = true;
 }
 
+void MenuTracker::close() {
+    for (auto it = m_levels.rbegin(); it != m_levels.rend(); ++it)
+        if (it->window)
+            DestroyWindow(it->window);
+    m_levels.clear();
+    leave();
+    // Wakes the loop if it waits for a message.
+    PostMessage(0, WM_NULL, 0, 0);
+}
+
 MenuLevel MenuTracker::popup_level(HMENU menu, bool system) const {
     MenuLevel level;
     level.menu = menu;

@@ -72,6 +72,8 @@ class MenuTracker {
     bool run();
 
     HWND owner() const { return m_owner; }
+    // The owner is going: the popups close at once and the loop ends at its next message.
+    void close();
     const std::vector<MenuLevel>& levels() const { return m_levels; }
     // A popup window paints its level.
     void paint_popup(HWND popup);

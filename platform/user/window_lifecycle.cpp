@@ -4,8 +4,10 @@
 #include "user/clipboard.h"
 #include "user/input_state.h"
 #include "user/menu_layout.h"
+#include "user/menu_tracker.h"
 #include "user/message_queues.h"
 #include "user/timers.h"
+#include "user/tracking.h"
 #include "user/window_manager.h"
 #include "user/window_states.h"
 #include "user/window_tree.h"
@@ -197,6 +199,11 @@ BOOL DestroyWindow(HWND hwnd) {
     focus_lost_with(hwnd);
     if (!w->is_child() && input.active == hwnd)
         activate_next(hwnd);
+
+    // Its menus close with it, not at the menu loop's next message.
+    if (Tracking* shown = Current<Tracking>::find();
+        shown && shown->menu && shown->menu->owner() == hwnd)
+        shown->menu->close();
 
     // The windows it owns go before it.
     std::vector<HWND> owned;
