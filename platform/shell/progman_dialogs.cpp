@@ -20,8 +20,13 @@ std::string item_text(HWND dialog, int id, int size) {
     return text;
 }
 
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t") == std::string::npos;
+// A command line left blank keeps the dialog up, with a beep and the field to fill in focus.
+bool kept_for_blank(HWND dialog, int field, const std::string& text) {
+    if (text.find_first_not_of(" \t") != std::string::npos)
+        return false;
+    MessageBeep(0);
+    SetFocus(GetDlgItem(dialog, field));
+    return true;
 }
 
 // What the Run dialog was given: a command line and whether it starts minimised.
@@ -37,12 +42,8 @@ BOOL run_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             g_run = shell::ProgramItem{};
             g_run.command_line = item_text(dialog, IDC_RUN_COMMAND, command_size);
             g_run.minimize = IsDlgButtonChecked(dialog, IDC_RUN_MINIMIZED) == BST_CHECKED;
-            // Nothing to run: the dialog stays for a command line.
-            if (blank(g_run.command_line)) {
-                MessageBeep(0);
-                SetFocus(GetDlgItem(dialog, IDC_RUN_COMMAND));
+            if (kept_for_blank(dialog, IDC_RUN_COMMAND, g_run.command_line))
                 return TRUE;
-            }
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -85,12 +86,8 @@ BOOL properties_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             item.command_line = item_text(dialog, IDC_COMMAND, command_size);
             item.default_directory = item_text(dialog, IDC_DIRECTORY, directory_size);
             item.minimize = IsDlgButtonChecked(dialog, IDC_MINIMIZED) == BST_CHECKED;
-            // An item needs a command line; the dialog stays for one.
-            if (blank(item.command_line)) {
-                MessageBeep(0);
-                SetFocus(GetDlgItem(dialog, IDC_COMMAND));
+            if (kept_for_blank(dialog, IDC_COMMAND, item.command_line))
                 return TRUE;
-            }
             EndDialog(dialog, IDOK);
             return TRUE;
         }
