@@ -185,9 +185,21 @@ void fill_list(HWND dialog) {
     SendMessage(list, LB_SETCURSEL, 0, 0);
 }
 
+// The Task List comes up in the middle of the screen, whatever the screen's size.
+void centre_on_screen(HWND dialog) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    SetWindowPos(dialog, 0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 BOOL task_list_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
+        centre_on_screen(dialog);
         fill_list(dialog);
         return TRUE;
     case WM_COMMAND:

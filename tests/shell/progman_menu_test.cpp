@@ -5,6 +5,8 @@
 
 #include "shell/progman_ids.h"
 
+#include <cstdlib>
+
 namespace {
 
 using progman_test::ProgmanFixture;
@@ -319,6 +321,27 @@ TEST_F(ProgmanMenuTest, MinimizeOnUse) {
     EXPECT_TRUE(iconic_while_running);
     EXPECT_NE(ini_after_on.find("MinOnRun=1\r\n"), std::string::npos) << ini_after_on;
     EXPECT_NE(get("C/WINDOWS/PROGMAN.INI").find("MinOnRun=0\r\n"), std::string::npos);
+}
+
+// The Task List comes up in the middle of the screen, not where its dialog template puts it.
+TEST_F(ProgmanMenuTest, TheTaskListOpensInTheMiddleOfTheScreen) {
+    groups({{"Quillex", {"X=X.EXE"}}});
+    RECT shown{};
+    std::string caption;
+    then_do([] { PostMessage(progman::main_window(), WM_SYSCOMMAND, SC_TASKLIST, 0); });
+    then_do([&] {
+        const HWND task_list = user::active_target();
+        caption = caption_of(task_list);
+        GetWindowRect(task_list, &shown);
+        PostMessage(task_list, WM_COMMAND, IDCANCEL, 0);
+    });
+    then_close_progman();
+    EXPECT_EQ(run_progman(), 0);
+    EXPECT_EQ(caption, "Task List");
+    EXPECT_GT(shown.right - shown.left, 0);
+    // Centred to the pixel, or half a pixel off for an odd size.
+    EXPECT_LE(std::abs((shown.left + shown.right) - 640), 1) << shown.left << ".." << shown.right;
+    EXPECT_LE(std::abs((shown.top + shown.bottom) - 480), 1) << shown.top << ".." << shown.bottom;
 }
 
 } // namespace
