@@ -260,6 +260,20 @@ void caption_button(HDC dc, RECT box, bool left_edge, CaptionButton kind, bool m
     }
 }
 
+// The system-menu box's face and its bar: white with a dark shadow; a child's is shorter.
+void system_box(HDC dc, const RECT& box, bool child) {
+    fill(dc, box, sys(COLOR_BTNFACE));
+    const int bw = (box.right - box.left) * (child ? 2 : 3) / 5,
+              bx = box.left + (box.right - box.left - bw) / 2;
+    const int by = box.top + (box.bottom - box.top) / 2 - 1;
+    bar(dc, bx + 1, by + 1, bw, 3, sys(COLOR_BTNSHADOW));
+    bar(dc, bx, by, bw, 3, sys(COLOR_BTNHIGHLIGHT));
+    HBRUSH frame = CreateSolidBrush(sys(COLOR_WINDOWFRAME));
+    RECT outline = make_rect(bx - 1, by - 1, bx + bw + 1, by + 4);
+    FrameRect(dc, &outline, frame);
+    DeleteObject(frame);
+}
+
 // The notches across a sizing frame where its corners end.
 void sizing_notches(HDC dc, const RECT& window) {
     COLORREF black = sys(COLOR_WINDOWFRAME);
@@ -313,16 +327,8 @@ void draw_window_frame(HDC dc, const RECT& window, const FrameLook& look, const 
         RECT text_area = caption;
         if (look.system_menu) {
             RECT box = frame_system_menu_rect(window, look);
-            fill(dc, box, sys(COLOR_BTNFACE));
+            system_box(dc, box, look.child);
             bar(dc, box.right, box.top, 1, box.bottom - box.top, black);
-            // The menu box's bar: white with a dark shadow; a child's is shorter.
-            int bw = (box.right - box.left) * (look.child ? 2 : 3) / 5,
-                bx = box.left + (box.right - box.left - bw) / 2;
-            int by = box.top + (box.bottom - box.top) / 2 - 1;
-            bar(dc, bx + 1, by + 1, bw, 3, sys(COLOR_BTNSHADOW));
-            bar(dc, bx, by, bw, 3, sys(COLOR_BTNHIGHLIGHT));
-            RECT outline = make_rect(bx - 1, by - 1, bx + bw + 1, by + 4);
-            FrameRect(dc, &outline, frame);
             text_area.left = static_cast<int16_t>(box.right + 1);
         }
         if (look.minimize_box) {
@@ -350,6 +356,17 @@ void draw_window_frame(HDC dc, const RECT& window, const FrameLook& look, const 
         }
     }
     DeleteObject(frame);
+}
+
+void draw_bar_system_box(HDC dc, const RECT& box, bool selected) {
+    system_box(dc, box, true);
+    // Chosen, the box shows inverted, as a chosen bar item does.
+    if (selected)
+        InvertRect(dc, &box);
+}
+
+void draw_bar_restore_button(HDC dc, const RECT& box, bool pressed) {
+    caption_button(dc, box, false, CaptionButton::Maximize, true, pressed);
 }
 
 // ---- Scroll bars ----

@@ -82,6 +82,11 @@ RECT frame_menu_bar_rect(const RECT& window, const FrameLook& look);
 // client area are left alone.
 void draw_window_frame(HDC dc, const RECT& window, const FrameLook& look, const char* title);
 
+// A maximised child's controls in its parent's menu bar, which stand in for its hidden
+// caption: its system-menu box at the bar's left end and its restore button at the right end.
+void draw_bar_system_box(HDC dc, const RECT& box, bool selected);
+void draw_bar_restore_button(HDC dc, const RECT& box, bool pressed);
+
 // ---- Scroll bars ----
 enum class ScrollArrow { Up, Down, Left, Right };
 void draw_scroll_arrow(HDC dc, const RECT& rect, ScrollArrow arrow, bool pressed, bool disabled);

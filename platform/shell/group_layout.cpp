@@ -3,7 +3,7 @@
 //
 //   group state   where
 //   minimised     an icon in the row along the bottom, or where the user dragged it
-//   maximised     the whole window above the icons
+//   maximised     the whole window above the icons, its frame and caption out of sight
 //   normal        its placement, once the user moved or sized it or an arrangement placed
 //                 it; else tiled with the other unplaced ones in the space above the icons
 #include "shell/group_windows.h"
@@ -128,9 +128,15 @@ void layout_group_windows() {
             MoveWindow(window, at.x, at.y, group_icon_size, group_icon_size, TRUE);
             break;
         }
-        case GroupWindow::Maximized:
-            MoveWindow(window, 0, 0, client.right, area.bottom, TRUE);
+        case GroupWindow::Maximized: {
+            // Its frame and caption lie outside the main window's client area: the main
+            // window's caption names it and its menu bar holds its box and restore button.
+            const int frame = GetSystemMetrics(SM_CXFRAME);
+            const int caption = GetSystemMetrics(SM_CYCAPTION);
+            MoveWindow(window, -frame, -frame - caption, client.right + 2 * frame,
+                       area.bottom + 2 * frame + caption, TRUE);
             break;
+        }
         case GroupWindow::Normal:
             if (placed)
                 MoveWindow(window, placed->left, placed->top, placed->right - placed->left,

@@ -223,6 +223,8 @@ void rebuild_group_windows() {
             // Read once from the program file, as the item is shown, not at every paint.
             SetWindowWord(item, item_word_icon, load_item_icon(groups[g].items[i]));
         }
+        // A window made at its final size (a maximised one) gets no WM_SIZE to place them.
+        layout_items(window);
     }
     p.arranging = false;
     layout_group_windows();

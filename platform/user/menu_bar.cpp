@@ -3,6 +3,7 @@
 #include "gdi/menu_painter.h"
 #include "gdi/rect.h"
 #include "gdi/style_painter.h"
+#include "user/child_controls.h"
 #include "user/menu_layout.h"
 #include "user/menu_tracker.h"
 #include "user/tracking.h"
@@ -45,10 +46,23 @@ int selected_bar_item(const Window& window) {
     return level->entries[static_cast<size_t>(level->selected)].index;
 }
 
-bool system_box_selected(const Window& window) {
+namespace {
+
+// The system-menu box the bar level has selected: 0 for none, else the window whose box it is.
+HWND selected_box(const Window& window) {
     const MenuLevel* level = bar_level_of(window);
-    return level && level->selected >= 0 && !window.minimized &&
-           level->entries[static_cast<size_t>(level->selected)].index < 0;
+    if (!level || level->selected < 0 || window.minimized)
+        return 0;
+    const MenuEntry& entry = level->entries[static_cast<size_t>(level->selected)];
+    if (entry.index >= 0)
+        return 0;
+    return entry.window ? entry.window : window.handle;
+}
+
+} // namespace
+
+bool system_box_selected(const Window& window) {
+    return selected_box(window) == window.handle;
 }
 
 std::vector<MenuEntry> menu_bar_entries(const Window& window) {
@@ -58,7 +72,7 @@ std::vector<MenuEntry> menu_bar_entries(const Window& window) {
         return out;
     const RECT bar = menu_bar_rect_in_window(window);
     const RECT frame = window_rect_screen(window);
-    const MenuBarLayout layout = lay_out_menu_bar(*menu, bar.right - bar.left);
+    const MenuBarLayout layout = lay_out_window_bar(window, *menu);
     for (size_t i = 0; i < layout.items.size(); ++i)
         out.push_back(
             MenuEntry{window.menu, static_cast<int>(i),
@@ -84,7 +98,11 @@ void draw_menu_bar(HDC dc, const Window& window) {
     if (!menu || gdi::is_empty(bar))
         return;
     gdi::draw_menu_bar(dc, bar);
-    const MenuBarLayout layout = lay_out_menu_bar(*menu, bar.right - bar.left);
+    if (const std::optional<ChildControls> controls = child_controls(window)) {
+        gdi::draw_bar_system_box(dc, controls->box, selected_box(window) == controls->child);
+        gdi::draw_bar_restore_button(dc, controls->restore, false);
+    }
+    const MenuBarLayout layout = lay_out_window_bar(window, *menu);
     const int selected = selected_bar_item(window);
     for (size_t i = 0; i < layout.items.size(); ++i) {
         const Menu::Item& item = menu->items[i];

@@ -68,9 +68,10 @@ void MenuTracker::on_mouse(UINT message, POINT p, DWORD time) {
             // A double click on the system-menu box closes the window (restores an icon);
             // another press on an open item closes its menu.
             if (twice && entry.index < 0) {
-                const Window* w = find_window(m_owner);
+                const HWND target = entry.window ? entry.window : m_owner;
+                const Window* w = find_window(target);
                 m_choice = Choice{static_cast<UINT>(w && w->minimized ? SC_RESTORE : SC_CLOSE),
-                                  true, p, true};
+                                  true, p, true, entry.window};
             }
             leave();
             return;

@@ -5,6 +5,7 @@
 #include "gdi/menu_painter.h"
 #include "gdi/rect.h"
 #include "gdi/style_painter.h"
+#include "user/child_controls.h"
 #include "user/window_manager.h"
 
 #include <algorithm>
@@ -72,16 +73,17 @@ ItemTexts item_texts(const Menu::Item& item) {
 
 // Items go left to right and wrap to a new row when the next one does not fit (or when it
 // says so); an MF_HELP item and those after it stand at the right end of their row.
-MenuBarLayout lay_out_menu_bar(const Menu& menu, int width) {
+MenuBarLayout lay_out_menu_bar(const Menu& menu, int width, int lead, int trail) {
     MenuBarLayout out;
     out.items.assign(menu.items.size(), RECT{0, 0, 0, 0});
     TextMeasure measure;
-    int x = 0, row = 0;
+    int x = lead, row = 0;
     size_t row_start = 0, help = menu.items.size();
+    auto row_end = [&] { return row == 0 ? width - trail : width; };
     auto finish_row = [&](size_t end) {
         if (help >= end || help < row_start)
             return;
-        const int shift = std::max(0, width - x);
+        const int shift = std::max(0, row_end() - x);
         for (size_t i = help; i < end; ++i)
             out.items[i] = gdi::offset(out.items[i], shift, 0);
     };
@@ -90,7 +92,7 @@ MenuBarLayout lay_out_menu_bar(const Menu& menu, int width) {
         if (is_separator(item))
             continue;
         const int item_width = measure.width(item_texts(item).label) + 2 * gdi::menu_bar_padding;
-        if (x > 0 && (x + item_width > width || breaks(item))) {
+        if (x > (row == 0 ? lead : 0) && (x + item_width > row_end() || breaks(item))) {
             finish_row(i);
             ++row;
             x = 0;
@@ -162,6 +164,14 @@ bool update_menu_height(Window& window) {
         window.menu_height = lay_out_menu_bar(*menu, inside.right - inside.left).height;
     }
     return window.menu_height != before;
+}
+
+MenuBarLayout lay_out_window_bar(const Window& window, const Menu& menu) {
+    const RECT bar = menu_bar_rect_in_window(window);
+    const std::optional<ChildControls> controls = child_controls(window);
+    const int lead = controls ? controls->box.right - bar.left : 0;
+    const int trail = controls ? bar.right - controls->restore.left : 0;
+    return lay_out_menu_bar(menu, bar.right - bar.left, lead, trail);
 }
 
 RECT menu_bar_rect_in_window(const Window& window) {

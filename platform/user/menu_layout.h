@@ -20,12 +20,15 @@ struct ItemTexts {
 ItemTexts item_texts(const Menu::Item& item);
 
 // One rectangle per item of the menu, relative to the bar's top-left corner (an empty one
-// for a separator), and the bar's height with its bottom line.
+// for a separator), and the bar's height with its bottom line. The first row leaves lead
+// pixels free at its left end and trail at its right, for a maximised child's controls.
 struct MenuBarLayout {
     std::vector<RECT> items;
     int height = 0;
 };
-MenuBarLayout lay_out_menu_bar(const Menu& menu, int width);
+MenuBarLayout lay_out_menu_bar(const Menu& menu, int width, int lead = 0, int trail = 0);
+// The window's own bar laid out, around the controls of a maximised child when it shows them.
+MenuBarLayout lay_out_window_bar(const Window& window, const Menu& menu);
 
 // One rectangle per item, relative to the popup's top-left corner; the popup's size with its
 // border; where each item's accelerator text starts.

@@ -5,6 +5,7 @@
 #include "gdi/gdi.h"
 #include "gdi/menu_painter.h"
 #include "gdi/rect.h"
+#include "user/child_controls.h"
 #include "user/input_state.h"
 #include "user/tracking.h"
 #include "user/window_manager.h"
@@ -188,6 +189,13 @@ void MenuTracker::begin() {
     const RECT box = system_menu_target(*w);
     if (!gdi::is_empty(box))
         bar.entries.push_back(MenuEntry{system_menu_of(*w), -1, box});
+    if (const std::optional<ChildControls> controls = child_controls(*w))
+        if (Window* child = find_window(controls->child)) {
+            const RECT frame = window_rect_screen(*w);
+            bar.entries.push_back(MenuEntry{system_menu_of(*child), -1,
+                                            gdi::offset(controls->box, frame.left, frame.top),
+                                            controls->child});
+        }
     for (const MenuEntry& entry : menu_bar_entries(*w))
         bar.entries.push_back(entry);
     if (bar.entries.empty()) {
@@ -223,14 +231,22 @@ void MenuTracker::begin() {
         break;
     }
     case ' ':
-    case '-':
-        if (!system) {
+    case '-': {
+        // Alt+- opens a maximised child's box in the bar when there is one, Alt+Space the
+        // owner's own.
+        int box = system ? 0 : -1;
+        if (m_start.key == '-')
+            for (size_t i = 0; i < level.entries.size(); ++i)
+                if (level.entries[i].index < 0 && level.entries[i].window)
+                    box = static_cast<int>(i);
+        if (box < 0) {
             leave();
             return;
         }
-        select(0, 0);
+        select(0, box);
         open_popup(0, true);
         break;
+    }
     default:
         on_character(m_start.key);
         if (!m_done && m_levels[0].selected < 0)
@@ -289,7 +305,8 @@ bool MenuTracker::run() {
     if (!m_choice || !IsWindow(m_owner))
         return false;
     const Choice& c = *m_choice;
-    PostMessage(m_owner, c.system ? WM_SYSCOMMAND : WM_COMMAND, c.id,
+    PostMessage(c.target && IsWindow(c.target) ? c.target : m_owner,
+                c.system ? WM_SYSCOMMAND : WM_COMMAND, c.id,
                 c.system && c.by_mouse
                     ? MAKELPARAM(static_cast<WORD>(c.point.x), static_cast<WORD>(c.point.y))
                     : 0);
@@ -354,8 +371,9 @@ bool MenuTracker::open_popup(size_t index, bool select_first) {
     close_after(index);
     const bool system = from.system || entry.index < 0;
     const bool below = from.bar;
+    const HWND commands = entry.index < 0 && entry.window ? entry.window : from.commands;
     if (system)
-        if (Window* w = find_window(m_owner))
+        if (Window* w = find_window(commands ? commands : m_owner))
             update_system_menu(*w, popup);
     SendMessage(m_owner, WM_INITMENUPOPUP, popup,
                 MAKELPARAM(static_cast<WORD>(entry.index < 0 ? 0 : entry.index), system));
@@ -364,6 +382,7 @@ bool MenuTracker::open_popup(size_t index, bool select_first) {
     MenuLevel level = popup_level(popup, system);
     if (level.entries.empty())
         return false;
+    level.commands = commands;
     show_popup(level, entry.rect, below);
     m_levels.push_back(std::move(level));
     if (select_first)
@@ -384,7 +403,7 @@ void MenuTracker::choose(size_t index, int entry, POINT point, bool by_mouse) {
     const Menu::Item* item = item_of(e);
     if (!item)
         return;
-    m_choice = Choice{item->id, m_levels[index].system, point, by_mouse};
+    m_choice = Choice{item->id, m_levels[index].system, point, by_mouse, m_levels[index].commands};
     leave();
 }
 

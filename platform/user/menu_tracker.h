@@ -44,9 +44,10 @@ struct MenuStart {
 
 // An item as the loop shows it.
 struct MenuEntry {
-    HMENU menu = 0; // the menu it is in; the system menu for the system-menu box
-    int index = -1; // its position there; -1 for the system-menu box
-    RECT rect{};    // on the screen
+    HMENU menu = 0;  // the menu it is in; the system menu for the system-menu box
+    int index = -1;  // its position there; -1 for the system-menu box
+    RECT rect{};     // on the screen
+    HWND window = 0; // a system-menu box's window when it is not the owner's: a maximised child's
 };
 
 // The menu bar (entries left to right, the system-menu box first when there is one), or a
@@ -56,6 +57,7 @@ struct MenuLevel {
     bool system = false; // the system menu, or a popup below it
     HMENU menu = 0;      // the popup's menu, or the bar's (0 when only the box is there)
     HWND window = 0;
+    HWND commands = 0; // a system menu's window when it is not the owner: its commands go there
     std::vector<MenuEntry> entries;
     std::vector<int> accelerator_x; // a popup's accelerator column, per entry, on the screen
     int selected = -1;
@@ -120,6 +122,7 @@ class MenuTracker {
         bool system = false;
         POINT point{};
         bool by_mouse = false;
+        HWND target = 0; // where the command goes when not to the owner
     };
     std::optional<Choice> m_choice;
 };

@@ -2,6 +2,8 @@
 // system commands, the menu keys and the cursors.
 #include "user/system_commands.h"
 
+#include "gdi/rect.h"
+#include "user/child_controls.h"
 #include "user/input_state.h"
 #include "user/menu_tracker.h"
 #include "user/window_manager.h"
@@ -125,6 +127,15 @@ LRESULT frame_button_down(HWND hwnd, WPARAM hit, LPARAM point) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, point);
         return 0;
     case HTMENU:
+        // A maximised child's restore button in the bar restores the child.
+        if (const std::optional<ChildControls> controls = child_controls(*w)) {
+            const RECT frame = window_rect_screen(*w);
+            if (gdi::contains(controls->restore, static_cast<int16_t>(LOWORD(point)) - frame.left,
+                              static_cast<int16_t>(HIWORD(point)) - frame.top)) {
+                SendMessage(controls->child, WM_SYSCOMMAND, SC_RESTORE, 0);
+                return 0;
+            }
+        }
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, point);
         return 0;
     case HTMINBUTTON:
@@ -208,6 +219,12 @@ LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lParam) {
         MenuStart start;
         start.kind = MenuStart::Kind::Keyboard;
         start.key = key;
+        // A maximised child's box is in its parent's bar: its menu opens from there.
+        if (key == '-' && w->is_child())
+            if (Window* parent = find_window(w->parent); parent && child_in_bar(*parent) == hwnd) {
+                run_menu_loop(parent->handle, start);
+                return 0;
+            }
         run_menu_loop(hwnd, start);
         return 0;
     }

@@ -333,7 +333,11 @@ HWND WindowFromPoint(POINT point) {
             POINT local = point;
             ScreenToClient(found, &local);
             HWND next = 0;
-            for (HWND c : cur->children) {
+            // Children show only inside their parent's client area, as a maximised child's
+            // hidden caption under its parent's menu bar does not.
+            RECT client;
+            GetClientRect(found, &client);
+            for (HWND c : contains(client, local) ? cur->children : std::vector<HWND>{}) {
                 Window* child = find_window(c);
                 if (child && child->visible_flag() && child->enabled_flag() &&
                     contains(child->rect, local)) {

@@ -139,12 +139,34 @@ POINT client_origin_in_top(const Window& window) {
     return POINT{static_cast<int16_t>(origin.x + c.left), static_cast<int16_t>(origin.y + c.top)};
 }
 
+namespace {
+
+// Children draw into their top-level window's pixels with no clip of their siblings, so the
+// windows below a maximised child, which it covers whole, draw nothing, or they would show
+// through it whenever they paint after it.
+bool covered_by_maximized_sibling(const Window& window, const Window& parent) {
+    for (HWND above : parent.children) {
+        if (above == window.handle)
+            return false;
+        const Window* sibling = find_window(above);
+        if (sibling && sibling->visible_flag() && sibling->maximized &&
+            sibling->rect.left <= window.rect.left && sibling->rect.top <= window.rect.top &&
+            sibling->rect.right >= window.rect.right && sibling->rect.bottom >= window.rect.bottom)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 RECT visible_window_in_top(const Window& window) {
     RECT r = gdi::rect_at(window_origin_in_top(window), window.width(), window.height());
     if (!window.is_child())
         return r;
     Window* parent = find_window(window.parent);
-    return parent ? intersect(r, visible_client_in_top(*parent)) : RECT{0, 0, 0, 0};
+    if (!parent || covered_by_maximized_sibling(window, *parent))
+        return RECT{0, 0, 0, 0};
+    return intersect(r, visible_client_in_top(*parent));
 }
 
 RECT visible_client_in_top(const Window& window) {

@@ -5,6 +5,7 @@
 #include "gdi/gdi.h"
 #include "gdi/rect.h"
 
+#include "user/child_controls.h"
 #include "user/input_state.h"
 #include "user/menu_layout.h"
 #include "user/window_manager.h"
@@ -51,8 +52,11 @@ MINMAXINFO min_max_info(Window& window) {
     MINMAXINFO info{};
     info.ptMaxSize = POINT{static_cast<int16_t>(area.right - area.left + 2 * border),
                            static_cast<int16_t>(area.bottom - area.top + 2 * border)};
-    info.ptMaxPosition =
-        POINT{static_cast<int16_t>(area.left - border), static_cast<int16_t>(area.top - border)};
+    // A child whose parent's menu bar stands in for its caption keeps the caption out of sight.
+    const int hidden = hidden_caption_height(window);
+    info.ptMaxSize.y = static_cast<int16_t>(info.ptMaxSize.y + hidden);
+    info.ptMaxPosition = POINT{static_cast<int16_t>(area.left - border),
+                               static_cast<int16_t>(area.top - border - hidden)};
     info.ptMinTrackSize = POINT{static_cast<int16_t>(GetSystemMetrics(SM_CXMINTRACK)),
                                 static_cast<int16_t>(GetSystemMetrics(SM_CYMINTRACK))};
     info.ptMaxTrackSize = POINT{static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) + 2 * border),
@@ -104,6 +108,10 @@ void set_placement(Window& window, Placement placement) {
     invalidate_window(*w, nullptr, true, true);
     if (w->is_child() && w->visible_flag())
         invalidate_parent_area(*w);
+    // The parent's bar gains or loses the child's controls.
+    if (w->is_child())
+        if (Window* parent = find_window(w->parent))
+            parent->frame_dirty = true;
     send_size_and_move(*w);
 }
 

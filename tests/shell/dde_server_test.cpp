@@ -295,12 +295,15 @@ TEST_F(DdeServerTest, GroupWindowsFollowShowAndDelete) {
     struct Shape {
         bool exists;
         RECT rect;
+        RECT inside; // its client area on the screen
     };
     auto shape = [](const char* name) {
-        Shape s{false, {}};
+        Shape s{false, {}, {}};
         if (HWND w = find_descendant(progman::main_window(), name)) {
             s.exists = true;
             GetWindowRect(w, &s.rect);
+            GetClientRect(w, &s.inside);
+            MapWindowPoints(w, 0, reinterpret_cast<POINT*>(&s.inside), 2);
         }
         return s;
     };
@@ -328,10 +331,12 @@ TEST_F(DdeServerTest, GroupWindowsFollowShowAndDelete) {
     ASSERT_TRUE(a_normal.exists && b_minimized.exists && a_maximized.exists);
     EXPECT_LT(b_minimized.rect.bottom - b_minimized.rect.top, 40) << "only its caption shows";
     EXPECT_GE(b_minimized.rect.top, a_normal.rect.bottom) << "minimised groups line the bottom";
-    EXPECT_EQ(a_maximized.rect.left, client.left);
-    EXPECT_EQ(a_maximized.rect.top, client.top);
-    EXPECT_EQ(a_maximized.rect.right, client.right);
-    EXPECT_LE(a_maximized.rect.bottom, b_minimized.rect.top) << "above the minimised ones";
+    // Maximised, its client area fills Program Manager's; its frame and caption lie outside.
+    EXPECT_EQ(a_maximized.inside.left, client.left);
+    EXPECT_EQ(a_maximized.inside.top, client.top);
+    EXPECT_EQ(a_maximized.inside.right, client.right);
+    EXPECT_LT(a_maximized.rect.top, client.top) << "its caption is out of sight";
+    EXPECT_LE(a_maximized.inside.bottom, b_minimized.rect.top) << "above the minimised ones";
     EXPECT_FALSE(a_deleted.exists);
 }
 
@@ -368,7 +373,7 @@ TEST_F(DdeServerTest, ADoubleClickOnAGroupCaptionRestoresOrMaximisesIt) {
     });
     double_click_caption("A");
     then([&] {
-        GetWindowRect(find_descendant(progman::main_window(), "A"), &a_maximized);
+        GetClientRect(find_descendant(progman::main_window(), "A"), &a_maximized);
         GetClientRect(progman::main_window(), &client);
         return std::optional(user::mouse_event(user::InputKind::MouseMove, POINT{0, 0}));
     });

@@ -235,12 +235,16 @@ TEST_F(ProgmanMenuTest, SystemCommandsChangeAGroupsWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file_state);
         groups({{"Quillex", {"Instructions=D:\\FREE\\PC\\README.WRI"}}, {"Other", {"X=X.EXE"}}});
-        RECT rect{}, client{};
+        RECT rect{}, client{}, inside{};
         std::string caption;
         bool items_shown = false;
         then_do([&] { SendMessage(group_window("Quillex"), WM_SYSCOMMAND, c.command, 0); });
         then_do([&] {
-            rect = client_rect_of(group_window("Quillex"));
+            const HWND group = group_window("Quillex");
+            rect = client_rect_of(group);
+            // The group's client area in Program Manager's.
+            GetClientRect(group, &inside);
+            MapWindowPoints(group, progman::main_window(), reinterpret_cast<POINT*>(&inside), 2);
             GetClientRect(progman::main_window(), &client);
             caption = caption_of(progman::main_window());
             items_shown = IsWindowVisible(progman::find_item("Instructions"));
@@ -252,7 +256,9 @@ TEST_F(ProgmanMenuTest, SystemCommandsChangeAGroupsWindow) {
             EXPECT_GT(rect.top, client.bottom - 80) << "along the bottom";
         }
         EXPECT_EQ(items_shown, !c.icon);
-        EXPECT_EQ(c.fills, rect.left == 0 && rect.top == 0 && rect.right == client.right);
+        // Maximised, only the group's client area shows: its frame and caption lie outside.
+        EXPECT_EQ(c.fills, inside.left == 0 && inside.top == 0 && inside.right == client.right &&
+                               rect.left < 0 && rect.top < 0 && rect.right > client.right);
         EXPECT_EQ(caption, c.caption);
         EXPECT_NE(get("C/WINDOWS/QUILLEX.GRP").find(std::string("Window=") + c.file_state),
                   std::string::npos);
