@@ -227,6 +227,10 @@ void MenuTracker::begin() {
         int first = first_selectable(level);
         if (system && level.entries.size() > 1)
             first = step(level, 0, 1);
+        // Past a maximised child's box too, to the bar's own first item.
+        while (first > 0 && static_cast<size_t>(first) + 1 < level.entries.size() &&
+               level.entries[static_cast<size_t>(first)].index < 0)
+            first = step(level, first, 1);
         select(0, first);
         break;
     }

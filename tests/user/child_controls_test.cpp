@@ -131,7 +131,19 @@ TEST_F(ChildControlsTest, TheBarsControlsWorkTheChild) {
                 user::mouse_event(user::InputKind::MouseUp, user::input_state().mouse));
         });
     };
+    auto alt_alone = [](test_support::ScriptedInput& input) {
+        input.event(user::key_event(user::InputKind::KeyDown, VK_MENU, kAlt));
+        input.event(user::key_event(user::InputKind::KeyUp, VK_MENU, 0));
+    };
     const Case cases[] = {
+        {"Alt, then Left from File to the box, then R",
+         [&](auto& input) {
+             alt_alone(input);
+             input.key(VK_LEFT);
+             input.key(VK_DOWN);
+             input.key('R');
+         },
+         SC_RESTORE},
         {"the restore button", [](auto& input) { input.click(at(kRestoreX, kBarY)); }, SC_RESTORE},
         {"the box, then Restore",
          [&](auto& input) {
