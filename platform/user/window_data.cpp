@@ -332,12 +332,14 @@ HWND WindowFromPoint(POINT point) {
             Window* cur = find_window(found);
             POINT local = point;
             ScreenToClient(found, &local);
-            HWND next = 0;
-            // Children show only inside their parent's client area, as a maximised child's
-            // hidden caption under its parent's menu bar does not.
+            // Children show only inside their parent's client area: a maximised child's
+            // hidden caption does not take the clicks on its parent's menu bar.
             RECT client;
             GetClientRect(found, &client);
-            for (HWND c : contains(client, local) ? cur->children : std::vector<HWND>{}) {
+            if (!contains(client, local))
+                return found;
+            HWND next = 0;
+            for (HWND c : cur->children) {
                 Window* child = find_window(c);
                 if (child && child->visible_flag() && child->enabled_flag() &&
                     contains(child->rect, local)) {

@@ -83,6 +83,7 @@ TEST_F(ChildControlsTest, AMaximisedChildsCaptionGivesWayToItsControlsInTheBar) 
         << "the items make room for the box";
     EXPECT_EQ(SendMessage(m_frame, WM_NCHITTEST, 0, MAKELPARAM(kBoxX, kBarY)), HTMENU);
     EXPECT_EQ(SendMessage(m_frame, WM_NCHITTEST, 0, MAKELPARAM(kRestoreX, kBarY)), HTMENU);
+    EXPECT_EQ(WindowFromPoint(at(kBoxX, kBarY)), m_frame) << "not the child's hidden caption";
 
     // A click on the box opens the child's system menu, enabled as a maximised child's is.
     std::vector<std::string> shown;
