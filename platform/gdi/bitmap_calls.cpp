@@ -1,4 +1,5 @@
 // Bitmaps and the block transfers between DCs, and drawing device-independent bitmaps.
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -109,6 +110,50 @@ auto dc_source(Dc& source) {
     };
 }
 
+// A plain copy between colour DCs at one to one (the usual way a picture reaches the screen):
+// whole rows, each pixel's display colour looked up in a small table of the colours met so
+// far. Only the source decides a copied pixel, so the table is exact. False where another
+// case applies (a stretch, a mirror, a monochrome side, a source rectangle leaving its DC).
+bool copy_one_to_one(Dc& dest, int x, int y, int w, int h, Dc& source, int sx, int sy, int sw,
+                     int sh, DWORD rop) {
+    const unsigned code = (rop >> 16) & 0xFF;
+    if (code != 0xCC || w <= 0 || h <= 0 || w != sw || h != sh || target_is_mono(dest) ||
+        target_is_mono(source))
+        return false;
+    DeviceRect area = clip_rect(dest, to_device(dest, x, y, x + w, y + h));
+    if (area.empty())
+        return true;
+    // Where the area's first pixel comes from, in the source surface's own coordinates.
+    const int from_x = sx + source.origin.x + (area.left - (x + dest.origin.x));
+    const int from_y = sy + source.origin.y + (area.top - (y + dest.origin.y));
+    const Surface& from = *source.target;
+    if (from_x < 0 || from_y < 0 || from_x + (area.right - area.left) > from.width() ||
+        from_y + (area.bottom - area.top) > from.height())
+        return false;
+    const DisplayColors& colors = gdi::gdi().colors();
+    auto shown = [&colors, code](uint32_t p) {
+        return colors.raster(code, 0, colors.nearest(p), 0);
+    };
+    constexpr size_t slots = 256;
+    std::array<uint32_t, slots> met_pixel{};
+    std::array<uint32_t, slots> met_shown;
+    met_shown.fill(shown(0));
+    for (int py = area.top; py < area.bottom; ++py) {
+        const uint32_t* in = from.row(from_y + (py - area.top)) + from_x;
+        uint32_t* out = dest.target->row(py) + area.left;
+        for (int i = 0; i < area.right - area.left; ++i) {
+            const uint32_t p = in[i];
+            const size_t slot = (p * 2654435761u) >> 24;
+            if (met_pixel[slot] != p) {
+                met_pixel[slot] = p;
+                met_shown[slot] = shown(p);
+            }
+            out[i] = met_shown[slot];
+        }
+    }
+    return true;
+}
+
 auto surface_source(const Surface& surface) {
     return [&surface](int sx, int sy, bool mono_target, uint32_t, uint32_t) -> uint32_t {
         uint32_t p = surface.pixel(sx, sy);
@@ -116,7 +161,8 @@ auto surface_source(const Surface& surface) {
     };
 }
 
-bool decode_for(const Dc* dc, const void* bits, const BITMAPINFO* info, UINT usage, Surface& out) {
+bool decode_for(const Dc* dc, const void* bits, const BITMAPINFO* info, UINT usage, Surface& out,
+                const PixelMap& map = {}) {
     if (!info)
         return false;
     DibLayout layout;
@@ -125,7 +171,7 @@ bool decode_for(const Dc* dc, const void* bits, const BITMAPINFO* info, UINT usa
     size_t size = layout.image_size;
     if (size == 0)
         size = info->bmiHeader.biSizeImage;
-    return decode_dib(info, bits, size, usage, dc ? dc_palette(*dc) : nullptr, out);
+    return decode_dib(info, bits, size, usage, dc ? dc_palette(*dc) : nullptr, out, nullptr, map);
 }
 
 } // namespace
@@ -181,16 +227,14 @@ HBITMAP CreateDIBitmap(HDC dc_handle, const BITMAPINFOHEADER* header, DWORD init
                     : add_bitmap(layout.width, layout.height, screen_planes(), screen_bits());
     if (!h || !(init & CBM_INIT))
         return h;
-    Surface decoded;
-    if (!decode_for(dc, bits, info, usage, decoded))
-        return h;
     Bitmap* b = gdi::gdi().objects().get<Bitmap>(h);
-    for (int y = 0; y < layout.height; ++y)
-        for (int x = 0; x < layout.width; ++x) {
-            uint32_t p = decoded.pixel(x, y);
-            b->surface->set_pixel(x, y,
-                                  b->monochrome() ? mono_of(p) : gdi::gdi().colors().nearest(p));
-        }
+    const DisplayColors& colors = gdi::gdi().colors();
+    PixelMap to_device = b->monochrome()
+                             ? PixelMap(mono_of)
+                             : PixelMap([&colors](uint32_t p) { return colors.nearest(p); });
+    Surface decoded;
+    if (decode_for(dc, bits, info, usage, decoded, to_device))
+        *b->surface = std::move(decoded);
     return h;
 }
 
@@ -210,17 +254,21 @@ BOOL StretchBlt(HDC dest_handle, int x, int y, int width, int height, HDC source
     if (!source)
         return FALSE;
     // Copying within one surface must read the pixels as they were before the copy.
+    auto copy = [&] {
+        if (!copy_one_to_one(*dest, x, y, width, height, *source, source_x, source_y, source_width,
+                             source_height, rop))
+            transfer(*dest, x, y, width, height, source_x, source_y, source_width, source_height,
+                     rop, dc_source(*source));
+    };
     if (source->target == dest->target) {
-        Surface copy = *source->target;
+        Surface before = *source->target;
         Surface* original = source->target;
-        source->target = &copy;
-        transfer(*dest, x, y, width, height, source_x, source_y, source_width, source_height, rop,
-                 dc_source(*source));
+        source->target = &before;
+        copy();
         source->target = original;
         return TRUE;
     }
-    transfer(*dest, x, y, width, height, source_x, source_y, source_width, source_height, rop,
-             dc_source(*source));
+    copy();
     return TRUE;
 }
 

@@ -120,14 +120,17 @@ bool dib_layout(const BITMAPINFOHEADER& h, DibLayout& layout, std::string* error
 }
 
 bool decode_dib(const BITMAPINFO* info, const void* bits, size_t bits_size, UINT usage,
-                const Palette* palette, Surface& out, std::string* error) {
+                const Palette* palette, Surface& out, std::string* error, const PixelMap& map) {
     if (!info || !bits)
         return fail(error, "no bitmap");
     DibLayout layout;
     if (!dib_layout(info->bmiHeader, layout, error))
         return false;
     std::vector<uint32_t> table = colour_table(info, layout, usage, palette);
-    out.resize(layout.width, layout.height, 0);
+    if (map)
+        for (uint32_t& entry : table)
+            entry = map(entry);
+    out.resize(layout.width, layout.height, map ? map(0) : 0);
     const auto* data = static_cast<const uint8_t*>(bits);
     if (info->bmiHeader.biCompression != BI_RGB) {
         decode_rle(data, std::min(bits_size, layout.image_size ? layout.image_size : bits_size),
@@ -165,6 +168,9 @@ bool decode_dib(const BITMAPINFO* info, const void* bits, size_t bits_size, UINT
                 break;
             }
         }
+        if (map && layout.bit_count > 8)
+            for (int x = 0; x < layout.width; ++x)
+                dst[x] = map(dst[x]);
     }
     return true;
 }

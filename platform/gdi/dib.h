@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "gdi/objects.h"
@@ -25,11 +26,16 @@ struct DibLayout {
 // a header shorter than 40 bytes, sides beyond 16 bits or more than 16M pixels.
 bool dib_layout(const BITMAPINFOHEADER& header, DibLayout& layout, std::string* error = nullptr);
 
-// Decodes the bits into out (top row first). usage DIB_PAL_COLORS takes WORD indices into
-// palette. bits_size bounds every read; RLE data that runs past it or past the picture
-// stops decoding there.
+// What each decoded colour becomes in out (a device's nearest colour, say). It must answer a
+// colour the same each time: a colour table's entries are mapped once each, not per pixel.
+using PixelMap = std::function<uint32_t(uint32_t)>;
+
+// Decodes the bits into out (top row first), each colour through map where one is given.
+// usage DIB_PAL_COLORS takes WORD indices into palette. bits_size bounds every read; RLE data
+// that runs past it or past the picture stops decoding there, the rest as colour 0.
 bool decode_dib(const BITMAPINFO* info, const void* bits, size_t bits_size, UINT usage,
-                const Palette* palette, Surface& out, std::string* error = nullptr);
+                const Palette* palette, Surface& out, std::string* error = nullptr,
+                const PixelMap& map = {});
 
 // A packed bitmap, as a loaded file holds it after its file header: the BITMAPINFOHEADER,
 // the colour table (RGB quads) and the bits, in size bytes. Every part is checked against

@@ -129,17 +129,33 @@ FontInstance::FontInstance(void* face, bool bold, int pixel_size)
     const SizeMetrics metrics = rounded_metrics(face_of(face), pixel_size);
     m_ascent = metrics.ascent;
     m_descent = metrics.descent;
+    m_height = metrics.height();
+}
+
+FontInstance::~FontInstance() = default;
+
+void FontInstance::measure_cell() {
+    if (m_cell_measured)
+        return;
+    m_cell_measured = true;
     // Hinting leaves the descenders shorter than the rounded-up descent: give the spare rows
-    // to the ascent, where capitals' accents need them, keeping the height.
+    // to the ascent, where capitals' accents need them, keeping the height. These glyphs are
+    // hinted in the face's own cell, the others in the cell this settles.
     int deepest = 0;
     for (unsigned char c : {'g', 'j', 'p', 'q', 'y', ','}) {
-        const Glyph& g = glyph(c);
+        const Glyph& g = load_glyph(c);
         deepest = std::max(deepest, g.height - g.top);
     }
     if (deepest > 0 && deepest < m_descent) {
         m_ascent += m_descent - deepest;
         m_descent = deepest;
     }
+}
+
+void FontInstance::measure_widths() {
+    if (m_widths_measured)
+        return;
+    m_widths_measured = true;
     m_average_width = advance('x');
     int total = 0;
     for (unsigned char c = 'A'; c <= 'Z'; ++c)
@@ -150,8 +166,27 @@ FontInstance::FontInstance(void* face, bool bold, int pixel_size)
     m_base_units.y = height();
 }
 
+int FontInstance::ascent() {
+    measure_cell();
+    return m_ascent;
+}
+
+int FontInstance::descent() {
+    measure_cell();
+    return m_descent;
+}
+
+int FontInstance::average_width() {
+    measure_widths();
+    return m_average_width;
+}
+
+BaseUnits FontInstance::base_units() {
+    measure_widths();
+    return m_base_units;
+}
+
 int FontInstance::max_width() {
-    // Every glyph is hinted to measure it: only the few callers who ask pay for that.
     if (m_max_width < 0) {
         m_max_width = 0;
         for (int c = 0x20; c < 256; ++c)
@@ -160,9 +195,12 @@ int FontInstance::max_width() {
     return m_max_width;
 }
 
-FontInstance::~FontInstance() = default;
-
 const Glyph& FontInstance::glyph(unsigned char byte) {
+    measure_cell();
+    return load_glyph(byte);
+}
+
+const Glyph& FontInstance::load_glyph(unsigned char byte) {
     auto& slot = m_glyphs[byte];
     if (slot)
         return *slot;

@@ -31,15 +31,17 @@ class FontInstance {
     FontInstance(const FontInstance&) = delete;
     FontInstance& operator=(const FontInstance&) = delete;
 
+    // What needs glyphs hinted is measured when first asked: a session asks few fonts for
+    // all of it, and hinting a glyph costs more than drawing it.
     bool bold() const { return m_bold; }
     int pixel_size() const { return m_pixel_size; }
-    int ascent() const { return m_ascent; }
-    int descent() const { return m_descent; }
-    int height() const { return m_ascent + m_descent; }
+    int ascent();
+    int descent();
+    int height() const { return m_height; } // the face's own: measuring keeps the sum
     int internal_leading() const { return height() - m_pixel_size; }
-    int average_width() const { return m_average_width; } // width of 'x', as TEXTMETRIC says
-    int max_width(); // the widest advance, measured when first asked
-    BaseUnits base_units() const { return m_base_units; }
+    int average_width(); // width of 'x', as TEXTMETRIC says
+    int max_width();     // the widest advance
+    BaseUnits base_units();
 
     // Glyphs by cp1252 byte.
     const Glyph& glyph(unsigned char byte);
@@ -47,11 +49,18 @@ class FontInstance {
     int text_width(std::string_view cp1252);
 
   private:
+    void measure_cell();
+    void measure_widths();
+    const Glyph& load_glyph(unsigned char byte);
+
     void* m_face; // FT_Face, shared by the instances of one file
     bool m_bold;
     int m_pixel_size;
+    int m_height = 0;
     int m_ascent = 0;
     int m_descent = 0;
+    bool m_cell_measured = false;
+    bool m_widths_measured = false;
     int m_average_width = 0;
     int m_max_width = -1; // not measured yet
     BaseUnits m_base_units;

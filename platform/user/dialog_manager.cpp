@@ -220,13 +220,12 @@ DialogLayout layout_from_template(const rc::DialogTemplate& t) {
     layout.caption = t.caption;
     layout.class_name = t.class_name;
     layout.style = t.style;
-    gdi::BaseUnits base = gdi::system_base_units();
     if (t.point_size != 0 && !t.font_name.empty()) {
         layout.font = gdi::create_point_font(t.font_name.c_str(), t.point_size, false);
         layout.owns_font = layout.font != 0;
-        if (layout.font)
-            base = gdi::base_units(layout.font);
     }
+    // Only a dialog without a font of its own has the System font's figures measured.
+    gdi::BaseUnits base = layout.font ? gdi::base_units(layout.font) : gdi::system_base_units();
     layout.base_x = base.x;
     layout.base_y = base.y;
     auto px = [&](int du) { return static_cast<int16_t>(du * base.x / 4); };

@@ -1,5 +1,6 @@
 // Bitmaps, memory DCs, block transfers and device-independent bitmaps.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gdi/dib.h"
@@ -213,6 +214,137 @@ TEST_F(BitmapTest, DeviceBitmapFromADibDrawsStretched) {
     EXPECT_EQ(px(1, 1), 0x0A141Eu);
     EXPECT_EQ(px(2, 0), 0xC86432u);
     EXPECT_TRUE(DeleteObject(device));
+}
+
+// Pictures with many colours, in each form a DIB comes in, on each kind of display: a device
+// bitmap holds, pixel for pixel, the display's nearest colour (or black and white by
+// luminance in a monochrome bitmap) of what the DIB decodes to.
+TEST_F(BitmapTest, DeviceBitmapsFromDibsHoldWhatTheDisplayShowsOfEachPixel) {
+    constexpr int w = 24, h = 12;
+    std::vector<COLORREF> table;
+    for (int i = 0; i < 256; ++i)
+        table.push_back(RGB(i, (i * 7) & 0xFF, 255 - i));
+    struct Form {
+        const char* name;
+        int bits;
+        DWORD compression;
+        std::vector<uint8_t> data;
+    };
+    std::vector<Form> forms;
+    {
+        Form eight{"8 bit", 8, BI_RGB, {}};
+        Form four{"4 bit", 4, BI_RGB, {}};
+        Form direct{"24 bit", 24, BI_RGB, {}};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                eight.data.push_back(static_cast<uint8_t>(x * 11 + y * 29));
+                direct.data.insert(direct.data.end(),
+                                   {static_cast<uint8_t>(x * 10), static_cast<uint8_t>(y * 20),
+                                    static_cast<uint8_t>(x * y)});
+            }
+            for (int x = 0; x < w / 2; ++x)
+                four.data.push_back(static_cast<uint8_t>((x * 3 + y) * 17));
+        }
+        forms = {eight, four, direct};
+        // Runs, a jump over part of the picture (left as colour 0) and the end.
+        forms.push_back({"run-length 8 bit", 8, BI_RLE8, {5, 200, 0, 2, 3, 4, 7, 9, 0, 1}});
+    }
+    struct Display {
+        const char* name;
+        int colors;
+    } displays[] = {
+        {"2 colours", 2}, {"16 colours", 16}, {"256 colours", 256}, {"direct", direct_colors}};
+    for (const Display& shown : displays) {
+        ScopedDisplay display(shown.colors);
+        for (const Form& form : forms) {
+            for (bool mono : {false, true}) {
+                const std::string name =
+                    std::string(shown.name) + ", " + form.name + (mono ? ", monochrome" : "");
+                Dib d = dib(w, h, form.bits, form.bits > 8 ? std::vector<COLORREF>{} : table);
+                d.header.biCompression = form.compression;
+                d.header.biSizeImage = static_cast<DWORD>(form.data.size());
+                if (form.bits == 4)
+                    d.header.biClrUsed = 16;
+                Surface decoded;
+                ASSERT_TRUE(decode_dib(d.info(), form.data.data(), form.data.size(), DIB_RGB_COLORS,
+                                       nullptr, decoded))
+                    << name;
+                HDC screen = make_dc(1, 1);
+                HDC memory = CreateCompatibleDC(screen);
+                HBITMAP device = CreateDIBitmap(mono ? memory : screen, &d.header, CBM_INIT,
+                                                form.data.data(), d.info(), DIB_RGB_COLORS);
+                ASSERT_NE(device, 0) << name;
+                HGDIOBJ old = SelectObject(memory, device);
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t p = decoded.pixel(x, y);
+                        const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                        const uint32_t expected =
+                            mono ? ((r * 299 + g * 587 + b * 114) >= 128 * 1000 ? 0xFFFFFF : 0)
+                                 : display.gdi().colors().nearest(p);
+                        const COLORREF got = GetPixel(memory, x, y);
+                        const uint32_t held =
+                            (GetRValue(got) << 16) | (GetGValue(got) << 8) | GetBValue(got);
+                        wrong += held != expected;
+                    }
+                EXPECT_EQ(wrong, 0) << name;
+                SelectObject(memory, old);
+                DeleteDC(memory);
+                EXPECT_TRUE(DeleteObject(device)) << name;
+            }
+        }
+    }
+}
+
+// A plain copy at one to one shows what any raster operation that comes down to the source
+// shows (the source ANDed with a white brush): in place, offset, cut by the destination's
+// edges, reaching past the source's, mirrored, and within one surface.
+TEST_F(BitmapTest, AOneToOneCopyShowsWhatTheSourceThroughARasterOperationShows) {
+    constexpr int w = 30, h = 20;
+    constexpr DWORD source_and_brush = 0x00C000CA;
+    struct Geometry {
+        const char* name;
+        int x, y, width, height, sx, sy, source_width, source_height;
+    } geometries[] = {
+        {"in place", 0, 0, w, h, 0, 0, w, h},
+        {"offset", 5, 3, 12, 9, 7, 4, 12, 9},
+        {"cut by the destination", -4, 12, 20, 15, 2, 1, 20, 15},
+        {"past the source", 2, 2, 20, 10, 18, 15, 20, 10},
+        {"mirrored", 3, 3, -10, 8, 1, 1, 10, 8},
+    };
+    for (int colors : {2, 16, 256, direct_colors}) {
+        const ScopedDisplay display(colors);
+        for (bool same_surface : {false, true}) {
+            for (const Geometry& g : geometries) {
+                const std::string name = std::to_string(colors) + " colours, " + g.name +
+                                         (same_surface ? ", within one surface" : "");
+                auto draw = [&](DWORD rop) {
+                    std::vector<std::vector<COLORREF>> rows(h, std::vector<COLORREF>(w));
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            rows[y][x] = RGB(x * 8, y * 12, (x * y * 5) & 0xFF);
+                    HBITMAP bitmap = 0;
+                    HDC memory = memory_with(rows, bitmap); // makes a DC of its own first
+                    HDC dc = make_dc(w, h, 0x808080);
+                    if (same_surface)
+                        BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+                    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+                    StretchBlt(dc, g.x, g.y, g.width, g.height, same_surface ? dc : memory, g.sx,
+                               g.sy, g.source_width, g.source_height, rop);
+                    SelectObject(dc, old_brush);
+                    DeleteDC(memory);
+                    DeleteObject(bitmap);
+                    std::vector<uint32_t> pixels;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            pixels.push_back(px(x, y));
+                    return pixels;
+                };
+                EXPECT_EQ(draw(SRCCOPY), draw(source_and_brush)) << name;
+            }
+        }
+    }
 }
 
 TEST_F(BitmapTest, PackedDibIsCheckedAgainstItsSize) {

@@ -283,4 +283,68 @@ TEST_F(TextTest, AlignmentMovesTheReferencePoint) {
     EXPECT_EQ(LOWORD(MoveTo(d, 0, 0)), 5 + size.cx) << "the current position advances";
 }
 
+// Every dialog's layout follows its font's figures, and every text its glyphs: neither may
+// depend on what is asked of a font first. A fresh GDI for each stock font and order.
+TEST(StockFontFigures, AreTheSameWhateverIsAskedFirst) {
+    struct Figures {
+        int height, ascent, descent, leading, average, widest, base_x, base_y;
+        bool operator==(const Figures&) const = default;
+    };
+    constexpr Figures helv{13, 11, 2, 2, 6, 11, 6, 13}, system{16, 13, 3, 2, 8, 15, 9, 16};
+    const struct Stock {
+        const char* name;
+        int index;
+        Figures figures;
+    } stocks[] = {
+        {"OEM_FIXED_FONT", OEM_FIXED_FONT, helv},
+        {"ANSI_FIXED_FONT", ANSI_FIXED_FONT, helv},
+        {"ANSI_VAR_FONT", ANSI_VAR_FONT, helv},
+        {"SYSTEM_FONT", SYSTEM_FONT, system},
+        {"DEVICE_DEFAULT_FONT", DEVICE_DEFAULT_FONT, system},
+        {"SYSTEM_FIXED_FONT", SYSTEM_FIXED_FONT, system},
+    };
+    enum class First { BaseUnits, Metrics, Glyphs };
+    const std::pair<First, const char*> orders[] = {
+        {First::BaseUnits, "base units first"},
+        {First::Metrics, "metrics first"},
+        {First::Glyphs, "glyphs first"},
+    };
+    std::string all;
+    for (int c = 0x20; c < 0x100; ++c)
+        all += static_cast<char>(c);
+    for (const Stock& stock : stocks) {
+        std::vector<uint32_t> first_picture;
+        for (const auto& [first, order] : orders) {
+            const std::string name = std::string(stock.name) + ", " + order;
+            Gdi g(640, 480, 16);
+            GdiScope scope(g);
+            Surface surface(2000, 40, 0xFFFFFF);
+            HDC dc = create_dc(surface, POINT{0, 0}, RECT{0, 0, 2000, 40});
+            HFONT font = static_cast<HFONT>(GetStockObject(stock.index));
+            SelectObject(dc, font);
+            BaseUnits base{};
+            if (first == First::BaseUnits)
+                base = base_units(font);
+            if (first == First::Glyphs)
+                TextOut(dc, 0, 0, all.c_str(), static_cast<int>(all.size()));
+            TEXTMETRIC tm{};
+            ASSERT_TRUE(GetTextMetrics(dc, &tm)) << name;
+            if (first != First::BaseUnits)
+                base = base_units(font);
+            const Figures got{
+                tm.tmHeight,       tm.tmAscent,       tm.tmDescent, tm.tmInternalLeading,
+                tm.tmAveCharWidth, tm.tmMaxCharWidth, base.x,       base.y};
+            EXPECT_TRUE(got == stock.figures) << name;
+            surface.fill(0xFFFFFF);
+            TextOut(dc, 0, 0, all.c_str(), static_cast<int>(all.size()));
+            std::vector<uint32_t> picture(surface.data(), surface.data() + 2000 * 40);
+            if (first_picture.empty())
+                first_picture = picture;
+            EXPECT_TRUE(picture == first_picture) << name << ": the glyphs differ";
+            SelectObject(dc, GetStockObject(SYSTEM_FONT));
+            release_dc(dc);
+        }
+    }
+}
+
 } // namespace gdi::testing
