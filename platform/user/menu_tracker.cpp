@@ -271,12 +271,8 @@ bool MenuTracker::run() {
     begin();
     MSG msg;
     while (!m_done) {
-        if (!IsWindow(m_owner) || input_state().capture != m_owner)
+        if (!next_captured_message(m_owner, msg))
             break;
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
         if (is_mouse_message(msg.message)) {
             on_mouse(msg.message, screen_point(msg), msg.time);
         } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {

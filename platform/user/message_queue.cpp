@@ -230,6 +230,16 @@ void yield_to_others() {
         scheduler->pass(*to, Parked::Ready, WaitFilter{});
 }
 
+bool next_captured_message(HWND owner, MSG& msg) {
+    if (!IsWindow(owner) || input_state().capture != owner)
+        return false;
+    if (!GetMessage(&msg, 0, 0, 0)) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+    }
+    return true;
+}
+
 } // namespace user
 
 using namespace user;

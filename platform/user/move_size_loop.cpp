@@ -241,12 +241,8 @@ bool track_move_size(HWND hwnd, UINT command, POINT start, bool by_mouse) {
     bool done = by_mouse && !input.key_down(VK_LBUTTON);
     MSG msg;
     while (!done) {
-        if (!IsWindow(hwnd) || input_state().capture != hwnd)
+        if (!next_captured_message(hwnd, msg))
             break;
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
         switch (msg.message) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
@@ -343,12 +339,8 @@ void track_caption_button(HWND hwnd, int hit) {
     bool done = !input_state().key_down(VK_LBUTTON);
     MSG msg;
     while (!done) {
-        if (!IsWindow(hwnd) || input_state().capture != hwnd)
+        if (!next_captured_message(hwnd, msg))
             return;
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
         switch (msg.message) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:

@@ -59,6 +59,10 @@ HINSTANCE current_task_instance();
 bool wait_for_message(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool peek);
 // Yield: the other tasks that have something to do run first.
 void yield_to_others();
+// The next message of a loop that holds the mouse for owner (a menu, a move or size, a
+// caption button): false once owner is gone or has lost the capture, or at WM_QUIT, which is
+// posted again for the program's own loop.
+bool next_captured_message(HWND owner, MSG& msg);
 // Whether a task's windows are painted by whichever task waits: it has no loop of its own
 // that would paint them (no thread, no parked loop).
 bool paints_on_the_way(HINSTANCE task);

@@ -39,10 +39,10 @@ class ProgmanFixture : public session_test::SessionFixture {
         std::string ini = settings.empty() ? "" : "[Settings]\r\n" + settings;
         ini += "[Groups]\r\n";
         int n = 0;
-        for (const auto& [spec, items] : list) {
-            const std::string name = spec.substr(0, spec.find(':'));
+        for (const auto& [entry, items] : list) {
+            const std::string name = entry.substr(0, entry.find(':'));
             const std::string window =
-                spec.find(':') == std::string::npos ? "normal" : spec.substr(spec.find(':') + 1);
+                entry.find(':') == std::string::npos ? "normal" : entry.substr(entry.find(':') + 1);
             std::string file = "[Group]\r\nName=" + name + "\r\nWindow=" + window + "\r\n";
             int i = 0;
             for (const std::string& item : items)
